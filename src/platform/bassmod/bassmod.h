@@ -1,0 +1,22 @@
+// The module player: loads a tracker module, plays it and calls back when marker instruments sound.
+// Implemented over libopenmpt with an SDL2 output (device -1), a silent real-time output
+// (device -2) and an offline output driven by the virtual clock.
+#pragma once
+
+#include <cstdint>
+
+// Called from the player's own thread with the sync handle and the sync's data word.
+using BassmodSyncProc = void (*)(std::uint32_t handle, std::uint32_t data);
+
+constexpr std::uint32_t BASSMOD_SYNC_INSTRUMENT = 1; // param 0xNNNNiiii: instrument iiii, note NNNN (0xFFFF any)
+constexpr std::uint32_t BASSMOD_MUSIC_LOAD_FLAGS = 0x10;
+
+// device -1: the default audio output; -2: no sound, the module still plays against the clock.
+// Returns false when the device cannot be opened.
+bool BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t flags);
+// mem false: file is a path. Returns false (and plays nothing later) when the module cannot be loaded.
+bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::uint32_t length, std::uint32_t flags);
+bool BASSMOD_MusicPlay();
+// Returns a non-zero handle, or 0 when nothing is loaded.
+std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc);
+void BASSMOD_Free();

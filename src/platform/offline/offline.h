@@ -1,0 +1,54 @@
+// Offline runs: while a Session lives, the console, timer and module player run without a
+// window or a sound device, against a virtual clock, deterministically.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace offline {
+
+struct Options {
+    // The virtual clock advances this much on each present, and on a timer read
+    // that finds no present since the previous read (so waiting loops progress).
+    double framePeriod = 1.0 / 60.0;
+    // Each present hands the console's 320x240 0x00RRGGBB frame here (may be empty).
+    // presentIndex counts presents from 0; time is the virtual clock after the advance.
+    std::function<void(const std::uint32_t *pixels, int width, int height, std::int64_t presentIndex, double time)> onPresent;
+    // A key press is latched once this many presents have happened (0: waiting from the start).
+    // Negative: never.
+    std::int64_t keyAfterPresents = -1;
+    // When set, markers come from this list instead of the module's strikes:
+    // (seconds after BASSMOD_MusicPlay, instrument), fired as the virtual clock passes them.
+    bool scriptedMarkers = false;
+    std::vector<std::pair<double, int>> markers;
+    // BASSMOD_Init(-1, ...) result in the offline run; false makes the demo fall back to -2.
+    bool audioDeviceAvailable = true;
+    // Rendered audio (interleaved stereo 16-bit at the Init rate), in step with the clock.
+    std::function<void(const std::int16_t *samples, std::size_t frames)> onAudio;
+};
+
+class Session {
+public:
+    explicit Session(Options options);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    double now() const;                 // the virtual clock, seconds since the session began
+    std::int64_t presents() const;      // presents so far
+    void pressKey();                    // latch a key press now
+    // Fires the registered syncs of this instrument at once, as a struck marker would.
+    void strike(int instrument);
+    // Calls made on the console, surfaces, timer and player, in order, e.g.
+    // "console.create", "console.option default width 320", "console.open Tarvinox",
+    // "format.create 32", "surface.create 320x240", "surface.load 320x240", "surface.copy console",
+    // "console.update", "timer.set 0", "surface.destroy 320x240", "BASSMOD_Init -1",
+    // "BASSMOD_MusicLoad data/data29.dat", "BASSMOD_MusicPlay", "BASSMOD_MusicSetSync 1 0xFFFF0024",
+    // "BASSMOD_Free", "sync 36" (a callback fired).
+    const std::vector<std::string> &events() const;
+    const Options &options() const;
+};
+
+} // namespace offline

@@ -1,0 +1,116 @@
+// The pixel console: window, pixel formats, surfaces, key test, timer and error type.
+// The demo sees only this header; the window (SDL2) and offline backends live behind it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ptc {
+
+// The console library's error: built from a message, thrown, caught by the demo's one handler.
+class DynamicError {
+public:
+    explicit DynamicError(const std::string &message);
+    const std::string &message() const { return message_; }
+    // Shows the message to the user: standard error (never blocks).
+    void report() const;
+
+private:
+    std::string message_;
+};
+
+// A direct-colour pixel format: bits per pixel and channel masks.
+class Format {
+public:
+    Format(int bits, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a = 0);
+    ~Format();
+    int bits() const { return bits_; }
+    std::uint32_t r() const { return r_; }
+    std::uint32_t g() const { return g_; }
+    std::uint32_t b() const { return b_; }
+    std::uint32_t a() const { return a_; }
+
+private:
+    int bits_;
+    std::uint32_t r_, g_, b_, a_;
+};
+
+// A palette; direct-colour formats never read it.
+class Palette {
+public:
+    Palette();
+    ~Palette();
+};
+
+class Surface;
+
+class Console {
+public:
+    Console();
+    ~Console();
+    Console(const Console &) = delete;
+    Console &operator=(const Console &) = delete;
+
+    // Options are read by open(): "default width N", "default height N", "default output".
+    void option(const std::string &text);
+    void open(const std::string &title, const Format &format, int pages = 0);
+    void close();
+    // Shows what was last copied onto the console.
+    void update();
+    // True while a key press (or a window close) waits; the press is never consumed.
+    bool key();
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    friend class Surface;
+    void receive(const std::uint32_t *pixels, int width, int height);
+
+    int width_ = 320;
+    int height_ = 240;
+    bool open_ = false;
+    std::unique_ptr<std::uint32_t[]> pixels_;
+};
+
+class Surface {
+public:
+    Surface(int width, int height, const Format &format);
+    ~Surface();
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Address of pixel (0, 0); rows of width pixels, top row first, no gaps.
+    void *lock();
+    void unlock();
+    // Converts width x height pixels of the given format (pitch in bytes) into this surface.
+    void load(const void *pixels, int width, int height, int pitch, const Format &format, const Palette &palette);
+    void copy(Console &console);
+    void copy(Surface &surface);
+
+private:
+    int width_;
+    int height_;
+    std::unique_ptr<std::uint32_t[]> pixels_;
+};
+
+// Seconds as double, counting on from the value last set.
+class Timer {
+public:
+    Timer();
+    ~Timer();
+    void start();
+    void stop();
+    void set(double seconds);
+    double time();
+
+private:
+    double base_ = 0.0;     // the value last set
+    double mark_ = 0.0;     // clock reading when it was set
+    bool running_ = false;
+    double stoppedAt_ = 0.0;
+};
+
+} // namespace ptc
