@@ -1,0 +1,13 @@
+// Scene 3: its drawing arrives with its own change; until then the slot draws nothing.
+#include "scenes/scene.h"
+
+namespace {
+
+void frame(SceneContext &ctx)
+{
+    ctx.readClock();
+}
+
+} // namespace
+
+const Scene kScene3 = {"scene 3", nullptr, frame, nullptr, false};

@@ -1,0 +1,13 @@
+// Scene 7: its drawing arrives with its own change; until then the slot draws nothing.
+#include "scenes/scene.h"
+
+namespace {
+
+void frame(SceneContext &ctx)
+{
+    ctx.readClock();
+}
+
+} // namespace
+
+const Scene kScene7 = {"scene 7", nullptr, frame, nullptr, false};

@@ -1,0 +1,194 @@
+// The sequence of scenes and transitions, the scene clock and the work buffers.
+#include "shell/sequencer.h"
+
+#include <cstdint>
+
+#include "common/config.h"
+#include "fx/fx.h"
+#include "platform/ptc/ptc.h"
+#include "shell/demo.h"
+#include "shell/workbuffers.h"
+
+namespace {
+
+class Sequencer {
+public:
+    explicit Sequencer(const SequencerResources &resources) : res_(resources)
+    {
+        context_.backBuffer = res_.backBuffer;
+        for (int slot = 1; slot <= 28; ++slot)
+            context_.images[std::size_t(slot)] = res_.images[slot];
+        context_.blank = res_.blank;
+        context_.timer = res_.timer;
+        context_.beatFlag = &beatFlag;
+        context_.sceneEndFlag = &sceneEndFlag;
+        context_.allocateWater = [this] { allocateWater(); };
+    }
+
+    void run()
+    {
+        runScene(kScene1); // the end flag is not cleared before the first scene
+
+        depth_ = allocateWorkBuffer(kScreenPixels);
+        if (!depth_)
+            failWorkBufferAllocation();
+        context_.depth = depth_;
+        setup(kScene2);
+        clearEndFlag();
+        runScene(kScene2);
+        blurAndDarken();
+
+        setup(kScene3);
+        clearEndFlag();
+        runScene(kScene3);
+        zoom();
+
+        clearEndFlag(); // scene 4 alone clears the flag before its setup
+        setup(kScene4);
+        runScene(kScene4);
+        zoom();
+
+        setup(kScene5);
+        clearEndFlag();
+        runScene(kScene5);
+        blurAndDarken();
+
+        setup(kScene6); // allocates the two water fields
+        clearEndFlag();
+        runScene(kScene6);
+        releaseWater();
+        blurAndDarken();
+
+        setup(kScene7);
+        clearEndFlag();
+        runScene(kScene7);
+        zoom();
+
+        setup(kScene8);
+        clearEndFlag();
+        runScene(kScene8);
+
+        setup(kScene9);
+        clearEndFlag();
+        runScene(kScene9);
+        fadeOut();
+
+        releaseWorkBuffer(depth_);
+        depth_ = nullptr;
+    }
+
+private:
+    // One clock reading: t rounded to a float, dt from the unrounded reading minus the previous t.
+    SceneClock readClock()
+    {
+        const double reading = res_.timer->time();
+        SceneClock clock;
+        clock.t = float(reading);
+        clock.dt = float(reading - double(previousT_));
+        previousT_ = clock.t;
+        return clock;
+    }
+
+    void setup(const Scene &scene)
+    {
+        if (scene.setup)
+            scene.setup(context_);
+    }
+
+    void clearEndFlag() { sceneEndFlag.store(0, std::memory_order_relaxed); }
+
+    void runScene(const Scene &scene)
+    {
+        for (;;) {
+            if (res_.console->key())
+                return;
+            if (sceneEndFlag.load(std::memory_order_relaxed))
+                return;
+
+            if (scene.clockBeforeLock) {
+                const SceneClock early = readClock();
+                context_.readClock = [early] { return early; };
+            } else {
+                context_.readClock = [this] { return readClock(); };
+            }
+
+            context_.screen = static_cast<Pixel32 *>(res_.backBuffer->lock());
+            scene.frame(context_);
+            res_.backBuffer->unlock();
+            context_.screen = nullptr;
+
+            res_.backBuffer->copy(*res_.console);
+            res_.console->update();
+
+            if (scene.endOfFrame)
+                scene.endOfFrame(context_);
+        }
+    }
+
+    // Runs a transition of `frames` frames; each frame filters what the previous one left.
+    template <typename Filters>
+    void runTransition(int frames, Filters filters)
+    {
+        int counted = 0;
+        for (;;) {
+            if (res_.console->key())
+                return;
+            if (counted == frames)
+                return;
+            ++counted;
+            auto *screen = static_cast<Pixel32 *>(res_.backBuffer->lock());
+            filters(screen);
+            res_.backBuffer->unlock();
+            res_.backBuffer->copy(*res_.console);
+            res_.console->update();
+        }
+    }
+
+    void blurAndDarken()
+    {
+        runTransition(10, [](Pixel32 *screen) {
+            boxBlur(screen);
+            scaleBrightness(screen, 0.9f);
+        });
+    }
+
+    void zoom()
+    {
+        runTransition(10, [](Pixel32 *screen) { zoomBlur(screen, 0, 0, 0.95f); });
+    }
+
+    void fadeOut()
+    {
+        runTransition(30, [](Pixel32 *screen) { scaleBrightness(screen, 0.95f); });
+    }
+
+    void allocateWater()
+    {
+        for (auto &field : context_.water) {
+            field = allocateWorkBuffer(kWaterEntries);
+            if (!field)
+                failWorkBufferAllocation();
+        }
+    }
+
+    void releaseWater()
+    {
+        for (auto &field : context_.water) {
+            releaseWorkBuffer(field);
+            field = nullptr;
+        }
+    }
+
+    const SequencerResources &res_;
+    SceneContext context_;
+    std::int16_t *depth_ = nullptr;
+    float previousT_ = 0.0f; // carried across scenes, transitions and setups
+};
+
+} // namespace
+
+void runSequence(const SequencerResources &resources)
+{
+    Sequencer sequencer(resources);
+    sequencer.run();
+}

@@ -1,0 +1,20 @@
+// The one place the sequencer allocates its work buffers (the depth buffer and the water
+// fields), so a test can make an allocation fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// Returns `entries` signed 16-bit entries, or nullptr when the memory cannot be had.
+std::int16_t *allocateWorkBuffer(std::size_t entries);
+void releaseWorkBuffer(std::int16_t *buffer);
+
+// Replaces the allocator (tests); an empty function restores the default.
+// The function receives the running count of allocations (0 for the first) and the entries asked.
+using WorkBufferAllocator = std::function<std::int16_t *(int allocationIndex, std::size_t entries)>;
+void setWorkBufferAllocator(WorkBufferAllocator allocator);
+
+// A work buffer that cannot be allocated ends the program at once with exit code -1:
+// no object is destroyed and the music library is not freed.
+[[noreturn]] void failWorkBufferAllocation();

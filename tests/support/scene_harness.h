@@ -1,0 +1,59 @@
+// Runs one scene's setup and frames outside the sequencer, at chosen clock readings, with
+// deterministic test images, and compares frames with golden images under tests/data/.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/pixel.h"
+#include "platform/ptc/ptc.h"
+#include "scenes/scene.h"
+
+// A deterministic, recognisable picture for image slot `slot` at its fixed size: smooth
+// gradients with a slot-dependent tint and a grid, so frames show where texels come from.
+std::vector<Pixel32> makeTestImage(int slot, int width, int height);
+
+class SceneHarness {
+public:
+    // Fills images 1..28 with makeTestImage (or, when dataDir is given, loads data/dataN.dat
+    // from it with the demo's loader), creates the back buffer, the depth buffer and the
+    // water fields' storage.
+    explicit SceneHarness(const std::string &dataDir = "");
+    ~SceneHarness();
+
+    void setup(const Scene &scene);
+    // One frame as the sequencer runs it: lock, frame step with the clock reading (t, dt),
+    // unlock; returns the presented picture; then the end-of-frame step.
+    std::vector<Pixel32> frame(const Scene &scene, float t, float dt);
+
+    SceneContext &context() { return ctx_; }
+    ptc::Surface &backBuffer() { return *back_; }
+    ptc::Surface &image(int slot) { return *images_[std::size_t(slot)]; }
+    OneByteFlag beat{0};
+    OneByteFlag sceneEnd{0};
+    int clockReads = 0; // readings taken by the last frame
+
+private:
+    ptc::Format format_;
+    std::unique_ptr<ptc::Surface> back_;
+    std::array<std::unique_ptr<ptc::Surface>, 29> images_;
+    std::unique_ptr<ptc::Surface> blank_;
+    std::unique_ptr<ptc::Timer> timer_;
+    std::vector<std::int16_t> depth_;
+    std::vector<std::int16_t> water_[2];
+    SceneContext ctx_;
+};
+
+// Compares a 320x240 frame with tests/data/<name>.ppm. With TARVINOX_REGENERATE_GOLDEN=1 in
+// the environment the file is (re)written instead. Returns an empty string on a match, or a
+// description of the first difference.
+std::string compareGolden(const std::vector<Pixel32> &frame, const std::string &name, int width = 320,
+                          int height = 240);
+
+// Writes a frame as binary PPM (for goldens) and, when `png` is true, a PNG beside it via
+// ImageMagick's convert (for looking).
+void writePpm(const std::vector<Pixel32> &frame, int width, int height, const std::string &path);
+std::vector<Pixel32> readPpm(const std::string &path, int &width, int &height);
