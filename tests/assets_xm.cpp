@@ -1,0 +1,206 @@
+// XM writer: modules read back through libopenmpt, and the rejection of modules XM cannot express.
+#include "xm_writer.h"
+
+#include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// A sine tone of `frames` frames at `hz`, recorded at 44100 frames per second.
+std::vector<std::int16_t> sine(int frames, double hz, double amplitude) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        out[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * hz * i / 44100.0)));
+    return out;
+}
+
+// Two instruments (a looped tone with a sustained envelope, a one-shot), two patterns.
+xm::Module smallModule() {
+    xm::Module m;
+    m.name = "writer test";
+    m.channels = 4;
+    xm::Instrument tone;
+    tone.name = "tone";
+    xm::Sample s;
+    s.name = "sine";
+    s.data = sine(44100 / 441 * 100, 441.0, 20000.0);  // 100 whole periods: a seamless loop
+    s.loop = xm::Loop::forward;
+    s.loopStart = 0;
+    s.loopLength = static_cast<std::uint32_t>(s.data.size());
+    s.tune(44100.0, 441.0);
+    tone.samples.push_back(s);
+    tone.volumeEnvelope.points = {{0, 64}, {10, 48}, {40, 0}};
+    tone.volumeEnvelope.sustain = 1;
+    tone.fadeout = 0x400;
+    m.instruments.push_back(tone);
+
+    xm::Instrument click;
+    click.name = "click";
+    xm::Sample c;
+    c.data = sine(2000, 1000.0, -30000.0);
+    click.samples.push_back(c);
+    m.instruments.push_back(click);
+
+    xm::Pattern a(16, 4), b(32, 4);
+    a.at(0, 0) = {xm::note(0, 4), 1, xm::setVolume(40), 0, 0};
+    a.at(4, 1) = {xm::note(9, 5), 2, 0, xm::kEffExtended, 0xD3};
+    a.at(8, 0) = {xm::kNoteOff, 0, 0, 0, 0};
+    a.at(15, 3) = {0, 0, 0, xm::kEffSpeed, 3};
+    b.at(31, 2) = {xm::note(11, 7), 2, xm::setVolume(64), xm::kEffVolSlide, 0x0F};
+    m.patterns = {a, b};
+    m.order = {0, 1, 0};
+    return m;
+}
+
+openmpt::module load(const std::vector<std::uint8_t> &bytes) {
+    return openmpt::module(bytes);
+}
+
+std::string cell(openmpt::module &mod, int pattern, int row, int channel, int command) {
+    return mod.format_pattern_row_channel_command(pattern, row, channel, command);
+}
+
+}  // namespace
+
+TEST(XmWriter, HeaderFieldsAreAtTheirOffsets) {
+    const auto bytes = xm::writeXm(smallModule());
+    ASSERT_GT(bytes.size(), 336u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "Extended Module: ");
+    EXPECT_EQ(bytes[37], 0x1A);
+    auto u16 = [&](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+    EXPECT_EQ(u16(58), 0x0104);
+    EXPECT_EQ(u16(60) | (u16(62) << 16), 276);
+    EXPECT_EQ(u16(64), 3);    // song length
+    EXPECT_EQ(u16(68), 4);    // channels
+    EXPECT_EQ(u16(70), 2);    // patterns
+    EXPECT_EQ(u16(72), 2);    // instruments
+    EXPECT_EQ(u16(74), 1);    // linear frequencies
+    EXPECT_EQ(u16(76), 6);    // speed
+    EXPECT_EQ(u16(78), 125);  // BPM
+    EXPECT_EQ(bytes[80], 0);
+    EXPECT_EQ(bytes[81], 1);
+    EXPECT_EQ(bytes[82], 0);
+}
+
+TEST(XmWriter, LibopenmptReadsBackSongPatternsAndInstruments) {
+    auto mod = load(xm::writeXm(smallModule()));
+    EXPECT_EQ(mod.get_metadata("type"), "xm");
+    EXPECT_EQ(mod.get_metadata("title"), "writer test");
+    EXPECT_EQ(mod.get_num_channels(), 4);
+    EXPECT_EQ(mod.get_num_orders(), 3);
+    EXPECT_EQ(mod.get_num_patterns(), 2);
+    EXPECT_EQ(mod.get_num_instruments(), 2);
+    EXPECT_EQ(mod.get_num_samples(), 2);
+    EXPECT_EQ(mod.get_instrument_names()[0], "tone");
+    EXPECT_EQ(mod.get_sample_names()[0], "sine");
+    EXPECT_EQ(mod.get_order_pattern(1), 1);
+    EXPECT_EQ(mod.get_pattern_num_rows(0), 16);
+    EXPECT_EQ(mod.get_pattern_num_rows(1), 32);
+
+    using M = openmpt::module;
+    // libopenmpt names octaves one higher than FastTracker 2 does: XM note 49 (C-4) reads "C-5".
+    EXPECT_EQ(cell(mod, 0, 0, 0, M::command_note), "C-5");
+    EXPECT_EQ(mod.get_pattern_row_channel_command(0, 0, 0, M::command_instrument), 1);
+    EXPECT_EQ(mod.get_pattern_row_channel_command(0, 0, 0, M::command_volume), 40);
+    EXPECT_EQ(cell(mod, 0, 4, 1, M::command_note), "A-6");
+    EXPECT_EQ(cell(mod, 0, 4, 1, M::command_effect), "E");
+    EXPECT_EQ(mod.get_pattern_row_channel_command(0, 4, 1, M::command_parameter), 0xD3);
+    EXPECT_EQ(cell(mod, 0, 8, 0, M::command_note), "===");
+    EXPECT_EQ(cell(mod, 1, 31, 2, M::command_note), "B-8");
+    EXPECT_EQ(cell(mod, 1, 31, 2, M::command_effect), "A");
+    EXPECT_EQ(mod.get_pattern_row_channel_command(1, 31, 2, M::command_parameter), 0x0F);
+    EXPECT_EQ(cell(mod, 1, 30, 2, M::command_note), "...");
+
+    // 16 rows at speed 6, then 32 rows at speed 3 (set on the last row of pattern 0), then
+    // the last row of pattern 0 once more at speed 3: 15 * 0.12 + 0.06 + 32 * 0.06 + ...
+    const double row6 = 6 * 2.5 / 125.0, row3 = row6 / 2;
+    const double expected = 15 * row6 + row3 + 32 * row3 + 16 * row3;
+    EXPECT_NEAR(mod.get_duration_seconds(), expected, 0.005);
+}
+
+TEST(XmWriter, SamplesSoundAtTheirTuningAndLoopWhileHeld) {
+    xm::Module m = smallModule();
+    // One long C-4 note on the looped tone: with tune(44100, 441) it sounds at 261.63 Hz.
+    xm::Pattern p(64, 4);
+    p.at(0, 0) = {xm::note(0, 4), 1, 0, 0, 0};
+    m.patterns = {p};
+    m.order = {0};
+    auto mod = load(xm::writeXm(m));
+    std::vector<float> buf(44100);
+    // Skip the first half second (attack), then count zero crossings over one second.
+    std::vector<float> skip(22050);
+    mod.read(44100, skip.size(), skip.data());
+    ASSERT_EQ(mod.read(44100, buf.size(), buf.data()), buf.size());
+    int rising = 0;
+    double energy = 0;
+    for (std::size_t i = 1; i < buf.size(); ++i) {
+        if (buf[i - 1] < 0 && buf[i] >= 0) ++rising;
+        energy += buf[i] * buf[i];
+    }
+    EXPECT_NEAR(rising, 262, 2);
+    // Sustained at envelope value 48 of 64 after 1.5 s: the loop keeps the tone sounding.
+    EXPECT_GT(std::sqrt(energy / buf.size()), 0.05);
+}
+
+TEST(XmWriter, SampleDataIsStoredAsWrappingDeltas) {
+    xm::Module m;
+    m.channels = 2;
+    m.patterns = {xm::Pattern(1, 2)};
+    m.order = {0};
+    xm::Instrument ins;
+    xm::Sample s;
+    s.data = {100, -32768, 32767, 0};
+    ins.samples = {s};
+    m.instruments = {ins};
+    const auto bytes = xm::writeXm(m);
+    ASSERT_GE(bytes.size(), 8u);
+    const std::size_t at = bytes.size() - 8;
+    std::vector<int> deltas;
+    for (std::size_t i = at; i < bytes.size(); i += 2) deltas.push_back(bytes[i] | (bytes[i + 1] << 8));
+    EXPECT_EQ(deltas, (std::vector<int>{100, 0x10000 - 32768 - 100, 0xFFFF, 0x8001}));
+}
+
+TEST(XmWriter, RejectsWhatXmCannotExpress) {
+    struct Case {
+        const char *what;
+        std::function<void(xm::Module &)> spoil;
+    };
+    const Case cases[] = {
+        {"order names a missing pattern", [](xm::Module &m) { m.order.push_back(2); }},
+        {"empty order", [](xm::Module &m) { m.order.clear(); }},
+        {"speed 0", [](xm::Module &m) { m.speed = 0; }},
+        {"BPM 31", [](xm::Module &m) { m.bpm = 31; }},
+        {"33 channels", [](xm::Module &m) { m.channels = 33; }},
+        {"pattern of other width", [](xm::Module &m) { m.patterns[1] = xm::Pattern(4, 3); }},
+        {"note 98", [](xm::Module &m) { m.patterns[0].at(1, 1).note = 98; }},
+        {"effect 36", [](xm::Module &m) { m.patterns[0].at(1, 1).effect = 36; }},
+        {"volume column 0x05", [](xm::Module &m) { m.patterns[0].at(1, 1).volume = 0x05; }},
+        {"envelope value 65", [](xm::Module &m) { m.instruments[0].volumeEnvelope.points[1].value = 65; }},
+        {"envelope frames not rising", [](xm::Module &m) { m.instruments[0].volumeEnvelope.points[2].frame = 10; }},
+        {"13 envelope points",
+         [](xm::Module &m) {
+             auto &pts = m.instruments[0].volumeEnvelope.points;
+             pts.clear();
+             for (int i = 0; i < 13; ++i) pts.push_back({static_cast<std::uint16_t>(i * 4), 32});
+         }},
+        {"sustain past the last point", [](xm::Module &m) { m.instruments[0].volumeEnvelope.sustain = 3; }},
+        {"loop past the sample end", [](xm::Module &m) { m.instruments[0].samples[0].loopStart = 1; }},
+        {"looped with no length", [](xm::Module &m) { m.instruments[1].samples[0].loop = xm::Loop::forward; }},
+        {"sample volume 65", [](xm::Module &m) { m.instruments[1].samples[0].volume = 65; }},
+        {"instrument name of 23", [](xm::Module &m) { m.instruments[0].name = std::string(23, 'x'); }},
+        {"fadeout 0x1000", [](xm::Module &m) { m.instruments[0].fadeout = 0x1000; }},
+        {"keymap names sample 1", [](xm::Module &m) { m.instruments[0].keymap[10] = 1; }},
+        {"129 instruments", [](xm::Module &m) { m.instruments.resize(129); }},
+    };
+    EXPECT_NO_THROW(xm::writeXm(smallModule()));
+    for (const Case &c : cases) {
+        xm::Module m = smallModule();
+        c.spoil(m);
+        EXPECT_THROW(xm::writeXm(m), std::invalid_argument) << c.what;
+    }
+}
