@@ -11,6 +11,8 @@
 
 namespace {
 
+std::function<void(const SceneClock &)> clockObserver;
+
 class Sequencer {
 public:
     explicit Sequencer(const SequencerResources &resources) : res_(resources)
@@ -86,6 +88,8 @@ private:
         clock.t = float(reading);
         clock.dt = float(reading - double(previousT_));
         previousT_ = clock.t;
+        if (clockObserver)
+            clockObserver(clock);
         return clock;
     }
 
@@ -173,12 +177,24 @@ private:
 
     void releaseWater()
     {
+        // The field allocated first is released first.
         for (auto &field : context_.water) {
-            releaseWorkBuffer(field);
+            if (field)
+                releaseWorkBuffer(field);
             field = nullptr;
         }
     }
 
+public:
+    ~Sequencer()
+    {
+        // Only reached early when an error unwinds the sequence.
+        releaseWater();
+        if (depth_)
+            releaseWorkBuffer(depth_);
+    }
+
+private:
     const SequencerResources &res_;
     SceneContext context_;
     std::int16_t *depth_ = nullptr;
@@ -186,6 +202,11 @@ private:
 };
 
 } // namespace
+
+void setSceneClockObserver(std::function<void(const SceneClock &)> observer)
+{
+    clockObserver = std::move(observer);
+}
 
 void runSequence(const SequencerResources &resources)
 {

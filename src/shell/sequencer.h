@@ -1,6 +1,8 @@
 // The scene sequencer: nine scenes, the transitions between them, the clock and the work buffers.
 #pragma once
 
+#include <functional>
+
 #include "scenes/scene.h"
 
 namespace ptc {
@@ -20,3 +22,6 @@ struct SequencerResources {
 // Runs steps 1 to 25 of the sequence: the scenes, setups, work buffers and transitions,
 // ending after the fade-out. The depth buffer is released on return.
 void runSequence(const SequencerResources &resources);
+
+// Sees every scene-clock reading as it is taken (tests); an empty function removes it.
+void setSceneClockObserver(std::function<void(const SceneClock &)> observer);

@@ -7,10 +7,10 @@
 
 namespace {
 
-WorkBufferAllocator &currentAllocator()
+WorkBufferHooks &hooks()
 {
-    static WorkBufferAllocator allocator;
-    return allocator;
+    static WorkBufferHooks current;
+    return current;
 }
 
 int allocationCount = 0;
@@ -20,19 +20,22 @@ int allocationCount = 0;
 std::int16_t *allocateWorkBuffer(std::size_t entries)
 {
     const int index = allocationCount++;
-    if (currentAllocator())
-        return currentAllocator()(index, entries);
+    if (hooks().allocate)
+        return hooks().allocate(index, entries);
     return new (std::nothrow) std::int16_t[entries];
 }
 
 void releaseWorkBuffer(std::int16_t *buffer)
 {
-    delete[] buffer;
+    if (hooks().release)
+        hooks().release(buffer);
+    else
+        delete[] buffer;
 }
 
-void setWorkBufferAllocator(WorkBufferAllocator allocator)
+void setWorkBufferHooks(WorkBufferHooks replacement)
 {
-    currentAllocator() = std::move(allocator);
+    hooks() = std::move(replacement);
     allocationCount = 0;
 }
 

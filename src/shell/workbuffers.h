@@ -10,10 +10,13 @@
 std::int16_t *allocateWorkBuffer(std::size_t entries);
 void releaseWorkBuffer(std::int16_t *buffer);
 
-// Replaces the allocator (tests); an empty function restores the default.
-// The function receives the running count of allocations (0 for the first) and the entries asked.
-using WorkBufferAllocator = std::function<std::int16_t *(int allocationIndex, std::size_t entries)>;
-void setWorkBufferAllocator(WorkBufferAllocator allocator);
+// Replaces allocation and release (tests); empty functions restore the defaults.
+// allocate receives the running count of allocations (0 for the first) and the entries asked.
+struct WorkBufferHooks {
+    std::function<std::int16_t *(int allocationIndex, std::size_t entries)> allocate;
+    std::function<void(std::int16_t *buffer)> release;
+};
+void setWorkBufferHooks(WorkBufferHooks hooks);
 
 // A work buffer that cannot be allocated ends the program at once with exit code -1:
 // no object is destroyed and the music library is not freed.
