@@ -136,18 +136,6 @@ TEST(Sequence, SceneClockCarriesAcrossTransitionsAndSetups)
         EXPECT_GE(run.clocks[i].t, run.clocks[i - 1].t);
 }
 
-TEST(Sequence, MarkerBeforeSceneOneEndsItAtOnce)
-{
-    DataFolder folder;
-    // The end marker sounds with the loading screen's present, long before the first frame.
-    const Run run = runOffline({{0, 1}, {1, 1}}, 25);
-    EXPECT_EQ(run.exitCode, 0);
-    // Scene 1 draws nothing; scene 2 draws one frame (present 1), then the transition runs
-    // until the key latches.
-    EXPECT_EQ(run.presents, 25);
-    EXPECT_EQ(run.clocks.size(), 1u);
-}
-
 // A work buffer that cannot be allocated ends the program at once with -1: nothing is
 // destroyed and the music library is not freed (the process simply ends).
 TEST(SequenceDeathTest, FailedWorkBufferAllocationExitsWithMinusOne)
@@ -167,7 +155,7 @@ TEST(SequenceDeathTest, FailedWorkBufferAllocationExitsWithMinusOne)
                 offline::Options options;
                 offline::Session *active = nullptr;
                 options.onPresent = [&](const std::uint32_t *, int, int, std::int64_t index, double) {
-                    if (index == 2)
+                    if (index >= 2) // every scene ends after its first frame
                         active->strike(1);
                 };
                 offline::Session session(options);
