@@ -1,13 +1,93 @@
-// Scene 3: its drawing arrives with its own change; until then the slot draws nothing.
+// Scene 3, nested rings: four environment-mapped rings on one wandering centre, each tumbling
+// at its own speed over image 13, with a jittering banner and a beat image.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/config.h"
+#include "fx/fx.h"
+#include "mesh/catalogue.h"
+#include "platform/ptc/ptc.h"
+#include "render3d/render3d.h"
 #include "scenes/scene.h"
 
 namespace {
 
+constexpr std::int16_t kBeatX = 254, kBeatY = 1;
+
+// Largest to smallest, with the speed of each ring's turn in every plane (radians per second
+// divided by 1.2).
+struct Ring {
+    const MeshSet *mesh;
+    double speed;
+};
+const Ring kRings[] = {{&Mesh03, 0.5}, {&Mesh04, 1.0}, {&Mesh05, 1.5}, {&Mesh06, 2.0}};
+
+Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
+
+void addImage(ptc::Surface *image, const Pixel32 *pixels, std::int16_t x, std::int16_t y, Pixel32 *screen)
+{
+    blitAdd(pixels, std::int16_t(image->width()), std::int16_t(image->height()), x, y, screen);
+}
+
+void setup(SceneContext &)
+{
+    // A quarter turn in the y-z plane stands the flat rings up to face the viewer.
+    for (const Ring &ring : kRings)
+        rotateObject(*ring.mesh->object, *ring.mesh->vertexNormals, *ring.mesh->faceNormals, 0.0f, 0.0f, 157.0f);
+}
+
 void frame(SceneContext &ctx)
 {
-    ctx.readClock();
+    Pixel32 *envMap = lockPixels(ctx.images[10]);
+    Pixel32 *banner = lockPixels(ctx.images[11]);
+    Pixel32 *beat = lockPixels(ctx.images[12]);
+
+    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+    const SceneClock clock = ctx.readClock();
+    const double t = clock.t;
+    const double dt = clock.dt;
+
+    if (ctx.beatFlag->load(std::memory_order_relaxed)) {
+        addImage(ctx.images[12], beat, kBeatX, kBeatY, ctx.screen);
+        ctx.beatFlag->store(0, std::memory_order_relaxed);
+    }
+
+    // The common centre wanders within x, y -100..100 and z -200..0; placeObject truncates.
+    const float x = float(100.0 * std::sin(t));
+    const float y = float(100.0 * std::sin(1.5 * t));
+    const float z = float(100.0 * std::sin(1.3 * t) - 100.0);
+    for (const Ring &ring : kRings)
+        placeObject(*ring.mesh->object, x, y, z);
+    for (const Ring &ring : kRings) {
+        const float angle = float(120.0 * dt * ring.speed);
+        rotateObject(*ring.mesh->object, *ring.mesh->vertexNormals, *ring.mesh->faceNormals, angle, angle, angle);
+    }
+
+    // All depth passes first: where the rings cross, the nearer one shows.
+    for (const Ring &ring : kRings)
+        renderDepth(*ring.mesh->faces, *ring.mesh->object, *ring.mesh->faceNormals, ctx.depth);
+    for (const Ring &ring : kRings)
+        renderEnvMapped(*ring.mesh->faces, *ring.mesh->object, *ring.mesh->faceNormals, *ring.mesh->vertexNormals,
+                        ctx.depth, envMap, ctx.screen);
+
+    // Truncated toward zero: x is 0..2 and y 149..151, always on screen.
+    const auto bannerX = std::int16_t(1.0 + std::sin(13.0 * t));
+    const auto bannerY = std::int16_t(150.0 + std::sin(17.0 * t));
+    addImage(ctx.images[11], banner, bannerX, bannerY, ctx.screen);
+
+    ctx.images[12]->unlock();
+    ctx.images[11]->unlock();
+    ctx.images[10]->unlock();
+}
+
+// When the end marker has come, the frame just drawn stays for the transition that follows.
+void endOfFrame(SceneContext &ctx)
+{
+    if (!ctx.sceneEndFlag->load(std::memory_order_relaxed))
+        ctx.images[13]->copy(*ctx.backBuffer);
 }
 
 } // namespace
 
-const Scene kScene3 = {"scene 3", nullptr, frame, nullptr, false};
+const Scene kScene3 = {"nested rings", setup, frame, endOfFrame, false};

@@ -1,13 +1,89 @@
-// Scene 4: its drawing arrives with its own change; until then the slot draws nothing.
+// Scene 4, object lattice: one small environment-mapped frame drawn 75 times on a swaying
+// 5 x 5 x 3 lattice over image 17, with a jittering banner and a beat image.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/config.h"
+#include "fx/fx.h"
+#include "mesh/catalogue.h"
+#include "platform/ptc/ptc.h"
+#include "render3d/render3d.h"
 #include "scenes/scene.h"
 
 namespace {
 
+constexpr int kColumns = 5, kRows = 5, kLayers = 3;
+
+Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
+
+void addImage(ptc::Surface *image, const Pixel32 *pixels, std::int16_t x, std::int16_t y, Pixel32 *screen)
+{
+    blitAdd(pixels, std::int16_t(image->width()), std::int16_t(image->height()), x, y, screen);
+}
+
+void setup(SceneContext &) { scaleObject(*Mesh07.object, 0.8f); }
+
 void frame(SceneContext &ctx)
 {
-    ctx.readClock();
+    Pixel32 *envMap = lockPixels(ctx.images[16]);
+    Pixel32 *banner = lockPixels(ctx.images[14]);
+    Pixel32 *beat = lockPixels(ctx.images[15]);
+
+    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+    const SceneClock clock = ctx.readClock();
+    const double t = clock.t;
+    const double dt = clock.dt;
+
+    // Placed from the image's own size, one or two pixels in from the right and bottom edges;
+    // the fast sines make it jitter by a pixel.
+    if (ctx.beatFlag->load(std::memory_order_relaxed)) {
+        ptc::Surface *image = ctx.images[15];
+        const auto x = std::int16_t(double(kScreenWidth - 1 - image->width()) + std::sin(131.0 * t));
+        const auto y = std::int16_t(double(kScreenHeight - 1 - image->height()) + std::sin(313.0 * t));
+        addImage(image, beat, x, y, ctx.screen);
+        ctx.beatFlag->store(0, std::memory_order_relaxed);
+    }
+
+    Object3D &object = *Mesh07.object;
+    rotateObject(object, *Mesh07.vertexNormals, *Mesh07.faceNormals, float(120.0 * dt * 1.5),
+                 float(120.0 * dt * 1.3), float(120.0 * dt * 1.8));
+
+    // The sway is the same for every copy of the frame. Each copy is coloured right after its
+    // own depth pass: a later copy in front raises the depth and is coloured there, one behind
+    // fails the equal-depth test, so the nearest copy shows at every pixel.
+    const double swayX = 100.0 * std::sin(t / 2.0);
+    const double swayY = 100.0 * std::sin(1.4 * t);
+    const double swayZ = 300.0 * std::sin(t / 3.0);
+    for (int i = 0; i < kColumns; ++i) {
+        for (int j = 0; j < kRows; ++j) {
+            for (int k = 0; k < kLayers; ++k) {
+                placeObject(object, float(swayX + 150.0 * i - 300.0), float(swayY + 150.0 * j - 300.0),
+                            float(200.0 * k - swayZ - 500.0));
+                renderDepth(*Mesh07.faces, object, *Mesh07.faceNormals, ctx.depth);
+                renderEnvMapped(*Mesh07.faces, object, *Mesh07.faceNormals, *Mesh07.vertexNormals, ctx.depth,
+                                envMap, ctx.screen);
+            }
+        }
+    }
+
+    // Truncated toward zero: x and y are 0..2, always on screen.
+    const auto bannerX = std::int16_t(1.0 + std::sin(13.0 * t));
+    const auto bannerY = std::int16_t(1.0 + std::sin(16.0 * t));
+    addImage(ctx.images[14], banner, bannerX, bannerY, ctx.screen);
+
+    ctx.images[15]->unlock();
+    ctx.images[14]->unlock();
+    ctx.images[16]->unlock();
+}
+
+// When the end marker has come, the frame just drawn stays for the transition that follows.
+void endOfFrame(SceneContext &ctx)
+{
+    if (!ctx.sceneEndFlag->load(std::memory_order_relaxed))
+        ctx.images[17]->copy(*ctx.backBuffer);
 }
 
 } // namespace
 
-const Scene kScene4 = {"scene 4", nullptr, frame, nullptr, false};
+const Scene kScene4 = {"object lattice", setup, frame, endOfFrame, false};

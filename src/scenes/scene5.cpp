@@ -1,13 +1,93 @@
-// Scene 5: its drawing arrives with its own change; until then the slot draws nothing.
+// Scene 5, lettering fly-through: ten textured lettering panels come out of the distance along
+// the line of sight, turning while in view, past a large environment-mapped body on a looping
+// path over image 18. Its motion runs on the time since the scene began.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+#include "common/config.h"
+#include "mesh/catalogue.h"
+#include "platform/ptc/ptc.h"
+#include "render3d/render3d.h"
 #include "scenes/scene.h"
 
 namespace {
 
+// The panel queue: the order in which the panels wait in depth and are treated each frame.
+const MeshSet *const kPanels[] = {&Mesh09, &Mesh10, &Mesh11, &Mesh12, &Mesh13,
+                                  &Mesh18, &Mesh14, &Mesh15, &Mesh16, &Mesh17};
+
+constexpr int kPanelSpacing = 2000;
+// A panel is drawn only strictly between these depths: the far one is this scene's own, the
+// near one is the renderer's near limit.
+constexpr WholeUnit kPanelFar = -2000;
+constexpr WholeUnit kPanelNear = kNearLimitFaces;
+
+// The clock when the setup ended.
+float t0 = 0.0f;
+
+Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
+
+void setup(SceneContext &ctx)
+{
+    Object3D &body = *Mesh08.object;
+    rotateObject(body, *Mesh08.vertexNormals, *Mesh08.faceNormals, 0.0f, 0.0f, 157.0f);
+    rotateObject(body, *Mesh08.vertexNormals, *Mesh08.faceNormals, -100.0f, 0.0f, 0.0f);
+    scaleObject(body, 2.0f);
+
+    // Each panel stands up to face the viewer and waits 2000 units behind the one before it.
+    for (int k = 0; k < int(std::size(kPanels)); ++k) {
+        const MeshSet &panel = *kPanels[k];
+        rotateObject(*panel.object, *panel.vertexNormals, *panel.faceNormals, 0.0f, 0.0f, 157.0f);
+        placeObject(*panel.object, 0.0f, 0.0f, float(-kPanelSpacing * (k + 1)));
+    }
+
+    // Read from the timer directly: the scene clock's previous reading is left as it is.
+    t0 = float(ctx.timer->time());
+}
+
 void frame(SceneContext &ctx)
 {
-    ctx.readClock();
+    Pixel32 *envMap = lockPixels(ctx.images[9]);
+    Pixel32 *texture = lockPixels(ctx.images[10]);
+
+    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+    const SceneClock clock = ctx.readClock();
+    const double dt = clock.dt;
+    const double tau = double(clock.t) - double(t0);
+
+    Object3D &body = *Mesh08.object;
+    rotateObject(body, *Mesh08.vertexNormals, *Mesh08.faceNormals, float(90.0 * dt * std::sin(tau)), 0.0f, 0.0f);
+    placeObject(body, float(300.0 * std::sin(tau / 2.0)), float(240.0 * std::sin(1.4 * tau)),
+                float(50.0 * std::sin(tau / 3.0) - 400.0));
+    renderDepth(*Mesh08.faces, body, *Mesh08.faceNormals, ctx.depth);
+    renderEnvMapped(*Mesh08.faces, body, *Mesh08.faceNormals, *Mesh08.vertexNormals, ctx.depth, envMap,
+                    ctx.screen);
+
+    // Every panel moves by the same whole number of units, in view or not, so the queue keeps
+    // its spacing; below 2 ms a frame the truncated move is 0 and the panels stand still. The
+    // move is taken in 16 bits, its low bits kept.
+    const auto step = std::int16_t(std::int64_t(500.0 * dt));
+    const float spin = float(140.0 * dt);
+    for (const MeshSet *panel : kPanels) {
+        Object3D &object = *panel->object;
+        moveObject(object, 0, 0, step);
+        const WholeUnit z = object.position[2];
+        if (z > kPanelFar && z < kPanelNear) {
+            rotateObject(object, *panel->vertexNormals, *panel->faceNormals, spin, 0.0f, 0.0f);
+            renderDepth(*panel->faces, object, *panel->faceNormals, ctx.depth);
+            renderTextured(*panel->faces, object, *panel->uvs, *panel->uvFaces, *panel->faceNormals, ctx.depth,
+                           texture, ctx.screen);
+        }
+    }
+
+    ctx.images[9]->unlock();
+    ctx.images[10]->unlock();
 }
+
+void endOfFrame(SceneContext &ctx) { ctx.images[18]->copy(*ctx.backBuffer); }
 
 } // namespace
 
-const Scene kScene5 = {"scene 5", nullptr, frame, nullptr, false};
+const Scene kScene5 = {"lettering fly-through", setup, frame, endOfFrame, false};
