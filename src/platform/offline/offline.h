@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace offline {
+
+namespace detail {
+struct SessionState;
+}
 
 struct Options {
     // The virtual clock advances this much on each present, and on a timer read
@@ -41,14 +46,28 @@ public:
     void pressKey();                    // latch a key press now
     // Fires the registered syncs of this instrument at once, as a struck marker would.
     void strike(int instrument);
-    // Calls made on the console, surfaces, timer and player, in order, e.g.
-    // "console.create", "console.option default width 320", "console.open Tarvinox",
-    // "format.create 32", "surface.create 320x240", "surface.load 320x240", "surface.copy console",
-    // "console.update", "timer.set 0", "surface.destroy 320x240", "BASSMOD_Init -1",
-    // "BASSMOD_MusicLoad data/data29.dat", "BASSMOD_MusicPlay", "BASSMOD_MusicSetSync 1 0xFFFF0024",
-    // "BASSMOD_Free", "sync 36" (a callback fired).
+    // Calls made on the console, surfaces, timer and player while the session lives, in order.
+    // Tests match these names; they are stable:
+    //   console.create  console.option <text>  console.open <title>  console.update
+    //   console.key  console.close  console.destroy
+    //   format.create <bits>  format.destroy <bits>  palette.create  palette.destroy
+    //   surface.create <w>x<h>  surface.lock <w>x<h>  surface.unlock <w>x<h>
+    //   surface.load <w>x<h> (the source's size)  surface.copy console  surface.copy surface
+    //   surface.destroy <w>x<h>
+    //   timer.create  timer.start  timer.stop  timer.set <seconds, as %g>  timer.time
+    //   timer.destroy
+    //   error.report <message>
+    //   BASSMOD_Init <device>  BASSMOD_MusicLoad <path, or "memory">  BASSMOD_MusicPlay
+    //   BASSMOD_MusicSetSync <type> <param as 0x%08X>  BASSMOD_Free
+    //   sync <instrument>   (a sync callback fired, right before it is called)
+    // e.g. "console.option default width 320", "console.open Tarvinox", "surface.create 320x240",
+    // "timer.set 0", "BASSMOD_Init -1", "BASSMOD_MusicLoad data/data29.dat",
+    // "BASSMOD_MusicSetSync 1 0xFFFF0024", "sync 36".
     const std::vector<std::string> &events() const;
     const Options &options() const;
+
+private:
+    std::shared_ptr<detail::SessionState> state_;
 };
 
 } // namespace offline

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace offline::detail {
+struct SessionState;
+}
+
 namespace ptc {
 
 // The console library's error: built from a message, thrown, caught by the demo's one handler.
@@ -65,12 +69,17 @@ public:
 
 private:
     friend class Surface;
+    class Window;
     void receive(const std::uint32_t *pixels, int width, int height);
 
     int width_ = 320;
     int height_ = 240;
     bool open_ = false;
     std::unique_ptr<std::uint32_t[]> pixels_;
+    // Exactly one of the two backends: the offline session that was live at creation, or
+    // (when there was none) the SDL window, made by open().
+    std::shared_ptr<offline::detail::SessionState> session_;
+    std::unique_ptr<Window> window_;
 };
 
 class Surface {
@@ -93,6 +102,7 @@ public:
 private:
     int width_;
     int height_;
+    std::uint32_t r_, g_, b_; // the surface format's channel masks
     std::unique_ptr<std::uint32_t[]> pixels_;
 };
 
@@ -107,10 +117,13 @@ public:
     double time();
 
 private:
+    double clock();         // the underlying clock: monotonic seconds, or the virtual clock
+
     double base_ = 0.0;     // the value last set
     double mark_ = 0.0;     // clock reading when it was set
     bool running_ = false;
     double stoppedAt_ = 0.0;
+    std::shared_ptr<offline::detail::SessionState> session_; // set when made inside a session
 };
 
 } // namespace ptc

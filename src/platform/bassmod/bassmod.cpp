@@ -1,0 +1,317 @@
+// The module player's calls, over libopenmpt, and its offline output.
+#include "platform/bassmod/bassmod.h"
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "platform/bassmod/player_local.h"
+
+namespace bassmod::detail {
+
+// ---------------------------------------------------------------- Syncs
+
+std::uint32_t Syncs::add(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (type != BASSMOD_SYNC_INSTRUMENT || proc == nullptr)
+        return 0;
+    const std::uint32_t handle = nextHandle_++;
+    syncs_.push_back(Sync{handle, param, proc});
+    return handle;
+}
+
+void Syncs::clear()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    syncs_.clear();
+}
+
+void Syncs::fire(int instrument, int note, bool log)
+{
+    // Copied out, so a callback may set another sync without deadlocking.
+    std::vector<Sync> matching;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Sync &sync : syncs_) {
+            const std::uint32_t wantNote = sync.param >> 16;
+            if ((sync.param & 0xFFFFu) == std::uint32_t(instrument) &&
+                (wantNote == 0xFFFFu || int(wantNote) == note))
+                matching.push_back(sync);
+        }
+    }
+    for (const Sync &sync : matching) {
+        if (log)
+            offline::detail::logEvent("sync " + std::to_string(instrument));
+        sync.proc(sync.handle, note < 0 ? 0xFFFFu : std::uint32_t(note));
+    }
+}
+
+// ---------------------------------------------------------------- OfflineOutput
+
+OfflineOutput::OfflineOutput(std::shared_ptr<offline::detail::SessionState> session, std::int32_t rate,
+                             Syncs &syncs)
+    : session_(std::move(session)), rate_(rate), syncs_(syncs)
+{
+    session_->music = this;
+}
+
+OfflineOutput::~OfflineOutput()
+{
+    if (session_->music == this)
+        session_->music = nullptr;
+}
+
+void OfflineOutput::play(std::unique_ptr<openmpt::module> module, const Song *song)
+{
+    if (playing_)
+        return;
+    playing_ = true;
+    playTicks_ = session_->ticks;
+    module_ = std::move(module);
+    if (session_->options.scriptedMarkers) {
+        markers_ = session_->options.markers;
+        std::stable_sort(markers_.begin(), markers_.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    } else if (song) {
+        song_ = *song;
+    }
+    ended_ = !module_;
+}
+
+void OfflineOutput::renderTo(std::int64_t frame)
+{
+    if (frame <= rendered_)
+        return;
+    const auto &sink = session_->options.onAudio;
+    if (!sink || ended_) {
+        rendered_ = frame;
+        return;
+    }
+    constexpr std::int64_t kChunk = 4096;
+    buffer_.resize(std::size_t(kChunk) * 2);
+    while (rendered_ < frame) {
+        const std::size_t want = std::size_t(std::min(kChunk, frame - rendered_));
+        const std::size_t got = module_->read_interleaved_stereo(rate_, want, buffer_.data());
+        if (got == 0) {
+            ended_ = true; // the song is over: the clock goes on in silence
+            rendered_ = frame;
+            return;
+        }
+        sink(buffer_.data(), got);
+        rendered_ += std::int64_t(got);
+    }
+}
+
+void OfflineOutput::clockAdvanced()
+{
+    if (!playing_)
+        return;
+    const double elapsed = double(session_->ticks - playTicks_) * session_->options.framePeriod;
+    // Frames the clock has reached; the small bias keeps exact products from rounding down.
+    const std::int64_t target = std::int64_t(std::floor(elapsed * rate_ + 1e-6));
+    if (session_->options.scriptedMarkers) {
+        for (; next_ < markers_.size() && markers_[next_].first <= elapsed + 1e-9; ++next_) {
+            const auto at = std::int64_t(std::llround(markers_[next_].first * rate_));
+            renderTo(std::clamp<std::int64_t>(at, 0, target));
+            syncs_.fire(markers_[next_].second, -1, true);
+        }
+    } else {
+        for (; next_ < song_.strikes.size() && song_.strikes[next_].frame <= target; ++next_) {
+            renderTo(song_.strikes[next_].frame);
+            syncs_.fire(song_.strikes[next_].instrument, song_.strikes[next_].note, true);
+        }
+    }
+    renderTo(target);
+}
+
+void OfflineOutput::strike(int instrument) { syncs_.fire(instrument, -1, true); }
+
+// ---------------------------------------------------------------- the player
+
+namespace {
+
+// libopenmpt reports on its log stream; a module that will not load is not worth a word.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+};
+
+std::ostream &quietLog()
+{
+    static NullBuffer buffer;
+    static std::ostream stream(&buffer);
+    return stream;
+}
+
+struct Player {
+    bool initialised = false;
+    int device = 0;
+    std::int32_t rate = 44100;
+    std::shared_ptr<offline::detail::SessionState> session; // set: the offline output
+    std::uint32_t audioDevice = 0;                          // SDL device of device -1
+    int deviceFrames = 0;
+
+    bool loaded = false;
+    std::unique_ptr<openmpt::module> module; // for playback, when an output renders sound
+    Song song;
+    bool playing = false;
+
+    Syncs syncs;
+    std::unique_ptr<OfflineOutput> offline;
+    std::unique_ptr<RealtimeOutput> realtime;
+};
+
+Player &player()
+{
+    static Player p;
+    return p;
+}
+
+void log(const std::string &event) { offline::detail::logEvent(event); }
+
+bool offlineScripted(const Player &p) { return p.session && p.session->options.scriptedMarkers; }
+
+void unload(Player &p)
+{
+    p.realtime.reset();
+    p.syncs.clear();
+    p.module.reset();
+    p.song = Song{};
+    p.loaded = false;
+    p.playing = false;
+}
+
+bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t> &bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    file.seekg(offset);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (length != 0 && bytes.size() > length)
+        bytes.resize(length);
+    return true;
+}
+
+} // namespace
+
+} // namespace bassmod::detail
+
+using namespace bassmod::detail;
+
+bool BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t)
+{
+    Player &p = player();
+    log("BASSMOD_Init " + std::to_string(device));
+    if (p.initialised || rate == 0 || rate > 192000 || (device != -1 && device != -2))
+        return false;
+    p.session = offline::detail::current();
+    if (p.session) {
+        if (device == -1 && !p.session->options.audioDeviceAvailable) {
+            p.session.reset();
+            return false;
+        }
+    } else if (device == -1) {
+        p.audioDevice = openAudioDevice(std::int32_t(rate), p.deviceFrames);
+        if (p.audioDevice == 0)
+            return false;
+    }
+    p.initialised = true;
+    p.device = device;
+    p.rate = std::int32_t(rate);
+    if (p.session)
+        p.offline = std::make_unique<OfflineOutput>(p.session, p.rate, p.syncs);
+    return true;
+}
+
+bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::uint32_t length, std::uint32_t)
+{
+    Player &p = player();
+    log(std::string("BASSMOD_MusicLoad ") + (mem ? "memory" : (file ? static_cast<const char *>(file) : "")));
+    if (!p.initialised || file == nullptr)
+        return false;
+    unload(p);
+
+    std::vector<std::uint8_t> bytes;
+    if (mem) {
+        if (length == 0)
+            return false;
+        const auto *data = static_cast<const std::uint8_t *>(file) + offset;
+        bytes.assign(data, data + length);
+    } else if (!readFile(static_cast<const char *>(file), offset, length, bytes)) {
+        return false;
+    }
+
+    try {
+        // Markers come from one silent pass over the song; scripted markers need none.
+        if (!offlineScripted(p)) {
+            openmpt::module scan(bytes, quietLog());
+            p.song = scanSong(scan, p.rate);
+        }
+        // Sound is rendered only where someone hears it.
+        const bool sounds = p.session ? bool(p.session->options.onAudio) : p.audioDevice != 0;
+        if (sounds) {
+            p.module = std::make_unique<openmpt::module>(bytes, quietLog());
+            p.module->ctl_set_text("play.at_end", "stop");
+        }
+    } catch (const std::exception &) {
+        unload(p);
+        return false;
+    }
+    p.loaded = true;
+    return true;
+}
+
+bool BASSMOD_MusicPlay()
+{
+    Player &p = player();
+    log("BASSMOD_MusicPlay");
+    if (p.playing)
+        return true;
+    if (p.offline && (p.loaded || offlineScripted(p))) {
+        p.offline->play(std::move(p.module), p.loaded ? &p.song : nullptr);
+        p.playing = true;
+    } else if (p.initialised && p.loaded) {
+        p.realtime = std::make_unique<RealtimeOutput>(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module),
+                                                      p.song, p.syncs);
+        p.playing = true;
+    }
+    return p.playing;
+}
+
+std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc)
+{
+    Player &p = player();
+    if (offline::detail::current()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "BASSMOD_MusicSetSync %u 0x%08X", unsigned(type), unsigned(param));
+        log(text);
+    }
+    if (!p.loaded && !(p.initialised && offlineScripted(p)))
+        return 0;
+    return p.syncs.add(type, param, proc);
+}
+
+void BASSMOD_Free()
+{
+    Player &p = player();
+    log("BASSMOD_Free");
+    unload(p);
+    p.offline.reset();
+    closeAudioDevice(p.audioDevice);
+    p.audioDevice = 0;
+    p.deviceFrames = 0;
+    p.session.reset();
+    p.initialised = false;
+    p.device = 0;
+}

@@ -1,0 +1,141 @@
+// The console's window over SDL2.
+#include "platform/ptc/window_local.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace ptc {
+
+Placement placeFrame(int width, int height, int outW, int outH)
+{
+    Placement p{};
+    if (outW >= width && outH >= height) {
+        const int k = std::min(outW / width, outH / height);
+        p.width = k * width;
+        p.height = k * height;
+    } else if (std::int64_t(outW) * height <= std::int64_t(outH) * width) {
+        p.width = outW;
+        p.height = int(std::int64_t(outW) * height / width);
+    } else {
+        p.height = outH;
+        p.width = int(std::int64_t(outH) * width / height);
+    }
+    p.x = (outW - p.width) / 2;
+    p.y = (outH - p.height) / 2;
+    return p;
+}
+
+int windowScale(int width, int height, int desktopW, int desktopH)
+{
+    // Nine tenths leaves room for the window's frame and the desktop's panels.
+    const int k = std::min(desktopW * 9 / 10 / width, desktopH * 9 / 10 / height);
+    return std::max(k, 1);
+}
+
+Console::Window::Window(const std::string &title, int width, int height)
+    : width_(width), height_(height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw DynamicError("could not open display");
+
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+            usable = SDL_Rect{0, 0, mode.w, mode.h};
+    }
+    const int k = windowScale(width, height, usable.w, usable.h);
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k * width,
+                               k * height, SDL_WINDOW_RESIZABLE);
+    if (window_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (renderer_)
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture_) {
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        if (window_)
+            SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DynamicError("could not open display");
+    }
+
+    // SDL cannot tell whether vsync really holds (under Xvfb or the dummy drivers it does not),
+    // so presents are also paced to the display's rate.
+    int rate = 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0)
+        rate = mode.refresh_rate;
+    if (rate <= 0)
+        rate = 60;
+    period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
+
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    pumpEvents();
+}
+
+Console::Window::~Window()
+{
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Console::Window::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT)
+            latched_ = true;
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+            latched_ = true;
+    }
+}
+
+void Console::Window::present(const std::uint32_t *pixels)
+{
+    pumpEvents();
+    SDL_UpdateTexture(texture_, nullptr, pixels, width_ * 4);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Placement p = placeFrame(width_, height_, outW, outH);
+    const SDL_Rect target{p.x, p.y, p.width, p.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    pace();
+}
+
+void Console::Window::pace()
+{
+    using clock = std::chrono::steady_clock;
+    const auto now = clock::now();
+    if (next_ == clock::time_point{} || now > next_ + 4 * period_)
+        next_ = now; // the first frame, or far behind: start the cadence afresh
+    next_ += period_;
+    // Deadlines step by whole periods, so the rate holds; waking a little early keeps a
+    // working vsync from being pushed past its blank.
+    const auto wake = next_ - std::chrono::milliseconds(1);
+    if (wake > now)
+        std::this_thread::sleep_until(wake);
+}
+
+bool Console::Window::key()
+{
+    pumpEvents();
+    return latched_;
+}
+
+} // namespace ptc
