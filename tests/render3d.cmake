@@ -3,6 +3,7 @@ add_executable(tarvinox_render3d_tests
     render3d_transforms_test.cpp
     render3d_fills_test.cpp
     render3d_renderers_test.cpp
+    render3d_points_test.cpp
 )
 target_link_libraries(tarvinox_render3d_tests PRIVATE tarvinox_render3d GTest::gtest_main)
 target_compile_definitions(tarvinox_render3d_tests PRIVATE
