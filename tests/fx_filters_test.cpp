@@ -208,8 +208,9 @@ TEST(FxFiltersAgainstOracle, BoxBlurAndBrightness)
     std::uniform_real_distribution<float> factor(0.0f, 1.0f);
     for (int round = 0; round < 8; ++round)
         expectSameAsOracle(random, [](Pixel32 *a, Pixel32 *b) { boxBlur(a); fxref::boxBlur(b); }, "box");
-    for (int round = 0; round < 30; ++round) {
-        const float f = factor(random);
+    for (int round = 0; round < 256 + 20; ++round) {
+        // Every whole b = trunc(factor * 255) once, then random factors.
+        const float f = round < 256 ? (round + 0.5f) / 255.0f : factor(random);
         expectSameAsOracle(
             random, [&](Pixel32 *a, Pixel32 *b) { scaleBrightness(a, f); fxref::scaleBrightness(b, f); },
             "brightness " + std::to_string(f));

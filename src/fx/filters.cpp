@@ -155,33 +155,43 @@ void boxBlur(Pixel32 *screen)
     }
 }
 
-// b = trunc(factor * 255) (single precision), then c * b / 255 per channel. The quotient
-// is exact as (x * 0x8081) >> 23 for every product x <= 255 * 255.
+// b = trunc(factor * 255) (single precision), then c * b / 255 per channel, truncated.
+//
+// SSE2: each channel sits alone in a 16-bit lane (blue and red where they are, green moved
+// down by 8) and one high-half multiply by m = ceil(b * 65536 / 255) gives the quotient:
+// m / 65536 exceeds b / 255 by less than 1 / 65536, so for c <= 255 the product exceeds
+// c * b / 255 by less than 255 / 65536 < 1 / 255, too little to reach the next whole number.
+// m would not fit 16 bits for b = 255, where c * 255 / 255 = c anyway.
 void scaleBrightness(Pixel32 *screen, float factor)
 {
     const auto b = static_cast<std::int16_t>(factor * 255);
     int i = 0;
 #if TARVINOX_FX_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i scale = _mm_set1_epi16(b);
-    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
-    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    auto scaleHalf = [&](__m128i channels) {
-        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(channels, scale), reciprocal), 7);
-    };
-    for (; i + 8 <= kScreenPixels; i += 8) {
-        const __m128i p0 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(screen + i)), keep);
-        const __m128i p1 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(screen + i + 4)), keep);
-        const __m128i r0 = _mm_packus_epi16(scaleHalf(_mm_unpacklo_epi8(p0, zero)), scaleHalf(_mm_unpackhi_epi8(p0, zero)));
-        const __m128i r1 = _mm_packus_epi16(scaleHalf(_mm_unpacklo_epi8(p1, zero)), scaleHalf(_mm_unpackhi_epi8(p1, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(screen + i), r0);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(screen + i + 4), r1);
+    if (b >= 0 && b <= 254) {
+        const auto m = static_cast<std::uint16_t>((static_cast<std::uint32_t>(b) * 65536u + 254u) / 255u);
+        const __m128i multiplier = _mm_set1_epi16(static_cast<short>(m));
+        const __m128i redBlue = _mm_set1_epi32(static_cast<int>(kRedBlue));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        for (; i + 4 <= kScreenPixels; i += 4) {
+            __m128i *p = reinterpret_cast<__m128i *>(screen + i);
+            const __m128i v = _mm_loadu_si128(p);
+            const __m128i rb = _mm_mulhi_epu16(_mm_and_si128(v, redBlue), multiplier);
+            const __m128i g = _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi32(v, 8), low), multiplier);
+            _mm_storeu_si128(p, _mm_or_si128(rb, _mm_slli_epi32(g, 8)));
+        }
+    } else if (b == 255) {
+        const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+        for (; i + 4 <= kScreenPixels; i += 4) {
+            __m128i *p = reinterpret_cast<__m128i *>(screen + i);
+            _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), keep));
+        }
     }
 #endif
+    // Two 16-bit products per word; x / 255 = (x + (x >> 8) + 1) >> 8 for x <= 255 * 255.
     const auto ub = static_cast<std::uint32_t>(b);
     for (; i < kScreenPixels; ++i) {
         const Pixel32 p = screen[i];
-        const std::uint32_t rb = (p & kRedBlue) * ub;           // two 16-bit products
+        const std::uint32_t rb = (p & kRedBlue) * ub;
         const std::uint32_t g = ((p & kGreen) >> 8) * ub;
         const std::uint32_t rbq = ((rb + ((rb >> 8) & kRedBlue) + 0x00010001u) >> 8) & kRedBlue;
         const std::uint32_t gq = (g + (g >> 8) + 1) >> 8;

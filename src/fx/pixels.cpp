@@ -4,6 +4,7 @@
 
 #include "common/config.h"
 #include "fx/fx.h"
+#include "fx/fx_local.h"
 
 namespace {
 
@@ -21,10 +22,20 @@ inline std::uint32_t addClamp(std::uint32_t channel, std::int32_t amount)
     return static_cast<std::uint32_t>(sum);
 }
 
-// Saturating add of one source row onto one screen row of n pixels.
+// Saturating add of one source row onto one screen row of n pixels; the top byte of the
+// result is cleared.
 inline void addRow(const Pixel32 *source, Pixel32 *target, std::int32_t n)
 {
-    for (std::int32_t k = 0; k < n; ++k)
+    std::int32_t k = 0;
+#if TARVINOX_FX_SSE2
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + k));
+        __m128i *d = reinterpret_cast<__m128i *>(target + k);
+        _mm_storeu_si128(d, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(d), s), keep));
+    }
+#endif
+    for (; k < n; ++k)
         target[k] = addSaturate(target[k], source[k]);
 }
 
