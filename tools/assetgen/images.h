@@ -1,0 +1,24 @@
+// The demo's 28 images, drawn procedurally in one look: indigo and violet grounds, chrome and
+// cyan light, orange and magenta accents.
+#pragma once
+
+#include "canvas.h"
+
+#include <string>
+
+namespace gen {
+
+constexpr int kImageCount = 28;
+
+struct ImageInfo {
+    int width, height;
+    const char *role;  // a short caption for the contact sheet
+};
+
+// Size and caption of image n (1..28).
+const ImageInfo &imageInfo(int n);
+
+// Draws image n (1..28) at its size. The same n always gives the same pixels.
+Canvas makeImage(int n);
+
+}  // namespace gen

@@ -1,0 +1,32 @@
+// The soundtrack: a four-minute XM piece whose crashes (instrument 1) end the nine scenes and
+// whose claps (instrument 36) flash the beats of scenes 1 to 4.
+#pragma once
+
+#include "xm_writer.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gen {
+
+constexpr int kPatternRows = 64;
+constexpr int kSceneCount = 9;
+// Patterns of music per scene; a scene ends where the next one's first pattern begins.
+constexpr std::array<int, kSceneCount> kScenePatterns = {4, 3, 3, 3, 6, 5, 3, 3, 3};
+constexpr int kSceneEndInstrument = 1;
+constexpr int kBeatInstrument = 36;
+
+// Row (from the start of the song, 0.12 s per row) at which scene `scene` (0..8) ends.
+constexpr int sceneEndRow(int scene) {
+    int patterns = 0;
+    for (int s = 0; s <= scene; ++s) patterns += kScenePatterns[static_cast<std::size_t>(s)];
+    return patterns * kPatternRows;
+}
+
+xm::Module makeSoundtrack();
+
+// Renders a module to a WAV file (44.1 kHz, 16-bit stereo) through libopenmpt.
+std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &module);
+
+}  // namespace gen
