@@ -1,0 +1,4 @@
+# Benchmarks of the object renderer: fill rates, renderers and transforms.
+add_executable(tarvinox_render3d_bench ${CMAKE_CURRENT_LIST_DIR}/render3d_fills.cpp)
+target_link_libraries(tarvinox_render3d_bench PRIVATE tarvinox_render3d benchmark::benchmark_main)
+tarvinox_warnings(tarvinox_render3d_bench)
