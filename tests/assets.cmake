@@ -13,3 +13,13 @@ target_compile_definitions(tarvinox_assets_files_tests PRIVATE
 add_dependencies(tarvinox_assets_files_tests tarvinox_data)
 tarvinox_warnings(tarvinox_assets_files_tests)
 gtest_discover_tests(tarvinox_assets_files_tests)
+
+# The same files through the demo's own image loader.
+if(TARGET tarvinox_shell AND TARGET tarvinox_platform)
+    add_executable(tarvinox_assets_loader_tests assets_loader.cpp)
+    target_link_libraries(tarvinox_assets_loader_tests PRIVATE tarvinox_shell tarvinox_platform GTest::gtest_main)
+    target_compile_definitions(tarvinox_assets_loader_tests PRIVATE TARVINOX_DATA_DIR="${CMAKE_BINARY_DIR}/data")
+    add_dependencies(tarvinox_assets_loader_tests tarvinox_data)
+    tarvinox_warnings(tarvinox_assets_loader_tests)
+    gtest_discover_tests(tarvinox_assets_loader_tests)
+endif()
