@@ -2,6 +2,7 @@
 add_executable(shell_tests
     shell_loader_test.cpp
     shell_run_test.cpp
+    shell_startup_test.cpp
     scene1_test.cpp
 )
 target_link_libraries(shell_tests PRIVATE tarvinox_test_support GTest::gtest_main)

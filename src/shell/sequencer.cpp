@@ -1,6 +1,7 @@
 // The sequence of scenes and transitions, the scene clock and the work buffers.
 #include "shell/sequencer.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "common/config.h"
@@ -12,6 +13,7 @@
 namespace {
 
 std::function<void(const SceneClock &)> clockObserver;
+std::atomic<int> sceneNumber{0};
 
 class Sequencer {
 public:
@@ -29,6 +31,7 @@ public:
 
     void run()
     {
+        sceneNumber.store(1, std::memory_order_relaxed);
         runScene(kScene1); // the end flag is not cleared before the first scene
 
         depth_ = allocateWorkBuffer(kScreenPixels);
@@ -77,6 +80,7 @@ public:
 
         releaseWorkBuffer(depth_);
         depth_ = nullptr;
+        sceneNumber.store(10, std::memory_order_relaxed);
     }
 
 private:
@@ -95,6 +99,7 @@ private:
 
     void setup(const Scene &scene)
     {
+        sceneNumber.fetch_add(1, std::memory_order_relaxed);
         if (scene.setup)
             scene.setup(context_);
     }
@@ -203,6 +208,11 @@ private:
 
 } // namespace
 
+int currentSceneNumber()
+{
+    return sceneNumber.load(std::memory_order_relaxed);
+}
+
 void setSceneClockObserver(std::function<void(const SceneClock &)> observer)
 {
     clockObserver = std::move(observer);
@@ -210,6 +220,7 @@ void setSceneClockObserver(std::function<void(const SceneClock &)> observer)
 
 void runSequence(const SequencerResources &resources)
 {
+    sceneNumber.store(0, std::memory_order_relaxed);
     Sequencer sequencer(resources);
     sequencer.run();
 }

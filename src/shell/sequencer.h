@@ -23,5 +23,9 @@ struct SequencerResources {
 // ending after the fade-out. The depth buffer is released on return.
 void runSequence(const SequencerResources &resources);
 
+// The step of the sequence now running, for progress reports: 0 during start-up, N while
+// scene N, its setup or the transition after it runs, 10 after the fade-out.
+int currentSceneNumber();
+
 // Sees every scene-clock reading as it is taken (tests); an empty function removes it.
 void setSceneClockObserver(std::function<void(const SceneClock &)> observer);
