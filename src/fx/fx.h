@@ -28,8 +28,8 @@ void addPixelClipped(std::int32_t x, std::int32_t y, std::int32_t red, std::int3
                      Pixel32 *screen);
 
 // Adds the whole image (saturating per channel) with its top-left texel at (x, y). Columns
-// past the right edge continue at the start of the next screen row; rows that would fall
-// outside the 76 800-pixel screen (below it, or above it) are dropped, nothing else is clipped.
+// past the right edge continue at the start of the next screen row. Only what would land
+// outside the 76 800-pixel screen (rows below or above it) is dropped; nothing else is clipped.
 void blitAdd(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x, std::int16_t y,
              Pixel32 *screen);
 // As blitAdd, but clipped at all four screen edges: nothing wraps to the next row.
