@@ -6,13 +6,13 @@
 #include "render3d/records.h"
 
 extern const MeshSet Mesh01;  // torus about the y axis
-extern const MeshSet Mesh02;  // knotted tube about the y axis
+extern const MeshSet Mesh02;  // knotted tube about the y axis, a (2, 5) torus knot
 extern const MeshSet Mesh03;  // thin ring, ring radius 100
 extern const MeshSet Mesh04;  // thin ring, ring radius 80
 extern const MeshSet Mesh05;  // thin ring, ring radius 60
 extern const MeshSet Mesh06;  // thin ring, ring radius 40
 extern const MeshSet Mesh07;  // square ring of four straight segments
-extern const MeshSet Mesh08;  // ray-like body, open surface
+extern const MeshSet Mesh08;  // ray-like body, open surface: a dome open underneath and a separate tail tube open at both ends
 extern const MeshSet Mesh09;  // extruded lettering "TARVINOX / LIFT OFF"
 extern const MeshSet Mesh10;  // extruded lettering "RAY"
 extern const MeshSet Mesh11;  // extruded lettering "DEPTH"

@@ -90,7 +90,7 @@ MeshData makeKnot02()
 {
     MeshData mesh;
     mesh.name = "Mesh02";
-    mesh.role = "knotted tube about the y axis";
+    mesh.role = "knotted tube about the y axis, a (2, 5) torus knot";
     const int K = 80, M = 8;
     const double phase = -18.0 * kPi / 180.0;
     auto path = [&](double t) {
@@ -239,7 +239,7 @@ MeshData makeRay08()
 {
     MeshData mesh;
     mesh.name = "Mesh08";
-    mesh.role = "ray-like body, open surface";
+    mesh.role = "ray-like body, open surface: a dome open underneath and a separate tail tube open at both ends";
     const int rings = 25, around = 40, tailRings = 23, tailSides = 4;
     auto bump = [](double d, double width) { return std::exp(-(d * d) / (width * width)); };
     auto outline = [&](double phi) {
