@@ -1,13 +1,76 @@
-// Scene 7: its drawing arrives with its own change; until then the slot draws nothing.
+// Scene 7, the textured object with a reflective overlay: a tumbling mesh drawn textured and
+// then with an environment map added, a blinking strip at the left edge and a jittering banner.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/config.h"
+#include "fx/fx.h"
+#include "mesh/catalogue.h"
+#include "platform/ptc/ptc.h"
+#include "render3d/render3d.h"
 #include "scenes/scene.h"
 
 namespace {
 
+Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
+
+void setup(SceneContext &)
+{
+    placeObject(*Mesh20.object, 0.0f, 0.0f, -50.0f);
+}
+
 void frame(SceneContext &ctx)
 {
-    ctx.readClock();
+    ptc::Surface *banner = ctx.images[25];
+    ptc::Surface *strip = ctx.images[26];
+    const Pixel32 *environment = lockPixels(ctx.images[8]);
+    const Pixel32 *texture = lockPixels(ctx.images[10]);
+    const Pixel32 *bannerPixels = lockPixels(banner);
+    const Pixel32 *stripPixels = lockPixels(strip);
+
+    std::fill(ctx.depth, ctx.depth + kScreenPixels, kDepthCleared);
+
+    const SceneClock clock = ctx.readClock();
+    const double t = double(clock.t);
+    const double dt = double(clock.dt);
+
+    // The strip shows only while the sine is negative; zero does not show it.
+    if (std::sin(6.0 * t) < 0.0)
+        blitAdd(stripPixels, std::int16_t(strip->width()), std::int16_t(strip->height()), 0, 0, ctx.screen);
+
+    // Turn speeds drift with time: each angle is the sine times dt, then times 120, so the turn
+    // per second does not depend on the frame rate. 1214, 2823 and 4167 are phases in radians.
+    const MeshSet &body = Mesh20;
+    const float a = float(std::sin(t / 1.69 + 1214.0) * dt * 120.0);
+    const float b = float(std::sin(t / 1.27 + 2823.0) * dt * 120.0);
+    const float c = float(std::sin(t / 0.9 + 4167.0) * dt * 120.0);
+    rotateObject(*body.object, *body.vertexNormals, *body.faceNormals, a, b, c);
+
+    renderDepth(*body.faces, *body.object, *body.faceNormals, ctx.depth);
+    renderTextured(*body.faces, *body.object, *body.uvs, *body.uvFaces, *body.faceNormals, ctx.depth, texture,
+                   ctx.screen);
+    renderEnvMappedAdd(*body.faces, *body.object, *body.faceNormals, *body.vertexNormals, ctx.depth, environment,
+                       ctx.screen);
+
+    // The banner ends one column and one row inside the lower-right corner and jitters by a
+    // pixel: the sine is added to the offset before the truncation.
+    const int bannerX = int(double(kScreenWidth - 1 - banner->width()) + std::sin(13.0 * t));
+    const int bannerY = int(double(kScreenHeight - 1 - banner->height()) + std::sin(14.0 * t));
+    blitAdd(bannerPixels, std::int16_t(banner->width()), std::int16_t(banner->height()), std::int16_t(bannerX),
+            std::int16_t(bannerY), ctx.screen);
+
+    strip->unlock();
+    banner->unlock();
+    ctx.images[8]->unlock();
+    ctx.images[10]->unlock();
+}
+
+void endOfFrame(SceneContext &ctx)
+{
+    ctx.images[28]->copy(*ctx.backBuffer);
 }
 
 } // namespace
 
-const Scene kScene7 = {"scene 7", nullptr, frame, nullptr, false};
+const Scene kScene7 = {"textured object with reflective overlay", setup, frame, endOfFrame, false};

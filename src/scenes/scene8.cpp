@@ -1,13 +1,74 @@
-// Scene 8: its drawing arrives with its own change; until then the slot draws nothing.
+// Scene 8, the spinning object with scrolling textures: a doubled pipe at the eye's depth spins
+// back and forth about the line of sight, drawn from two moving windows into the tall image 27.
+// The back buffer is never refreshed, so what the object leaves behind stays.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/config.h"
+#include "mesh/catalogue.h"
+#include "platform/ptc/ptc.h"
+#include "render3d/render3d.h"
 #include "scenes/scene.h"
 
 namespace {
 
+// The windows repeat every 255 rows or texels, not 256.
+constexpr std::int32_t kWindowPeriod = 255;
+
+// A negative offset brought into 0..254 by adding 255 as often as needed; a multiple of 255
+// lands on 0. Offsets that are not negative are kept.
+std::int32_t wrapOffset(std::int32_t offset)
+{
+    if (offset < 0) {
+        offset %= kWindowPeriod;
+        if (offset < 0)
+            offset += kWindowPeriod;
+    }
+    return offset;
+}
+
+void setup(SceneContext &)
+{
+    const MeshSet &pipe = Mesh21;
+    scaleObject(*pipe.object, 2.0f);
+    // 3.14 rad in the y-z plane: upside down and front to back.
+    rotateObject(*pipe.object, *pipe.vertexNormals, *pipe.faceNormals, 0.0f, 0.0f, 314.0f);
+    // At the eye's depth, so the pipe reaches from the viewer into the distance.
+    placeObject(*pipe.object, 0.0f, 0.0f, 150.0f);
+}
+
 void frame(SceneContext &ctx)
 {
-    ctx.readClock();
+    // This scene's reading was taken before the back buffer was locked.
+    const SceneClock clock = ctx.readClock();
+    const Pixel32 *image27 = static_cast<const Pixel32 *>(ctx.images[27]->lock());
+
+    // Float products, negated and truncated toward zero: 200 rows and 50 texels per second.
+    const std::int32_t row = wrapOffset(std::int32_t(-(200.0f * clock.t)));
+    const std::int32_t shift = wrapOffset(std::int32_t(-(50.0f * clock.t)));
+    const Pixel32 *base = image27 + row * kTextureSize; // texel (u, v) is image 27's (u, row + v)
+    const Pixel32 *overlay = image27 + shift;           // shifted left, each row running into the next
+
+    std::fill(ctx.depth, ctx.depth + kScreenPixels, kDepthCleared);
+
+    // The spin speed beats between two frequencies, so it keeps reversing.
+    const MeshSet &pipe = Mesh21;
+    const double t = double(clock.t);
+    const double dt = double(clock.dt);
+    const float a = float(120.0 * dt * std::sin(1.3416 * t) - 120.0 * dt * std::sin(t));
+    rotateObject(*pipe.object, *pipe.vertexNormals, *pipe.faceNormals, a, 0.0f, 0.0f);
+
+    renderDepth(*pipe.faces, *pipe.object, *pipe.faceNormals, ctx.depth);
+    renderTextured(*pipe.faces, *pipe.object, *pipe.uvs, *pipe.uvFaces, *pipe.faceNormals, ctx.depth, base,
+                   ctx.screen);
+    renderTexturedAdd(*pipe.faces, *pipe.object, *pipe.uvs, *pipe.uvFaces, *pipe.faceNormals, ctx.depth, overlay,
+                      ctx.screen);
+
+    ctx.images[27]->unlock();
 }
 
 } // namespace
 
-const Scene kScene8 = {"scene 8", nullptr, frame, nullptr, true};
+// No end-of-frame step; the clock is read before the lock.
+const Scene kScene8 = {"spinning object with scrolling textures", setup, frame, nullptr, true};
