@@ -144,7 +144,8 @@ void RealtimeOutput::run()
     while (!stop_) {
         lock.unlock();
         const std::int64_t played = fillAndMeasure();
-        for (; next < song_.strikes.size() && song_.strikes[next].frame <= played; ++next)
+        // A strike sounds once the sample it starts on has been played.
+        for (; next < song_.strikes.size() && song_.strikes[next].frame < played; ++next)
             syncs_.fire(song_.strikes[next].instrument, song_.strikes[next].note, false);
         lock.lock();
         wake_.wait_for(lock, kPoll, [this] { return stop_; });
