@@ -5,6 +5,7 @@
 // triangle won the depth fill (or tied with another triangle drawn there).
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
@@ -152,6 +153,8 @@ void fillTextured(int x1, int y1, int z1, int x2, int y2, int z2, int x3, int y3
                   const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
 {
     const RowRange range = rowRange(y1, y2, y3);
+    // The tables live in this call's frame; the rows the triangle may touch start with no
+    // ends found and every other entry zero.
     TexturedRow rows[kScreenHeight];
     for (int y = range.top; y <= range.bottom; ++y)
         rows[y] = TexturedRow{{kNoEnd, kNoEnd}, {0, 0}, {0, 0}, {0, 0}};
@@ -205,6 +208,8 @@ void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
                        Depth8 *depth)
 {
     const RowRange range = rowRange(y1, y2, y3);
+    // The tables live in this call's frame; the rows the triangle may touch start with no
+    // ends found and every other entry zero.
     DepthRow rows[kScreenHeight];
     for (int y = range.top; y <= range.bottom; ++y)
         rows[y] = DepthRow{{kNoEnd, kNoEnd}, {0, 0}};
