@@ -3,3 +3,11 @@ add_executable(tarvinox_platform_tests platform_console.cpp platform_music.cpp)
 target_link_libraries(tarvinox_platform_tests PRIVATE tarvinox_platform tarvinox_xm GTest::gtest_main)
 tarvinox_warnings(tarvinox_platform_tests)
 gtest_discover_tests(tarvinox_platform_tests)
+
+# The real window, on a virtual X server; label "window" selects these.
+add_executable(tarvinox_platform_window_tests platform_window.cpp)
+target_link_libraries(tarvinox_platform_window_tests PRIVATE tarvinox_platform GTest::gtest_main)
+tarvinox_warnings(tarvinox_platform_window_tests)
+add_test(NAME platform_window
+         COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:tarvinox_platform_window_tests>)
+set_tests_properties(platform_window PROPERTIES LABELS window TIMEOUT 60)
