@@ -5,8 +5,10 @@ tarvinox_warnings(tarvinox_platform_tests)
 gtest_discover_tests(tarvinox_platform_tests)
 
 # The real window, on a virtual X server; label "window" selects these.
+# X11 comes with SDL2's development files; the test asks the window to close through it.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(tarvinox_platform_window_tests platform_window.cpp)
-target_link_libraries(tarvinox_platform_window_tests PRIVATE tarvinox_platform GTest::gtest_main)
+target_link_libraries(tarvinox_platform_window_tests PRIVATE tarvinox_platform PkgConfig::X11 GTest::gtest_main)
 tarvinox_warnings(tarvinox_platform_window_tests)
 add_test(NAME platform_window
          COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:tarvinox_platform_window_tests>)

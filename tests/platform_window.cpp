@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "platform/ptc/ptc.h"
 
 namespace {
@@ -87,6 +89,25 @@ int mismatches(const Image &image, int left, int top, int scale)
     return bad;
 }
 
+// Asks the window to close, as a window manager's close button does: WM_DELETE_WINDOW.
+bool requestClose(const std::string &window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = ::Window(std::stoul(window));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent != 0;
+}
+
 } // namespace
 
 TEST(WindowUnderX, ScalesByWholeMultiplesKeepsTheAspectAndLatchesAKey)
@@ -135,5 +156,22 @@ TEST(WindowUnderX, ScalesByWholeMultiplesKeepsTheAspectAndLatchesAKey)
     EXPECT_TRUE(console.key());
     console.update();
     EXPECT_TRUE(console.key()); // latched: never consumed
+    console.close();
+}
+
+TEST(WindowUnderX, ClosingTheWindowCountsAsAKey)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    ptc::Console console;
+    console.open("Tarvinox", ptc::Format(32, 0xFF0000, 0xFF00, 0xFF, 0), 0);
+    presentFor(console, std::chrono::milliseconds(100));
+    const std::string window = run("xdotool search --sync --name '^Tarvinox$' | head -n 1");
+    ASSERT_FALSE(window.empty());
+    EXPECT_FALSE(console.key());
+    ASSERT_TRUE(requestClose(window));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!console.key() && std::chrono::steady_clock::now() < deadline)
+        console.update();
+    EXPECT_TRUE(console.key());
     console.close();
 }
