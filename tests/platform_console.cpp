@@ -60,6 +60,22 @@ TEST(OfflineConsole, RecordsEveryCallInOrder)
     EXPECT_EQ(session.events(), expected);
 }
 
+TEST(OfflineConsole, KeepsNoLogWhenAskedNot)
+{
+    offline::Options options;
+    options.recordEvents = false;
+    offline::Session session(options);
+    ptc::Console console;
+    console.open("Tarvinox", rgb32(), 0);
+    console.update();
+    ptc::Timer timer;
+    timer.start();
+    timer.time();
+    EXPECT_TRUE(session.events().empty());
+    EXPECT_EQ(session.presents(), 1);
+    EXPECT_DOUBLE_EQ(session.now(), 1.0 / 60.0); // the read came after a present
+}
+
 TEST(OfflineConsole, PresentHandsTheFrameOverAndAdvancesTheClock)
 {
     struct Seen {

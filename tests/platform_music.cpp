@@ -349,11 +349,19 @@ TEST(MusicOffline, LoadsFromMemoryAtAnOffset)
     ASSERT_TRUE(BASSMOD_MusicLoad(true, bytes.data(), 16, std::uint32_t(module.size()), 0));
     BASSMOD_MusicPlay();
     BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, onEnd);
+    // A sync on one note of instrument 1 (the tracker's middle C: 60 from C-0): the three C's.
+    static int middleC = 0;
+    middleC = 0;
+    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0x003C0001u, [](std::uint32_t, std::uint32_t data) {
+        middleC += data == 60 ? 1 : 1000;
+    });
+    EXPECT_EQ(BASSMOD_MusicSetSync(2, 0xFFFF0001u, onEnd), 0u); // other sync types are unknown
     ptc::Timer timer;
     timer.start();
     while (timer.time() < 2.0) {
     }
     BASSMOD_Free();
+    EXPECT_EQ(middleC, 3);
     // Instrument 1's strikes, and only those: the module starts 16 bytes into the buffer.
     EXPECT_EQ(record.struck.size(),
               std::size_t(std::count_if(kExpected.begin(), kExpected.end(),

@@ -48,7 +48,7 @@ void Syncs::fire(int instrument, int note, bool log)
         }
     }
     for (const Sync &sync : matching) {
-        if (log)
+        if (log && offline::detail::logging())
             offline::detail::logEvent("sync " + std::to_string(instrument));
         sync.proc(sync.handle, note < 0 ? 0xFFFFu : std::uint32_t(note));
     }
@@ -292,7 +292,7 @@ bool BASSMOD_MusicPlay()
 std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc)
 {
     Player &p = player();
-    if (offline::detail::current()) {
+    if (offline::detail::logging()) {
         char text[64];
         std::snprintf(text, sizeof text, "BASSMOD_MusicSetSync %u 0x%08X", unsigned(type), unsigned(param));
         log(text);

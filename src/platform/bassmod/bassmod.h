@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-// Called from the player's own thread with the sync handle and the sync's data word.
+// Called from the player's own thread with the sync handle and the sync's data word (the note
+// struck, 0 = C-0; 0xFFFF for a scripted or forced marker). Offline runs call it on the demo's
+// thread, from the present or timer read that moves the virtual clock past the strike.
 using BassmodSyncProc = void (*)(std::uint32_t handle, std::uint32_t data);
 
 constexpr std::uint32_t BASSMOD_SYNC_INSTRUMENT = 1; // param 0xNNNNiiii: instrument iiii, note NNNN (0xFFFF any)
@@ -17,6 +19,7 @@ bool BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t flags);
 // mem false: file is a path. Returns false (and plays nothing later) when the module cannot be loaded.
 bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::uint32_t length, std::uint32_t flags);
 bool BASSMOD_MusicPlay();
-// Returns a non-zero handle, or 0 when nothing is loaded.
+// Only BASSMOD_SYNC_INSTRUMENT is known. Returns a non-zero handle, or 0 when nothing is
+// loaded or the type is another.
 std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc);
 void BASSMOD_Free();

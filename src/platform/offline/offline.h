@@ -26,12 +26,19 @@ struct Options {
     std::int64_t keyAfterPresents = -1;
     // When set, markers come from this list instead of the module's strikes:
     // (seconds after BASSMOD_MusicPlay, instrument), fired as the virtual clock passes them.
+    // They need no module: once BASSMOD_Init has succeeded, BASSMOD_MusicPlay starts them and
+    // BASSMOD_MusicSetSync accepts syncs even when BASSMOD_MusicLoad failed.
+    // Without it, each note the module strikes fires in the first clock step (present or
+    // advancing timer read) that reaches its sample, with the audio rendered up to that sample.
     bool scriptedMarkers = false;
     std::vector<std::pair<double, int>> markers;
     // BASSMOD_Init(-1, ...) result in the offline run; false makes the demo fall back to -2.
     bool audioDeviceAvailable = true;
     // Rendered audio (interleaved stereo 16-bit at the Init rate), in step with the clock.
+    // Nothing is rendered when empty: the strikes still fire on time.
     std::function<void(const std::int16_t *samples, std::size_t frames)> onAudio;
+    // False: events() stays empty (long runs such as benchmarks need no log).
+    bool recordEvents = true;
 };
 
 class Session {

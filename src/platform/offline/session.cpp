@@ -17,6 +17,12 @@ std::shared_ptr<SessionState> current()
     return currentState;
 }
 
+bool logging()
+{
+    std::lock_guard<std::mutex> lock(currentMutex);
+    return currentState && currentState->options.recordEvents;
+}
+
 void logEvent(const std::string &event)
 {
     if (auto state = current())

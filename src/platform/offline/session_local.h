@@ -33,7 +33,11 @@ struct SessionState {
     void timerRead();
     bool keyWaiting() const { return keyLatched; }
 
-    void log(std::string event) { events.push_back(std::move(event)); }
+    void log(std::string event)
+    {
+        if (options.recordEvents)
+            events.push_back(std::move(event));
+    }
 
     Options options;
     std::int64_t ticks = 0;
@@ -47,11 +51,13 @@ struct SessionState {
 // The session that is live now, or null.
 std::shared_ptr<SessionState> current();
 
+// True while a live session records its events: callers build event texts only then.
+bool logging();
 // Appends an event to the live session's log; does nothing without one.
 void logEvent(const std::string &event);
 inline void logEvent(const char *event)
 {
-    if (current())
+    if (logging())
         logEvent(std::string(event));
 }
 

@@ -25,7 +25,7 @@ std::string sizeText(int width, int height)
 
 void logSized(const char *event, int width, int height)
 {
-    if (offline::detail::current())
+    if (offline::detail::logging())
         logEvent(std::string(event) + " " + sizeText(width, height));
 }
 
@@ -76,7 +76,7 @@ DynamicError::DynamicError(const std::string &message) : message_(message) {}
 
 void DynamicError::report() const
 {
-    if (offline::detail::current())
+    if (offline::detail::logging())
         logEvent("error.report " + message_);
     std::fprintf(stderr, "%s\n", message_.c_str());
     std::fflush(stderr);
@@ -87,13 +87,13 @@ void DynamicError::report() const
 Format::Format(int bits, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
     : bits_(bits), r_(r), g_(g), b_(b), a_(a)
 {
-    if (offline::detail::current())
+    if (offline::detail::logging())
         logEvent("format.create " + std::to_string(bits));
 }
 
 Format::~Format()
 {
-    if (offline::detail::current())
+    if (offline::detail::logging())
         logEvent("format.destroy " + std::to_string(bits_));
 }
 
@@ -186,7 +186,7 @@ Console::~Console()
 
 void Console::option(const std::string &text)
 {
-    if (offline::detail::current())
+    if (offline::detail::logging())
         logEvent("console.option " + text);
     int value = 0;
     if (std::sscanf(text.c_str(), "default width %d", &value) == 1 && value > 0)
@@ -197,7 +197,7 @@ void Console::option(const std::string &text)
 
 void Console::open(const std::string &title, const Format &, int)
 {
-    if (offline::detail::current())
+    if (offline::detail::logging())
         logEvent("console.open " + title);
     if (open_)
         close();
@@ -279,7 +279,7 @@ void Timer::stop()
 
 void Timer::set(double seconds)
 {
-    if (offline::detail::current()) {
+    if (offline::detail::logging()) {
         char text[64];
         std::snprintf(text, sizeof text, "timer.set %g", seconds);
         logEvent(std::string(text));
