@@ -1,0 +1,407 @@
+// The capture run: checks, a scratch working folder, the offline session, the writers, and
+// the output moved into place only once it is complete.
+#include "capture.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include "platform/offline/offline.h"
+#include "shell/demo.h"
+#include "shell/sequencer.h"
+#include "timeline.h"
+#include "writers.h"
+
+namespace fs = std::filesystem;
+
+namespace capture {
+
+namespace {
+
+constexpr int kDataFiles = 29;
+constexpr double kLoadingHold = 7.0;  // seconds of image 1 before the music starts
+constexpr int kFadeOutFrames = 30;    // frames after the music's last marker
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+// SIGINT and SIGTERM end the run cleanly; SIGPIPE becomes a failed write. Restored on exit.
+class SignalScope {
+public:
+    SignalScope()
+    {
+        interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &oldPipe_);
+    }
+    ~SignalScope()
+    {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        sigaction(SIGPIPE, &oldPipe_, nullptr);
+    }
+
+private:
+    struct sigaction oldInt_ {}, oldTerm_ {}, oldPipe_ {};
+};
+
+// Paths removed when the run does not complete (and scratch paths removed always).
+class Cleanup {
+public:
+    ~Cleanup()
+    {
+        for (const fs::path &path : paths_) {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    }
+    void add(const fs::path &path) { paths_.push_back(path); }
+
+private:
+    std::vector<fs::path> paths_;
+};
+
+// Runs the demo with `data` as its data folder: a scratch working folder holding a link
+// named data, entered for the run and removed after it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const fs::path &data)
+    {
+        std::error_code error;
+        previous_ = fs::current_path(error);
+        std::string pattern = (fs::temp_directory_path(error) / "tarvinox-capture-XXXXXX").string();
+        if (error || ::mkdtemp(pattern.data()) == nullptr)
+            throw Failure("cannot make a scratch folder under " + fs::temp_directory_path(error).string());
+        path_ = pattern;
+        fs::create_directory_symlink(data, path_ / "data", error);
+        if (error || ::chdir(path_.c_str()) != 0) {
+            fs::remove_all(path_, error);
+            throw Failure("cannot prepare the scratch folder " + path_.string());
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!previous_.empty())
+            fs::current_path(previous_, ignored);
+        fs::remove_all(path_, ignored);
+    }
+
+private:
+    fs::path previous_;
+    fs::path path_;
+};
+
+fs::path checkDataFolder(const std::string &dir)
+{
+    std::error_code error;
+    const fs::path path = fs::absolute(dir, error);
+    if (error || !fs::is_directory(path, error))
+        throw Failure("no data folder at '" + dir +
+                      "': run where data/ holds data1.dat ... data29.dat, or give --data DIR");
+    for (int n = 1; n <= kDataFiles; ++n) {
+        const fs::path file = path / ("data" + std::to_string(n) + ".dat");
+        if (!fs::is_regular_file(file, error))
+            throw Failure("the data folder '" + dir + "' has no data" + std::to_string(n) + ".dat");
+    }
+    return path;
+}
+
+// The soundtrack's length in seconds, or 0 when it cannot be told.
+double songSeconds(const fs::path &module)
+{
+    try {
+        std::ifstream in(module, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ostringstream quiet;
+        openmpt::module song(bytes, quiet);
+        return song.get_duration_seconds();
+    } catch (const std::exception &) {
+        return 0.0;
+    }
+}
+
+std::string clockText(double seconds)
+{
+    if (seconds < 0.0)
+        seconds = 0.0;
+    const int tenths = int(seconds * 10.0 + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d.%d", tenths / 600, (tenths / 10) % 60, tenths % 10);
+    return text;
+}
+
+// The progress bar on standard error: the scene, the video time, the rate, the time left.
+// On a terminal it redraws one line; elsewhere it writes a line a second.
+class Progress {
+public:
+    Progress(bool enabled, double totalSeconds, bool totalKnown)
+        : enabled_(enabled), terminal_(::isatty(2) != 0), total_(totalSeconds), known_(totalKnown)
+    {
+    }
+
+    void setTotal(double seconds) { total_ = seconds; }
+
+    void update(std::int64_t frame, int scene, int fps, bool force = false)
+    {
+        if (!enabled_)
+            return;
+        const auto now = Clock::now();
+        const auto every = terminal_ ? std::chrono::milliseconds(200) : std::chrono::milliseconds(1000);
+        if (!started_) {
+            started_ = true;
+            shown_ = now;
+            shownFrame_ = frame;
+            return;
+        }
+        if (!force && now - shown_ < every)
+            return;
+        // The rate of video frames, smoothed over the last few updates.
+        const double wall = std::chrono::duration<double>(now - shown_).count();
+        if (wall > 0.0) {
+            const double rate = double(frame - shownFrame_) / wall;
+            rate_ = rate_ > 0.0 ? 0.7 * rate_ + 0.3 * rate : rate;
+        }
+        shown_ = now;
+        shownFrame_ = frame;
+        const double video = double(frame) / fps;
+        const double total = std::max(total_, video);
+        const double fraction = total > 0.0 ? video / total : 0.0;
+        constexpr int kWidth = 24;
+        const int filled = std::min(kWidth, int(fraction * kWidth));
+        const std::string bar = std::string(std::size_t(filled), '#') + std::string(std::size_t(kWidth - filled), '-');
+        const double left = rate_ > 0.0 ? (total - video) * fps / rate_ : 0.0;
+        const std::string sceneText = scene == 0 ? "loading" : scene > 9 ? "fade-out" : "scene " + std::to_string(scene);
+        std::fprintf(stderr, "%s%-8s %s / %s%s [%s] %5.0f fps, %s left%s", terminal_ ? "\r" : "", sceneText.c_str(),
+                     clockText(video).c_str(), known_ ? "" : "~", clockText(total).c_str(), bar.c_str(), rate_,
+                     clockText(left).c_str(), terminal_ ? "\x1b[K" : "\n");
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+    void close()
+    {
+        if (drawn_ && terminal_)
+            std::fputc('\n', stderr);
+        drawn_ = false;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled_;
+    bool terminal_;
+    double total_;
+    bool known_;
+    bool started_ = false;
+    Clock::time_point shown_{};
+    std::int64_t shownFrame_ = 0;
+    double rate_ = 0.0;
+    bool drawn_ = false;
+};
+
+class NullFrameSink final : public FrameSink {
+public:
+    void frame(const std::uint32_t *) override {}
+};
+
+// The output's paths: the final one and the scratch names beside it, in the same folder so
+// the final rename stays on one file system.
+struct OutputPaths {
+    fs::path final;
+    fs::path part;   // the output while it is written: a file, or the PNG folder
+    fs::path video;  // the video stream alone (MP4, MKV)
+    fs::path wav;    // the sound (MP4, MKV: scratch; PNG: inside the folder; WAV: the part)
+    fs::path log;    // ffmpeg's messages
+};
+
+OutputPaths planOutput(const Settings &s)
+{
+    std::error_code error;
+    std::string text = s.output;
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    OutputPaths p;
+    p.final = fs::absolute(text, error);
+    if (error || p.final.filename().empty())
+        throw Failure("cannot write '" + s.output + "'");
+    const fs::path folder = p.final.parent_path();
+    if (!fs::is_directory(folder, error))
+        throw Failure("cannot write '" + s.output + "': no folder " + folder.string());
+    if (::access(folder.c_str(), W_OK) != 0)
+        throw Failure("cannot write '" + s.output + "': the folder " + folder.string() + " is not writable");
+    if (s.kind == OutputKind::Png) {
+        if (fs::exists(p.final, error) && !(fs::is_directory(p.final, error) && fs::is_empty(p.final, error)))
+            throw Failure("'" + s.output + "' exists already and is not an empty folder");
+    } else if (fs::is_directory(p.final, error)) {
+        throw Failure("cannot write '" + s.output + "': it is a folder");
+    }
+    const std::string stem = "." + p.final.filename().string() + ".capture-" + std::to_string(::getpid());
+    p.part = folder / (stem + ".part");
+    p.video = folder / (stem + ".video");
+    p.wav = s.kind == OutputKind::Png ? p.part / "soundtrack.wav"
+            : s.kind == OutputKind::Wav ? p.part
+                                         : folder / (stem + ".wav");
+    p.log = folder / (stem + ".log");
+    return p;
+}
+
+std::int64_t frameAt(double seconds, int fps) { return std::llround(seconds * fps); }
+
+} // namespace
+
+int runCapture(const Settings &s)
+{
+    Cleanup cleanup; // declared first: removes the scratch outputs after everything else is closed
+    try {
+        const SignalScope signals;
+        const fs::path data = checkDataFolder(s.dataDir);
+        const bool usesFfmpeg = s.kind == OutputKind::Mp4 || s.kind == OutputKind::Mkv;
+        if (usesFfmpeg && findOnPath("ffmpeg").empty())
+            throw Failure("the ffmpeg program is not on PATH: install it for .mp4 and .mkv "
+                          "(PNG frames and .wav need none)");
+        const OutputPaths out = planOutput(s);
+        const std::int64_t firstFrame = frameAt(s.from, s.fps);
+        const std::int64_t endFrame = s.to >= 0.0 ? frameAt(s.to, s.fps) : -1;
+        if (endFrame >= 0 && endFrame <= firstFrame)
+            throw Failure("the range from --from to --to holds no whole frame");
+
+        cleanup.add(out.part);
+        cleanup.add(out.video);
+        cleanup.add(out.wav);
+        cleanup.add(out.log);
+        std::error_code error;
+        if (s.kind == OutputKind::Png && !fs::create_directory(out.part, error))
+            throw Failure("cannot write '" + s.output + "': cannot make the folder " + out.part.string());
+
+        const double song = songSeconds(data / "data29.dat");
+        const double fadeOut = double(kFadeOutFrames) / s.fps;
+        Progress progress(s.progress || ::isatty(2), endFrame >= 0 ? double(endFrame) / s.fps
+                                                                   : kLoadingHold + song + fadeOut,
+                          endFrame >= 0 || song <= 0.0);
+
+        WavWriter wav(out.wav.string());
+        NullFrameSink noFrames;
+        std::unique_ptr<PngFolderWriter> pngs;
+        std::unique_ptr<FfmpegVideoWriter> video;
+        FrameSink *frames = &noFrames;
+        if (s.kind == OutputKind::Png) {
+            pngs = std::make_unique<PngFolderWriter>(out.part.string(), s.scale);
+            frames = pngs.get();
+        } else if (usesFfmpeg) {
+            video = std::make_unique<FfmpegVideoWriter>(out.video.string(), s.kind == OutputKind::Mkv, s.fps,
+                                                        s.scale, out.log.string());
+            frames = video.get();
+        }
+        Timeline timeline(s.fps, firstFrame, endFrame, *frames, wav);
+
+        // The run itself. A failure inside the demo's callbacks is kept and ends the run
+        // through a key press, so the demo unwinds in its own way.
+        std::optional<std::string> failure;
+        bool musicKnown = false;
+        int scene = 0;
+        offline::Session *session = nullptr;
+        auto tickNow = [&] { return std::llround(session->now() * s.fps); };
+        auto afterCallback = [&] {
+            if (interrupted || failure || timeline.pastEnd() || (s.keyAt >= 0.0 && session->now() >= s.keyAt))
+                session->pressKey();
+        };
+        offline::Options options;
+        options.framePeriod = 1.0 / s.fps;
+        options.keyAfterPresents = s.keyAt == 0.0 ? 0 : -1;
+        options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t, double) {
+            if (!failure && !timeline.pastEnd() && !interrupted) {
+                try {
+                    if (width != kFrameWidth || height != kFrameHeight)
+                        throw WriteError("the demo presented a frame of " + std::to_string(width) + "x" +
+                                         std::to_string(height));
+                    timeline.present(pixels, tickNow());
+                } catch (const std::exception &e) {
+                    failure = e.what();
+                }
+            }
+            if (!timeline.pastEnd())
+                scene = currentSceneNumber();
+            progress.update(timeline.nextFrame(), scene, s.fps);
+            afterCallback();
+        };
+        options.onAudio = [&](const std::int16_t *samples, std::size_t count) {
+            if (!musicKnown && song > 0.0 && endFrame < 0) {
+                progress.setTotal(session->now() - options.framePeriod + song + fadeOut);
+                musicKnown = true;
+            }
+            if (!failure && !timeline.pastEnd() && !interrupted) {
+                try {
+                    timeline.music(samples, count, tickNow());
+                } catch (const std::exception &e) {
+                    failure = e.what();
+                }
+            }
+            afterCallback();
+        };
+
+        int status = 0;
+        std::int64_t endTick = 0;
+        {
+            const ScratchFolder scratch(data);
+            offline::Session live(options);
+            session = &live;
+            status = runDemo();
+            endTick = tickNow();
+            session = nullptr;
+        }
+        if (interrupted)
+            throw Failure("interrupted; nothing written");
+        if (failure)
+            throw Failure(*failure);
+        if (status != 0)
+            throw Failure("the demo stopped with an error");
+        timeline.finish(endTick);
+        progress.update(timeline.nextFrame(), scene, s.fps, true);
+        progress.close();
+        if (timeline.framesWritten() == 0)
+            throw Failure("the demo ends at " + clockText(double(endTick) / s.fps) + ", before --from");
+
+        wav.close();
+        if (video) {
+            video->finish();
+            muxWithFfmpeg(out.video.string(), out.wav.string(), out.part.string(), s.kind == OutputKind::Mkv,
+                          out.log.string());
+        }
+        if (s.kind == OutputKind::Png && fs::is_directory(out.final, error))
+            fs::remove(out.final, error); // an empty folder, checked above
+        fs::rename(out.part, out.final, error);
+        if (error)
+            throw Failure("cannot write '" + s.output + "': " + error.message());
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%starvinox-capture: %s\n", ::isatty(2) ? "\r\x1b[K" : "", e.what());
+        return interrupted ? 130 : 1;
+    }
+}
+
+} // namespace capture

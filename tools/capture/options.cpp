@@ -1,0 +1,199 @@
+// The capture program's command line.
+#include "options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace capture {
+
+namespace {
+
+double parseSeconds(std::string_view option, const std::string &text)
+{
+    // Seconds as a decimal number, or m:ss(.s) for readability.
+    double minutes = 0.0;
+    std::string rest = text;
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        char *end = nullptr;
+        const std::string head = text.substr(0, colon);
+        minutes = std::strtod(head.c_str(), &end);
+        if (head.empty() || *end != '\0' || !(minutes >= 0.0) || minutes != std::floor(minutes))
+            throw UsageError(std::string(option) + " expects seconds or m:ss, not '" + text + "'");
+        rest = text.substr(colon + 1);
+    }
+    char *end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(rest.c_str(), &end);
+    if (rest.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0.0 ||
+        (minutes > 0.0 && seconds >= 60.0))
+        throw UsageError(std::string(option) + " expects seconds or m:ss, not '" + text + "'");
+    return minutes * 60.0 + seconds;
+}
+
+int parseWhole(std::string_view option, const std::string &text, int lowest, int highest)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value < lowest || value > highest)
+        throw UsageError(std::string(option) + " expects a whole number from " + std::to_string(lowest) +
+                         " to " + std::to_string(highest) + ", not '" + text + "'");
+    return int(value);
+}
+
+OutputKind parseKind(const std::string &text)
+{
+    if (text == "mp4")
+        return OutputKind::Mp4;
+    if (text == "mkv")
+        return OutputKind::Mkv;
+    if (text == "png")
+        return OutputKind::Png;
+    if (text == "wav")
+        return OutputKind::Wav;
+    throw UsageError("--format expects mp4, mkv, png or wav, not '" + text + "'");
+}
+
+bool endsWith(const std::string &text, std::string_view tail)
+{
+    if (text.size() < tail.size())
+        return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        char c = text[text.size() - tail.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != tail[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Settings parseArguments(int argc, const char *const *argv)
+{
+    Settings s;
+    bool kindGiven = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string name = arg;
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&]() -> std::string {
+            if (inlineValue)
+                return value;
+            if (i + 1 >= argc)
+                throw UsageError(name + " needs a value");
+            return argv[++i];
+        };
+        auto noValue = [&] {
+            if (inlineValue)
+                throw UsageError(name + " takes no value");
+        };
+
+        if (name == "-h" || name == "--help") {
+            noValue();
+            s.help = true;
+        } else if (name == "-o" || name == "--output") {
+            s.output = takeValue();
+        } else if (name == "--format") {
+            s.kind = parseKind(takeValue());
+            kindGiven = true;
+        } else if (name == "--fps") {
+            s.fps = parseWhole(name, takeValue(), 1, 240);
+        } else if (name == "--scale") {
+            s.scale = parseWhole(name, takeValue(), 1, 8);
+        } else if (name == "--from") {
+            s.from = parseSeconds(name, takeValue());
+        } else if (name == "--to") {
+            s.to = parseSeconds(name, takeValue());
+        } else if (name == "--key") {
+            s.keyAt = parseSeconds(name, takeValue());
+        } else if (name == "--data") {
+            s.dataDir = takeValue();
+            if (s.dataDir.empty())
+                throw UsageError("--data needs a folder");
+        } else if (name == "--progress") {
+            noValue();
+            s.progress = true;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            throw UsageError("unknown option '" + arg + "' (see --help)");
+        } else if (s.output.empty()) {
+            s.output = arg;
+        } else {
+            throw UsageError("more than one output given: '" + s.output + "' and '" + arg + "'");
+        }
+    }
+    if (s.help)
+        return s;
+    if (s.output.empty())
+        throw UsageError("no output given (see --help)");
+    if (!kindGiven) {
+        if (endsWith(s.output, ".mp4"))
+            s.kind = OutputKind::Mp4;
+        else if (endsWith(s.output, ".mkv"))
+            s.kind = OutputKind::Mkv;
+        else if (endsWith(s.output, ".wav"))
+            s.kind = OutputKind::Wav;
+        else if (endsWith(s.output, "/"))
+            s.kind = OutputKind::Png;
+        else
+            throw UsageError("cannot tell the format of '" + s.output +
+                             "': end it in .mp4, .mkv or .wav, or / for PNG frames, or give --format");
+    }
+    if (s.to >= 0.0 && s.to <= s.from)
+        throw UsageError("--to must come after --from");
+    return s;
+}
+
+std::string usageText()
+{
+    return R"(Usage: tarvinox-capture [options] OUTPUT
+
+Plays the Tarvinox demo offline, at a fixed frame rate and faster than real time, and writes
+it to OUTPUT. What is written follows OUTPUT's ending (or --format):
+  NAME.mp4   H.264 video with the soundtrack as AAC (needs the ffmpeg program)
+  NAME.mkv   lossless: FFV1 video with the soundtrack as FLAC (needs ffmpeg)
+  NAME.wav   the soundtrack alone, 16-bit stereo at 44100 Hz
+  FOLDER/    PNG frames frame_000000.png, ... and soundtrack.wav in a new folder
+
+The video timeline starts when the program starts: image 1 is shown for the seven seconds
+of loading, then the music and the first scene begin. Sound and picture cover the same
+span, in step to the frame.
+
+Options:
+  -o, --output PATH  the output (instead of the OUTPUT argument)
+  --format KIND      mp4, mkv, png or wav, whatever OUTPUT ends in
+  --fps N            video frames per second, 1 to 240 (default 60); the demo runs on a
+                     clock advancing 1/N second per frame
+  --scale N          nearest-neighbour upscale, 1 to 8 (default 3: 960x720; 4: 1280x960)
+  --from T           start the capture at T on the video timeline (default 0)
+  --to T             end the capture at T, exclusive (default: the end of the demo); the
+                     run stops soon after T
+  --key T            press a key at T: the demo ends as if the viewer had pressed one
+  --data DIR         the folder holding data1.dat ... data29.dat (default: ./data)
+  --progress         draw the progress bar even when standard error is not a terminal
+  -h, --help         show this text
+Times T are seconds (12.5) or minutes and seconds (1:02.5).
+
+On an error the program writes one line to standard error, exits with a non-zero status
+and leaves no output behind. The output appears only once it is complete.
+
+Examples:
+  tarvinox-capture tarvinox.mp4
+  tarvinox-capture --scale 4 --from 0:30 --to 1:00 part.mp4
+  tarvinox-capture --scale 1 --from 7 --to 9 frames/
+  tarvinox-capture --data build/data soundtrack.wav
+)";
+}
+
+} // namespace capture

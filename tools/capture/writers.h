@@ -1,0 +1,94 @@
+// Where captured frames and sound go: a WAV file, a folder of PNG files, the ffmpeg program.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "timeline.h"
+
+namespace capture {
+
+// A failure while writing; what() is a one-line message.
+struct WriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Nearest-neighbour upscale of a 320x240 frame by a whole number into `out` (resized).
+void upscale(const std::uint32_t *pixels, int scale, std::vector<std::uint32_t> &out);
+
+// A 16-bit stereo 44100 Hz WAV file; the header's sizes are filled in by close().
+class WavWriter final : public AudioSink {
+public:
+    explicit WavWriter(const std::string &path); // throws WriteError
+    ~WavWriter() override;
+    void write(const std::int16_t *samples, std::size_t frames) override;
+    void truncate(std::uint64_t frames) override;
+    void close(); // throws WriteError
+    std::uint64_t frames() const { return frames_; }
+
+private:
+    std::string path_;
+    std::FILE *file_ = nullptr;
+    std::uint64_t frames_ = 0;
+    std::vector<std::int16_t> silence_;
+};
+
+// Encodes an RGB PNG (8 bits per channel, no interlace) of 0x00RRGGBB pixels.
+std::vector<std::uint8_t> encodePng(const std::uint32_t *pixels, int width, int height);
+
+// Writes frame_000000.png, frame_000001.png, ... into a folder, upscaled.
+class PngFolderWriter final : public FrameSink {
+public:
+    PngFolderWriter(std::string folder, int scale);
+    void frame(const std::uint32_t *pixels) override; // throws WriteError
+    std::int64_t count() const { return count_; }
+
+private:
+    std::string folder_;
+    int scale_;
+    std::int64_t count_ = 0;
+    std::vector<std::uint32_t> scaled_;
+};
+
+// A child process whose standard error goes to a log file.
+class Process {
+public:
+    // Starts argv[0] (searched on PATH); with `feed` set, its standard input is a pipe.
+    Process(const std::vector<std::string> &argv, const std::string &logPath, bool feed); // throws WriteError
+    ~Process();                 // kills and reaps a child still running
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
+    void feed(const void *bytes, std::size_t size); // throws WriteError when the child stops reading
+    // Closes the pipe and waits; throws WriteError (with the log's last line) unless it exits 0.
+    void finish(const std::string &what);
+
+private:
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+    std::string logPath_;
+};
+
+// The ffmpeg program fed raw 320x240 bgr0 frames through a pipe, writing the video stream
+// alone: H.264 (yuv420p) for MP4, FFV1 (lossless RGB) for MKV; upscaled with nearest neighbour.
+class FfmpegVideoWriter final : public FrameSink {
+public:
+    FfmpegVideoWriter(const std::string &path, bool lossless, int fps, int scale, const std::string &logPath);
+    void frame(const std::uint32_t *pixels) override; // throws WriteError
+    void finish();                                     // throws WriteError
+
+private:
+    Process process_;
+};
+
+// Joins a video file and a WAV file into `path`: the video stream copied, the sound as AAC
+// (MP4) or FLAC (MKV). Throws WriteError.
+void muxWithFfmpeg(const std::string &video, const std::string &wav, const std::string &path, bool lossless,
+                   const std::string &logPath);
+
+// The full path of a program found on PATH, or empty.
+std::string findOnPath(const std::string &program);
+
+} // namespace capture
