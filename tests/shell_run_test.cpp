@@ -17,7 +17,7 @@
 namespace {
 
 // Runs the demo offline; `strikes` maps a present index to the instrument struck right after it.
-struct Run {
+struct RunResult {
     int exitCode = -100;
     std::int64_t presents = 0;
     std::vector<std::string> events;
@@ -26,9 +26,9 @@ struct Run {
     int releases = 0;
 };
 
-Run runOffline(std::map<std::int64_t, int> strikes, std::int64_t keyAfterPresents = -1)
+RunResult runOffline(std::map<std::int64_t, int> strikes, std::int64_t keyAfterPresents = -1)
 {
-    Run run;
+    RunResult run;
     offline::Session *active = nullptr;
     offline::Options options;
     options.keyAfterPresents = keyAfterPresents;
@@ -84,7 +84,7 @@ TEST(Sequence, ScenesEndOnTheFrameAfterTheirMarkerAndTransitionsKeepTheirLength)
         {86, 1},  // scene 9: 85..86, then the fade-out 87..116
         {100, 1}, // during the fade-out: no effect
     };
-    const Run run = runOffline(strikes);
+    const RunResult run = runOffline(strikes);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.presents, 117);
     // Clock readings: one per scene frame.
@@ -98,7 +98,7 @@ TEST(Sequence, ScenesEndOnTheFrameAfterTheirMarkerAndTransitionsKeepTheirLength)
 TEST(Sequence, KeyWaitingWhenSceneOneBeginsDrawsNothingButStillAllocates)
 {
     DataFolder folder;
-    const Run run = runOffline({}, 1); // the key latches right after the loading screen
+    const RunResult run = runOffline({}, 1); // the key latches right after the loading screen
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.presents, 1);
     EXPECT_TRUE(run.clocks.empty());
@@ -111,7 +111,7 @@ TEST(Sequence, KeyDuringSceneFiveEndsEverything)
     DataFolder folder;
     const std::map<std::int64_t, int> strikes = {{5, 1}, {9, 1}, {22, 1}, {34, 1}, {60, 1}};
     // Scene 5 draws presents 45 and 46; the key latches after 46.
-    const Run run = runOffline(strikes, 47);
+    const RunResult run = runOffline(strikes, 47);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.presents, 47);
     EXPECT_EQ(run.allocations.size(), 3u);
@@ -121,7 +121,7 @@ TEST(Sequence, KeyDuringSceneFiveEndsEverything)
 TEST(Sequence, SceneClockCarriesAcrossTransitionsAndSetups)
 {
     DataFolder folder;
-    const Run run = runOffline({{3, 1}, {6, 1}});
+    const RunResult run = runOffline({{3, 1}, {6, 1}}, 20);
     ASSERT_GE(run.clocks.size(), 7u);
     // Scene 1's first dt equals its first t.
     EXPECT_EQ(run.clocks[0].dt, run.clocks[0].t);

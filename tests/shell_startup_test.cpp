@@ -175,6 +175,7 @@ TEST(StartUp, MissingImageStopsLoadingReportsAndExitsWithOne)
         "surface.destroy 320x240",
         "surface.destroy 320x240",
         "format.destroy 32",
+        "console.close", // destroying an open console closes it
         "console.destroy",
         "error.report could not load image",
         "BASSMOD_Free",
