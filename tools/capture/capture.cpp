@@ -332,6 +332,7 @@ int runCapture(const Settings &s)
         };
         offline::Options options;
         options.framePeriod = 1.0 / s.fps;
+        options.recordEvents = false;
         options.keyAfterPresents = s.keyAt == 0.0 ? 0 : -1;
         options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t, double) {
             if (!failure && !timeline.pastEnd() && !interrupted) {

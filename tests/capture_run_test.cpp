@@ -1,0 +1,288 @@
+// Whole captures: the program run on the build's data files, its output read back with
+// ffprobe and ffmpeg and compared with frames and sound from an offline run in this process.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/offline/offline.h"
+#include "shell/demo.h"
+#include "shell/sequencer.h"
+#include "timeline.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = TARVINOX_CAPTURE_PROGRAM;
+const fs::path kBuild = TARVINOX_BUILD_DIR;
+
+// A fresh empty folder, removed with everything in it.
+struct Scratch {
+    fs::path path;
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "capture-test-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Scratch() { fs::remove_all(path); }
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(path))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+std::string quote(const std::string &text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command from `dir` with its output and errors kept apart.
+Outcome run(const std::string &command, const fs::path &dir)
+{
+    const fs::path out = dir / ".out", err = dir / ".err";
+    const std::string line = "cd " + quote(dir.string()) + " && " + command + " >" + quote(out.string()) + " 2>" +
+                             quote(err.string());
+    const int raw = std::system(line.c_str());
+    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}
+
+std::string capture(const std::string &args)
+{
+    return quote(kProgram) + " --data " + quote((kBuild / "data").string()) + " " + args;
+}
+
+// ffprobe's answer for one entry, e.g. "stream=width" of the first video stream.
+std::string probe(const fs::path &file, const std::string &select, const std::string &entry)
+{
+    Scratch here;
+    const Outcome r = run("ffprobe -v error -select_streams " + select + " -show_entries " + entry +
+                          " -of default=noprint_wrappers=1:nokey=1 " + quote(file.string()),
+                      here.path);
+    std::string value = r.out;
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+        value.pop_back();
+    return value;
+}
+
+// The demo run in this process on the build's data: every present as (tick after it, picture),
+// every music sample pair, and the clock at which the music started.
+struct OfflineRun {
+    std::vector<std::pair<std::int64_t, std::vector<std::uint32_t>>> presents;
+    std::vector<std::int16_t> music;
+    double musicStart = -1.0;
+};
+
+OfflineRun runOffline(double until)
+{
+    OfflineRun result;
+    const fs::path previous = fs::current_path();
+    fs::current_path(kBuild);
+    offline::Options options;
+    options.recordEvents = false;
+    offline::Session *session = nullptr;
+    options.onPresent = [&](const std::uint32_t *pixels, int w, int h, std::int64_t, double time) {
+        result.presents.emplace_back(std::llround(time * 60.0), std::vector<std::uint32_t>(pixels, pixels + w * h));
+        if (time > until)
+            session->pressKey();
+    };
+    options.onAudio = [&](const std::int16_t *samples, std::size_t frames) {
+        result.music.insert(result.music.end(), samples, samples + frames * 2);
+    };
+    // The scene clock reads 0 when the music starts.
+    setSceneClockObserver([&](const SceneClock &clock) {
+        if (result.musicStart < 0.0)
+            result.musicStart = session->now() - double(clock.t);
+    });
+    {
+        offline::Session live(options);
+        session = &live;
+        EXPECT_EQ(runDemo(), 0);
+    }
+    setSceneClockObserver({});
+    fs::current_path(previous);
+    return result;
+}
+
+std::vector<std::int16_t> wavSamples(const fs::path &path)
+{
+    const std::string bytes = readFile(path);
+    EXPECT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    std::uint32_t dataSize = 0;
+    std::memcpy(&dataSize, bytes.data() + 40, 4);
+    EXPECT_EQ(dataSize, bytes.size() - 44);
+    std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+TEST(CaptureRun, TwoSecondsOfTheFirstSceneToMp4)
+{
+    Scratch out;
+    const fs::path file = out.path / "scene1.mp4";
+    const Outcome r = run(capture("--from 8 --to 10 " + quote(file.string())), out.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(out.entries(), std::vector<std::string>{"scene1.mp4"}); // no scratch files left
+
+    EXPECT_EQ(probe(file, "v:0", "stream=codec_name,width,height,r_frame_rate,nb_frames"),
+              "h264\n960\n720\n60/1\n120");
+    EXPECT_EQ(probe(file, "a:0", "stream=codec_name,sample_rate,channels"), "aac\n44100\n2");
+    EXPECT_NEAR(std::stod(probe(file, "v:0", "stream=duration")), 2.0, 1e-6);
+    EXPECT_NEAR(std::stod(probe(file, "a:0", "stream=duration")), 2.0, 0.03);
+    EXPECT_NEAR(std::stod(probe(file, "v:0", "format=duration")), 2.0, 0.03);
+}
+
+TEST(CaptureRun, PngFramesAndSoundMatchTheOfflineRunAcrossTheStartOfTheMusic)
+{
+    // 6.9 s to 7.3 s: the end of the loading hold (image 1, held with no presents), the music's
+    // start and the first frames of scene 1.
+    Scratch out;
+    const fs::path folder = out.path / "frames";
+    const Outcome r = run(capture("--scale 1 --from 6.9 --to 7.3 " + quote(folder.string() + "/")), out.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(out.entries(), std::vector<std::string>{"frames"});
+
+    const std::int64_t first = 414, end = 438; // 6.9 s and 7.3 s at 60 frames a second
+    Scratch decoded;
+    const Outcome d = run("ffmpeg -v error -i " + quote((folder / "frame_%06d.png").string()) +
+                          " -f rawvideo -pix_fmt rgb24 frames.rgb",
+                      decoded.path);
+    ASSERT_EQ(d.status, 0) << d.err;
+    const std::string rgb = readFile(decoded.path / "frames.rgb");
+    constexpr std::size_t kFrameBytes = 320 * 240 * 3;
+    ASSERT_EQ(rgb.size(), std::size_t(end - first) * kFrameBytes);
+    EXPECT_TRUE(fs::exists(folder / "frame_000023.png"));
+    EXPECT_FALSE(fs::exists(folder / "frame_000024.png"));
+
+    const OfflineRun offline = runOffline(7.4);
+    ASSERT_GE(offline.presents.size(), 3u);
+    // The hold: image 1 presented once at the start, then no present until the music starts.
+    EXPECT_EQ(offline.presents[0].first, 1);
+    EXPECT_GT(offline.presents[1].first, first);
+    int held = 0;
+    for (std::int64_t k = first; k < end; ++k) {
+        // The picture on screen during frame k: the last present that ended by tick k + 1.
+        const std::vector<std::uint32_t> *expected = nullptr;
+        for (const auto &[tick, pixels] : offline.presents)
+            if (tick <= k + 1)
+                expected = &pixels;
+        ASSERT_NE(expected, nullptr);
+        held += expected == &offline.presents[0].second;
+        const auto *got = reinterpret_cast<const std::uint8_t *>(rgb.data() + std::size_t(k - first) * kFrameBytes);
+        for (std::size_t i = 0; i < expected->size(); ++i) {
+            const std::uint32_t p = (*expected)[i];
+            const std::uint32_t q = std::uint32_t(got[i * 3] << 16 | got[i * 3 + 1] << 8 | got[i * 3 + 2]);
+            ASSERT_EQ(q, p) << "frame " << k << " pixel " << i;
+        }
+    }
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, end - first);
+
+    // The sound: silence until the music starts, then the music sample for sample.
+    const std::vector<std::int16_t> sound = wavSamples(folder / "soundtrack.wav");
+    const std::int64_t from = first * 735, to = end * 735;
+    ASSERT_EQ(std::int64_t(sound.size()), (to - from) * 2);
+    ASSERT_GT(offline.musicStart, 6.9);
+    const std::int64_t start = std::llround(offline.musicStart * 44100.0);
+    std::int64_t nonZero = 0;
+    for (std::int64_t n = from; n < to; ++n) {
+        for (int c = 0; c < 2; ++c) {
+            const std::int16_t want = n < start ? 0 : offline.music.at(std::size_t((n - start) * 2 + c));
+            ASSERT_EQ(sound[std::size_t((n - from) * 2 + c)], want) << "sample pair " << n;
+            nonZero += want != 0;
+        }
+    }
+    EXPECT_GT(nonZero, 1000); // the music is audible in the range
+}
+
+TEST(CaptureRun, AKeyPressEndsTheDemoAndTheCapture)
+{
+    Scratch out;
+    const fs::path file = out.path / "short.wav";
+    const Outcome r = run(capture("--key 8 " + quote(file.string())), out.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::int16_t> sound = wavSamples(file);
+    // The key ends scene 1 after 8 s; the sequence then runs to its end without a frame, so the
+    // capture ends a few ticks later.
+    const double seconds = double(sound.size() / 2) / 44100.0;
+    EXPECT_GE(seconds, 8.0);
+    EXPECT_LT(seconds, 8.2);
+}
+
+TEST(CaptureRun, ErrorsLeaveOneLineAndNothingBehind)
+{
+    Scratch out;
+    const std::string file = quote((out.path / "out.mp4").string());
+    { std::ofstream(out.path / "plain") << "a file, not a folder"; }
+    struct Case {
+        const char *what;
+        std::string command;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"missing data folder", quote(kProgram) + " --data " + quote((out.path / "nodata").string()) + " " + file,
+         "no data folder"},
+        {"data folder without the module", quote(kProgram) + " --data " + quote(out.path.string()) + " " + file,
+         "has no data1.dat"},
+        {"bad option", capture("--fps 0 " + file), "--fps"},
+        {"unknown option", capture("--sharpen " + file), "unknown option"},
+        {"unwritable output", capture(quote((out.path / "plain" / "out.mp4").string())), "cannot write"},
+        {"no ffmpeg", "PATH=/nonexistent " + capture(file), "ffmpeg"},
+        {"range after the demo's end", capture("--key 8 --from 20 " + quote((out.path / "late.wav").string())),
+         "before --from"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = run(c.command, out.path);
+        EXPECT_NE(r.status, 0) << c.what;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("tarvinox-capture: ", 0), 0u) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(out.entries(), std::vector<std::string>{"plain"}) << c.what;
+    }
+}
+
+TEST(CaptureRun, HelpExplainsTheOptions)
+{
+    Scratch here;
+    const Outcome r = run(quote(kProgram) + " --help", here.path);
+    EXPECT_EQ(r.status, 0);
+    for (const char *option : {"--fps", "--scale", "--from", "--to", "--key", "--data", ".mp4", ".mkv", ".wav"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+} // namespace
