@@ -263,6 +263,10 @@ bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::ui
         if (sounds) {
             p.module = std::make_unique<openmpt::module>(bytes, quietLog());
             p.module->ctl_set_text("play.at_end", "stop");
+            // libopenmpt dithers 16-bit output from a randomly seeded generator; an offline
+            // run renders without it so that the same build always gives the same samples.
+            if (p.session)
+                p.module->ctl_set_integer("dither", 0);
         }
     } catch (const std::exception &) {
         unload(p);
