@@ -73,7 +73,8 @@ BODY
         [ "$factor" -ge 1 ] || fail "window narrower than 320: $size"
         convert "$work/shot1.png" -gravity center -crop "$((320 * factor))x$((240 * factor))+0+0" +repage \
             -sample 320x240 "$work/shown.png"
-        convert "tga:$data_dir/data1.dat" "$work/expected.png"
+        # ImageMagick keeps a bottom-up TGA as it is stored unless told to orient it.
+        convert "tga:$data_dir/data1.dat" -auto-orient "$work/expected.png"
         diff=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
         [ "${diff%%.*}" -le 200 ] || fail "the window differs from image 1 in $diff pixels"
     else
