@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -136,6 +137,7 @@ std::string compareGolden(const std::vector<Pixel32> &frame, const std::string &
     const std::string path = std::string(TARVINOX_TEST_DATA_DIR) + "/" + name + ".ppm";
     const char *regenerate = std::getenv("TARVINOX_REGENERATE_GOLDEN");
     if (regenerate && std::string(regenerate) == "1") {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         writePpm(frame, width, height, path);
         return "";
     }
