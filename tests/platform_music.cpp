@@ -210,6 +210,29 @@ TEST(MusicOffline, EachStrikeFiresOnceAtTheSampleWhereItSounds)
     EXPECT_TRUE(heard);
 }
 
+TEST(MusicOffline, RunsRepeatToTheSample)
+{
+    const std::string path = writeFile("strikes-repeat.xm", makeModule());
+    std::vector<std::int16_t> runs[2];
+    for (auto &audio : runs) {
+        offline::Options options;
+        options.onAudio = [&](const std::int16_t *samples, std::size_t frames) {
+            audio.insert(audio.end(), samples, samples + frames * 2);
+        };
+        offline::Session session(options);
+        ASSERT_TRUE(BASSMOD_Init(-1, kRate, 0));
+        ASSERT_TRUE(BASSMOD_MusicLoad(false, path.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS));
+        BASSMOD_MusicPlay();
+        ptc::Timer timer;
+        timer.start();
+        while (timer.time() < 2.0) {
+        }
+        BASSMOD_Free();
+    }
+    ASSERT_EQ(runs[0].size(), std::size_t(kSongFrames) * 2);
+    EXPECT_TRUE(runs[0] == runs[1]);
+}
+
 TEST(MusicOffline, TheSameStrikesWithoutAnAudioSink)
 {
     // No sink: nothing is rendered, yet the clock still carries the strikes, also when it is
@@ -382,10 +405,11 @@ TEST(MusicRealtime, MarkersArriveInOrderAndNeverEarly)
         resetRecord();
         ASSERT_TRUE(BASSMOD_Init(device, kRate, 0));
         ASSERT_TRUE(BASSMOD_MusicLoad(true, module.data(), 0, std::uint32_t(module.size()), 0));
-        record.playedAt = std::chrono::steady_clock::now();
-        ASSERT_TRUE(BASSMOD_MusicPlay());
+        // Syncs first: on a busy machine this thread may sleep past the first strike.
         BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, onBeat);
         BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, onEnd);
+        record.playedAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(BASSMOD_MusicPlay());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;) {
             {

@@ -44,6 +44,7 @@ private:
 };
 
 constexpr int kRenderFrames = 1024;       // frames rendered per queue top-up
+constexpr std::int64_t kSilentLatency = 1024; // frames, the silent output's nominal buffer
 constexpr auto kPoll = std::chrono::milliseconds(2);
 
 } // namespace
@@ -104,9 +105,11 @@ std::int64_t RealtimeOutput::fillAndMeasure()
 {
     using clock = std::chrono::steady_clock;
     if (device_ == 0) {
-        // Silence plays against the monotonic clock, up to the song's end.
+        // Silence plays against the monotonic clock, up to the song's end, behind a device
+        // buffer's worth of latency like a real output: syncs set right after play still
+        // catch a strike on the very first sample.
         const double seconds = std::chrono::duration<double>(clock::now() - start_).count();
-        return std::min(std::int64_t(seconds * rate_), song_.frames);
+        return std::clamp<std::int64_t>(std::int64_t(seconds * rate_) - kSilentLatency, 0, song_.frames);
     }
     // About four device buffers ahead: enough to ride out a late wake-up.
     std::int16_t buffer[kRenderFrames * 2];

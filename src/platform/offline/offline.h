@@ -56,7 +56,8 @@ public:
     // Calls made on the console, surfaces, timer and player while the session lives, in order.
     // Tests match these names; they are stable:
     //   console.create  console.option <text>  console.open <title>  console.update
-    //   console.key  console.close  console.destroy
+    //   console.key  console.close  console.destroy   (an open console closes when destroyed:
+    //   console.close, then console.destroy)
     //   format.create <bits>  format.destroy <bits>  palette.create  palette.destroy
     //   surface.create <w>x<h>  surface.lock <w>x<h>  surface.unlock <w>x<h>
     //   surface.load <w>x<h> (the source's size)  surface.copy console  surface.copy surface
