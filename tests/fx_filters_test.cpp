@@ -2,6 +2,7 @@
 // oracle, then the fast versions against the oracle on random pictures.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ struct Filters {
     void (*box)(Pixel32 *);
     void (*brightness)(Pixel32 *, float);
 };
+
+// Names the set in test listings instead of dumping its bytes.
+void PrintTo(const Filters &filters, std::ostream *out)
+{
+    *out << filters.name;
+}
 
 const Filters kFast{"fast", zoomBlur, shiftZoomBlur, boxBlur, scaleBrightness};
 const Filters kPlain{"reference", fxref::zoomBlur, fxref::shiftZoomBlur, fxref::boxBlur, fxref::scaleBrightness};
