@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <cmath>
 #include <map>
 #include <string>
@@ -23,6 +24,12 @@ struct Expected {
     std::array<double, 3> lo, hi;
     Kind kind;
 };
+
+// Names the mesh in test listings instead of dumping the record's bytes.
+void PrintTo(const Expected &expected, std::ostream *out)
+{
+    *out << expected.name;
+}
 
 const Expected kCatalogue[] = {
     {"Mesh01", &Mesh01, 288, 576, 325, {-95.6, -34.1, -94.8}, {96.3, 34.1, 97.0}, Kind::Torus},
