@@ -8,14 +8,6 @@
 
 namespace {
 
-std::vector<Pixel32> surfaceCopy(ptc::Surface &surface)
-{
-    const auto *pixels = static_cast<const Pixel32 *>(surface.lock());
-    std::vector<Pixel32> copy(pixels, pixels + surface.width() * surface.height());
-    surface.unlock();
-    return copy;
-}
-
 // A first frame puts image 2 into the back buffer, as the loading screen's successor would.
 void primeWithImage2(SceneHarness &harness)
 {
@@ -72,9 +64,9 @@ TEST(Scene1, BackgroundSwitchesAtEighteenSeconds)
 {
     SceneHarness harness;
     harness.frame(kScene1, 17.999998f, 0.016f);
-    EXPECT_EQ(surfaceCopy(harness.backBuffer()), surfaceCopy(harness.image(2)));
+    EXPECT_EQ(pixelsOf(harness.backBuffer()), pixelsOf(harness.image(2)));
     harness.frame(kScene1, 18.0f, 0.016f);
-    EXPECT_EQ(surfaceCopy(harness.backBuffer()), surfaceCopy(harness.image(3)));
+    EXPECT_EQ(pixelsOf(harness.backBuffer()), pixelsOf(harness.image(3)));
 }
 
 TEST(Scene1, NoBeatLeavesTheGeneratorAlone)

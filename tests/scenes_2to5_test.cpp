@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<Pixel32> pixelsOf(ptc::Surface &surface)
-{
-    const auto *pixels = static_cast<const Pixel32 *>(surface.lock());
-    std::vector<Pixel32> copy(pixels, pixels + surface.width() * surface.height());
-    surface.unlock();
-    return copy;
-}
-
 void writePixels(ptc::Surface &surface, const std::vector<Pixel32> &pixels)
 {
     auto *target = static_cast<Pixel32 *>(surface.lock());

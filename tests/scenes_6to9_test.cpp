@@ -17,14 +17,6 @@ namespace {
 constexpr int kGrid = 256;      // water grid side
 constexpr int kStencilCells = 64000;
 
-std::vector<Pixel32> surfaceCopy(ptc::Surface &surface)
-{
-    const auto *pixels = static_cast<const Pixel32 *>(surface.lock());
-    std::vector<Pixel32> copy(pixels, pixels + surface.width() * surface.height());
-    surface.unlock();
-    return copy;
-}
-
 bool onGridBorder(int cell)
 {
     const int x = cell % kGrid, y = cell / kGrid;
@@ -66,8 +58,8 @@ protected:
 TEST_F(WaterScene, SetupComposesOnceThenAllocatesAndClearsTheFields)
 {
     // The picture around the pool: image 19 with image 21 added at columns 220..319, rows 0..89.
-    std::vector<Pixel32> expected = surfaceCopy(harness_.image(19));
-    const std::vector<Pixel32> overlay = surfaceCopy(harness_.image(21));
+    std::vector<Pixel32> expected = pixelsOf(harness_.image(19));
+    const std::vector<Pixel32> overlay = pixelsOf(harness_.image(21));
     for (int y = 0; y < 90; ++y) {
         for (int x = 0; x < 100; ++x) {
             Pixel32 &p = expected[std::size_t(y * kScreenWidth + 220 + x)];
@@ -83,7 +75,7 @@ TEST_F(WaterScene, SetupComposesOnceThenAllocatesAndClearsTheFields)
         allocate();
         std::fill(ctx.water[0], ctx.water[0] + kWaterEntries, std::int16_t(77));
         std::fill(ctx.water[1], ctx.water[1] + kWaterEntries, std::int16_t(-77));
-        pictureAtAllocation = surfaceCopy(harness_.backBuffer());
+        pictureAtAllocation = pixelsOf(harness_.backBuffer());
     };
     harness_.setup(kScene6);
 
@@ -98,7 +90,7 @@ TEST_F(WaterScene, SetupComposesOnceThenAllocatesAndClearsTheFields)
         const auto frame = frameAtTau(tau);
         ASSERT_TRUE(std::equal(frame.begin(), frame.begin() + kAbovePool, expected.begin())) << tau;
         EXPECT_NE(frame, expected) << "the pool is drawn";
-        EXPECT_EQ(surfaceCopy(harness_.backBuffer()), frame);
+        EXPECT_EQ(pixelsOf(harness_.backBuffer()), frame);
         EXPECT_EQ(harness_.clockReads, 1);
     }
 }
@@ -122,7 +114,7 @@ TEST_F(WaterScene, StampWindowsAreOpenAndUseTheirOwnStencil)
         const std::int16_t *b = harness.context().water[1];
         std::vector<Pixel32> stencil(kGrid * kGrid, 0u);
         if (c.stencil)
-            stencil = surfaceCopy(harness.image(c.stencil));
+            stencil = pixelsOf(harness.image(c.stencil));
         for (int i = 0; i < kGrid * kGrid; ++i) {
             if (a[i] == 512 && b[i] == 512)
                 continue; // the drop
@@ -139,7 +131,7 @@ TEST_F(WaterScene, StampsSkipFramesOnWhichBIsCurrent)
     frameAtTau(9.4f);  // B current: inside the window, yet nothing is stamped
     EXPECT_EQ(std::count(fieldA(), fieldA() + kGrid * kGrid, 100), 0);
     frameAtTau(9.45f); // A current again: stamped
-    const std::vector<Pixel32> stencil = surfaceCopy(harness_.image(22));
+    const std::vector<Pixel32> stencil = pixelsOf(harness_.image(22));
     const int drop = dropCell();
     for (int i = 0; i < kStencilCells; ++i) {
         if (i != drop && red(stencil[std::size_t(i)]) != 0 && !onGridBorder(i)) {
@@ -257,11 +249,11 @@ TEST(Scene7, StripBlinksAndBannerJittersOverTheBackground)
         harness.setup(kScene7);
         harness.frame(kScene7, c.t, 0.0f); // leaves image 28 in the back buffer
         const auto frame = harness.frame(kScene7, c.t, 0.0f);
-        EXPECT_EQ(surfaceCopy(harness.backBuffer()), surfaceCopy(harness.image(28)));
+        EXPECT_EQ(pixelsOf(harness.backBuffer()), pixelsOf(harness.image(28)));
 
-        std::vector<Pixel32> expected = surfaceCopy(harness.image(28));
-        const std::vector<Pixel32> strip = surfaceCopy(harness.image(26));
-        const std::vector<Pixel32> banner = surfaceCopy(harness.image(25));
+        std::vector<Pixel32> expected = pixelsOf(harness.image(28));
+        const std::vector<Pixel32> strip = pixelsOf(harness.image(26));
+        const std::vector<Pixel32> banner = pixelsOf(harness.image(25));
         for (int y = 0; y < kScreenHeight && c.strip; ++y) {
             for (int x = 0; x < 100; ++x) {
                 Pixel32 &p = expected[std::size_t(y * kScreenWidth + x)];
@@ -315,7 +307,7 @@ TEST(Scene8, TextureWindowsScrollWithPeriod255)
         resetMeshCatalogue();
         SceneHarness harness;
         harness.setup(kScene8);
-        const std::vector<Pixel32> before = surfaceCopy(harness.backBuffer());
+        const std::vector<Pixel32> before = pixelsOf(harness.backBuffer());
         const auto frame = harness.frame(kScene8, c.t, 0.0f);
         EXPECT_EQ(harness.clockReads, 1);
 
@@ -332,7 +324,7 @@ TEST(Scene8, TextureWindowsScrollWithPeriod255)
         harness.image(27).unlock();
         ASSERT_EQ(frame, expected) << "t " << c.t;
         // Nothing refreshes the back buffer.
-        EXPECT_EQ(surfaceCopy(harness.backBuffer()), frame);
+        EXPECT_EQ(pixelsOf(harness.backBuffer()), frame);
     }
 }
 
@@ -358,7 +350,7 @@ TEST(Scene9, GoldenFramesOverImage18)
     std::vector<Pixel32> frame;
     for (int k = 0; k <= 10; ++k) {
         frame = harness.frame(kScene9, 30.0f + 0.1f * float(k), 0.1f);
-        EXPECT_EQ(surfaceCopy(harness.backBuffer()), surfaceCopy(harness.image(18)));
+        EXPECT_EQ(pixelsOf(harness.backBuffer()), pixelsOf(harness.image(18)));
     }
     EXPECT_EQ(compareGolden(frame, "scenes/scene9_swayed"), "");
 }

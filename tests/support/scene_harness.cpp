@@ -33,6 +33,14 @@ std::vector<Pixel32> makeTestImage(int slot, int width, int height)
     return pixels;
 }
 
+std::vector<Pixel32> pixelsOf(ptc::Surface &surface)
+{
+    const auto *pixels = static_cast<const Pixel32 *>(surface.lock());
+    std::vector<Pixel32> copy(pixels, pixels + surface.width() * surface.height());
+    surface.unlock();
+    return copy;
+}
+
 SceneHarness::SceneHarness(const std::string &dataDir) : format_(32, 0xFF0000, 0xFF00, 0xFF, 0)
 {
     back_ = std::make_unique<ptc::Surface>(kScreenWidth, kScreenHeight, format_);

@@ -16,6 +16,9 @@
 // gradients with a slot-dependent tint and a grid, so frames show where texels come from.
 std::vector<Pixel32> makeTestImage(int slot, int width, int height);
 
+// A copy of all the pixels of a surface.
+std::vector<Pixel32> pixelsOf(ptc::Surface &surface);
+
 class SceneHarness {
 public:
     // Fills images 1..28 with makeTestImage (or, when dataDir is given, loads data/dataN.dat
