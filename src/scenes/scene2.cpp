@@ -10,19 +10,12 @@
 #include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
 
 constexpr std::int16_t kStripX = 1, kStripY = 1;
 constexpr std::int16_t kSpriteX = 230, kSpriteY = 160;
-
-Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
-
-// Adds a whole image surface at (x, y); rows below the screen are dropped by blitAdd.
-void addImage(ptc::Surface *image, const Pixel32 *pixels, std::int16_t x, std::int16_t y, Pixel32 *screen)
-{
-    blitAdd(pixels, std::int16_t(image->width()), std::int16_t(image->height()), x, y, screen);
-}
 
 // Turns a mesh by three angles given in hundredths of a radian, computed in double precision.
 void turn(const MeshSet &mesh, double a, double b, double c)

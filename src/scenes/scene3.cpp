@@ -10,6 +10,7 @@
 #include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ struct Ring {
     double speed;
 };
 const Ring kRings[] = {{&Mesh03, 0.5}, {&Mesh04, 1.0}, {&Mesh05, 1.5}, {&Mesh06, 2.0}};
-
-Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
-
-void addImage(ptc::Surface *image, const Pixel32 *pixels, std::int16_t x, std::int16_t y, Pixel32 *screen)
-{
-    blitAdd(pixels, std::int16_t(image->width()), std::int16_t(image->height()), x, y, screen);
-}
 
 void setup(SceneContext &)
 {

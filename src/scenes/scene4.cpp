@@ -10,17 +10,11 @@
 #include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
 
 constexpr int kColumns = 5, kRows = 5, kLayers = 3;
-
-Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
-
-void addImage(ptc::Surface *image, const Pixel32 *pixels, std::int16_t x, std::int16_t y, Pixel32 *screen)
-{
-    blitAdd(pixels, std::int16_t(image->width()), std::int16_t(image->height()), x, y, screen);
-}
 
 void setup(SceneContext &) { scaleObject(*Mesh07.object, 0.8f); }
 

@@ -11,6 +11,7 @@
 #include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ constexpr WholeUnit kPanelNear = kNearLimitFaces;
 
 // The clock when the setup ended.
 float t0 = 0.0f;
-
-Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
 
 void setup(SceneContext &ctx)
 {

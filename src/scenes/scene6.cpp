@@ -10,6 +10,7 @@
 #include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ struct StampWindow {
 };
 constexpr StampWindow kStamps[] = {{9.0f, 10.0f, 22}, {19.0f, 20.0f, 23}, {29.0f, 30.0f, 24}};
 
-Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
-
 void setup(SceneContext &ctx)
 {
     // The surroundings are laid once: image 19 with image 21 added flush with the top-right corner.
@@ -37,8 +36,7 @@ void setup(SceneContext &ctx)
     Pixel32 *screen = lockPixels(ctx.backBuffer);
     ptc::Surface *overlay = ctx.images[21];
     const Pixel32 *overlayPixels = lockPixels(overlay);
-    blitAdd(overlayPixels, std::int16_t(overlay->width()), std::int16_t(overlay->height()),
-            std::int16_t(kScreenWidth - overlay->width()), 0, screen);
+    addImage(overlay, overlayPixels, std::int16_t(kScreenWidth - overlay->width()), 0, screen);
     overlay->unlock();
     ctx.backBuffer->unlock();
 

@@ -10,10 +10,9 @@
 #include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
-
-Pixel32 *lockPixels(ptc::Surface *surface) { return static_cast<Pixel32 *>(surface->lock()); }
 
 void setup(SceneContext &)
 {
@@ -37,7 +36,7 @@ void frame(SceneContext &ctx)
 
     // The strip shows only while the sine is negative; zero does not show it.
     if (std::sin(6.0 * t) < 0.0)
-        blitAdd(stripPixels, std::int16_t(strip->width()), std::int16_t(strip->height()), 0, 0, ctx.screen);
+        addImage(strip, stripPixels, 0, 0, ctx.screen);
 
     // Turn speeds drift with time: each angle is the sine times dt, then times 120, so the turn
     // per second does not depend on the frame rate. 1214, 2823 and 4167 are phases in radians.
@@ -57,8 +56,7 @@ void frame(SceneContext &ctx)
     // pixel: the sine is added to the offset before the truncation.
     const int bannerX = int(double(kScreenWidth - 1 - banner->width()) + std::sin(13.0 * t));
     const int bannerY = int(double(kScreenHeight - 1 - banner->height()) + std::sin(14.0 * t));
-    blitAdd(bannerPixels, std::int16_t(banner->width()), std::int16_t(banner->height()), std::int16_t(bannerX),
-            std::int16_t(bannerY), ctx.screen);
+    addImage(banner, bannerPixels, std::int16_t(bannerX), std::int16_t(bannerY), ctx.screen);
 
     strip->unlock();
     banner->unlock();
