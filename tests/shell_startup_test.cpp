@@ -44,6 +44,26 @@ std::string sizeOf(int slot)
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
+// From the console's creation to the timer's first setting: image 1 shown before the timer.
+std::vector<std::string> openingCalls()
+{
+    return {
+        "console.create",
+        "console.option default width 320",
+        "console.option default height 240",
+        "console.option default output",
+        "format.create 32",
+        "console.open Tarvinox",
+        "surface.create 320x240", // back buffer
+        "surface.create 320x240", // image 1
+        "surface.copy console",
+        "console.update",
+        "timer.create",
+        "timer.start",
+        "timer.set 0",
+    };
+}
+
 struct Outcome {
     int exitCode;
     std::vector<std::string> events;
@@ -64,21 +84,7 @@ TEST(StartUp, CreatesLoadsWaitsPlaysAndShutsDownInOrder)
     const Outcome run = runWith(options);
     ASSERT_EQ(run.exitCode, 0);
 
-    std::vector<std::string> expected = {
-        "console.create",
-        "console.option default width 320",
-        "console.option default height 240",
-        "console.option default output",
-        "format.create 32",
-        "console.open Tarvinox",
-        "surface.create 320x240", // back buffer
-        "surface.create 320x240", // image 1
-        "surface.copy console",
-        "console.update",
-        "timer.create",
-        "timer.start",
-        "timer.set 0",
-    };
+    std::vector<std::string> expected = openingCalls();
     for (int slot = 2; slot <= kImageCount; ++slot) {
         if (slot == 20)
             expected.push_back("surface.create 256x256"); // the blank surface
@@ -149,20 +155,8 @@ TEST(StartUp, MissingImageStopsLoadingReportsAndExitsWithOne)
     const Outcome run = runWith(options);
     EXPECT_EQ(run.exitCode, 1);
 
-    std::vector<std::string> expected = {
-        "console.create",
-        "console.option default width 320",
-        "console.option default height 240",
-        "console.option default output",
-        "format.create 32",
-        "console.open Tarvinox",
-        "surface.create 320x240",
-        "surface.create 320x240",
-        "surface.copy console",
-        "console.update",
-        "timer.create",
-        "timer.start",
-        "timer.set 0",
+    std::vector<std::string> expected = openingCalls();
+    const std::vector<std::string> rest = {
         "surface.create 320x240",
         "surface.create 320x240",
         "surface.create 320x240",
@@ -180,6 +174,7 @@ TEST(StartUp, MissingImageStopsLoadingReportsAndExitsWithOne)
         "error.report could not load image",
         "BASSMOD_Free",
     };
+    expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(lifecycle(run.events), expected);
     // Images 1 to 4 were loaded, nothing after.
     EXPECT_EQ(std::count_if(run.events.begin(), run.events.end(),
