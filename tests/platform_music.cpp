@@ -310,12 +310,13 @@ TEST(MusicOffline, InitFallsBackOnlyWhenTheDeviceIsMissing)
             EXPECT_TRUE(BASSMOD_Init(-2, kRate, 0));
         }
         EXPECT_FALSE(BASSMOD_Init(-2, kRate, 0)); // already initialised
-        EXPECT_FALSE(BASSMOD_MusicLoad(false, "data/data29.dat", 0, 0, BASSMOD_MUSIC_LOAD_FLAGS));
+        const std::string absent = testing::TempDir() + "no-such-module.xm";
+        EXPECT_FALSE(BASSMOD_MusicLoad(false, absent.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS));
         BASSMOD_Free();
         std::vector<std::string> expected = {"BASSMOD_Init -1"};
         if (!c.first)
             expected.push_back("BASSMOD_Init -2");
-        expected.insert(expected.end(), {"BASSMOD_Init -2", "BASSMOD_MusicLoad data/data29.dat", "BASSMOD_Free"});
+        expected.insert(expected.end(), {"BASSMOD_Init -2", "BASSMOD_MusicLoad " + absent, "BASSMOD_Free"});
         EXPECT_EQ(session.events(), expected);
     }
 }
