@@ -49,9 +49,9 @@ if [ '$case_name' = loading ]; then
     sleep 2
     import -window "\$win" '$work/shot1.png'
 else
-    sleep 9.5
+    sleep 10
     import -window "\$win" '$work/shot1.png'
-    sleep 1.5
+    sleep 2
     import -window "\$win" '$work/shot2.png'
 fi
 xdotool key --window "\$win" space
