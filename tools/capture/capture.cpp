@@ -382,6 +382,7 @@ int runCapture(const Settings &s)
         if (status != 0)
             throw Failure("the demo stopped with an error");
         timeline.finish(endTick);
+        progress.setTotal(double(timeline.nextFrame()) / s.fps);
         progress.update(timeline.nextFrame(), scene, s.fps, true);
         progress.close();
         if (timeline.framesWritten() == 0)

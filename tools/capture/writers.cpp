@@ -346,7 +346,7 @@ std::vector<std::string> videoArguments(const std::string &path, bool lossless, 
     if (lossless) {
         args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-f", "matroska"});
     } else {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
                                  "-f", "mp4"});
     }
     args.push_back(path);
