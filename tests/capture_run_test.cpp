@@ -167,67 +167,90 @@ TEST(CaptureRun, TwoSecondsOfTheFirstSceneToMp4)
     EXPECT_NEAR(std::stod(probe(file, "v:0", "format=duration")), 2.0, 0.03);
 }
 
-TEST(CaptureRun, PngFramesAndSoundMatchTheOfflineRunAcrossTheStartOfTheMusic)
+// Decodes the frames of a capture (a PNG pattern or a video file) to RGB, and its sound to
+// 16-bit stereo, with ffmpeg.
+std::string decodeFrames(const std::string &input, const fs::path &dir)
+{
+    const Outcome d = run("ffmpeg -v error -y -i " + quote(input) + " -map 0:v:0 -f rawvideo -pix_fmt rgb24 frames.rgb", dir);
+    EXPECT_EQ(d.status, 0) << d.err;
+    return readFile(dir / "frames.rgb");
+}
+
+std::vector<std::int16_t> decodeSound(const std::string &input, const fs::path &dir)
+{
+    const Outcome d = run("ffmpeg -v error -y -i " + quote(input) + " -map 0:a:0 -f s16le -ac 2 sound.raw", dir);
+    EXPECT_EQ(d.status, 0) << d.err;
+    const std::string bytes = readFile(dir / "sound.raw");
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+TEST(CaptureRun, PngFramesAndLosslessVideoMatchTheOfflineRunAcrossTheStartOfTheMusic)
 {
     // 6.9 s to 7.3 s: the end of the loading hold (image 1, held with no presents), the music's
     // start and the first frames of scene 1.
     Scratch out;
     const fs::path folder = out.path / "frames";
-    const Outcome r = run(capture("--scale 1 --from 6.9 --to 7.3 " + quote(folder.string() + "/")), out.path);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(out.entries(), std::vector<std::string>{"frames"});
-
-    const std::int64_t first = 414, end = 438; // 6.9 s and 7.3 s at 60 frames a second
-    Scratch decoded;
-    const Outcome d = run("ffmpeg -v error -i " + quote((folder / "frame_%06d.png").string()) +
-                          " -f rawvideo -pix_fmt rgb24 frames.rgb",
-                      decoded.path);
-    ASSERT_EQ(d.status, 0) << d.err;
-    const std::string rgb = readFile(decoded.path / "frames.rgb");
-    constexpr std::size_t kFrameBytes = 320 * 240 * 3;
-    ASSERT_EQ(rgb.size(), std::size_t(end - first) * kFrameBytes);
+    const fs::path mkv = out.path / "lossless.mkv";
+    for (const fs::path &target : {fs::path(folder.string() + "/"), mkv}) {
+        const Outcome r = run(capture("--scale 1 --from 6.9 --to 7.3 " + quote(target.string())), out.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(out.entries().size(), 2u); // the two outputs and nothing else
     EXPECT_TRUE(fs::exists(folder / "frame_000023.png"));
     EXPECT_FALSE(fs::exists(folder / "frame_000024.png"));
+    EXPECT_EQ(probe(mkv, "v:0", "stream=codec_name,width,height,r_frame_rate"), "ffv1\n320\n240\n60/1");
+    EXPECT_EQ(probe(mkv, "a:0", "stream=codec_name"), "flac");
 
+    const std::int64_t first = 414, end = 438; // 6.9 s and 7.3 s at 60 frames a second
     const OfflineRun offline = runOffline(7.4);
     ASSERT_GE(offline.presents.size(), 3u);
     // The hold: image 1 presented once at the start, then no present until the music starts.
     EXPECT_EQ(offline.presents[0].first, 1);
     EXPECT_GT(offline.presents[1].first, first);
-    int held = 0;
-    for (std::int64_t k = first; k < end; ++k) {
-        // The picture on screen during frame k: the last present that ended by tick k + 1.
-        const std::vector<std::uint32_t> *expected = nullptr;
-        for (const auto &[tick, pixels] : offline.presents)
-            if (tick <= k + 1)
-                expected = &pixels;
-        ASSERT_NE(expected, nullptr);
-        held += expected == &offline.presents[0].second;
-        const auto *got = reinterpret_cast<const std::uint8_t *>(rgb.data() + std::size_t(k - first) * kFrameBytes);
-        for (std::size_t i = 0; i < expected->size(); ++i) {
-            const std::uint32_t p = (*expected)[i];
-            const std::uint32_t q = std::uint32_t(got[i * 3] << 16 | got[i * 3 + 1] << 8 | got[i * 3 + 2]);
-            ASSERT_EQ(q, p) << "frame " << k << " pixel " << i;
-        }
-    }
-    EXPECT_GT(held, 0);
-    EXPECT_LT(held, end - first);
-
-    // The sound: silence until the music starts, then the music sample for sample.
-    const std::vector<std::int16_t> sound = wavSamples(folder / "soundtrack.wav");
-    const std::int64_t from = first * 735, to = end * 735;
-    ASSERT_EQ(std::int64_t(sound.size()), (to - from) * 2);
     ASSERT_GT(offline.musicStart, 6.9);
     const std::int64_t start = std::llround(offline.musicStart * 44100.0);
-    std::int64_t nonZero = 0;
-    for (std::int64_t n = from; n < to; ++n) {
-        for (int c = 0; c < 2; ++c) {
-            const std::int16_t want = n < start ? 0 : offline.music.at(std::size_t((n - start) * 2 + c));
-            ASSERT_EQ(sound[std::size_t((n - from) * 2 + c)], want) << "sample pair " << n;
-            nonZero += want != 0;
+
+    constexpr std::size_t kFrameBytes = 320 * 240 * 3;
+    Scratch decoded;
+    for (const std::string &input : {(folder / "frame_%06d.png").string(), mkv.string()}) {
+        const std::string rgb = decodeFrames(input, decoded.path);
+        ASSERT_EQ(rgb.size(), std::size_t(end - first) * kFrameBytes) << input;
+        int held = 0;
+        for (std::int64_t k = first; k < end; ++k) {
+            // The picture on screen during frame k: the last present that ended by tick k + 1.
+            const std::vector<std::uint32_t> *expected = nullptr;
+            for (const auto &[tick, pixels] : offline.presents)
+                if (tick <= k + 1)
+                    expected = &pixels;
+            ASSERT_NE(expected, nullptr);
+            held += expected == &offline.presents[0].second;
+            const auto *got = reinterpret_cast<const std::uint8_t *>(rgb.data() + std::size_t(k - first) * kFrameBytes);
+            for (std::size_t i = 0; i < expected->size(); ++i) {
+                const std::uint32_t p = (*expected)[i];
+                const std::uint32_t q = std::uint32_t(got[i * 3] << 16 | got[i * 3 + 1] << 8 | got[i * 3 + 2]);
+                ASSERT_EQ(q, p) << input << " frame " << k << " pixel " << i;
+            }
         }
+        EXPECT_GT(held, 0) << input;
+        EXPECT_LT(held, end - first) << input;
+
+        // The sound: silence until the music starts, then the music sample for sample.
+        const std::vector<std::int16_t> sound = input == mkv.string() ? decodeSound(input, decoded.path)
+                                                                      : wavSamples(folder / "soundtrack.wav");
+        const std::int64_t from = first * 735, to = end * 735;
+        ASSERT_EQ(std::int64_t(sound.size()), (to - from) * 2) << input;
+        std::int64_t nonZero = 0;
+        for (std::int64_t n = from; n < to; ++n) {
+            for (int c = 0; c < 2; ++c) {
+                const std::int16_t want = n < start ? 0 : offline.music.at(std::size_t((n - start) * 2 + c));
+                ASSERT_EQ(sound[std::size_t((n - from) * 2 + c)], want) << input << " sample pair " << n;
+                nonZero += want != 0;
+            }
+        }
+        EXPECT_GT(nonZero, 1000); // the music is audible in the range
     }
-    EXPECT_GT(nonZero, 1000); // the music is audible in the range
 }
 
 TEST(CaptureRun, AKeyPressEndsTheDemoAndTheCapture)
