@@ -10,6 +10,8 @@ namespace bassmod::detail {
 
 namespace {
 
+constexpr std::int64_t kScanSeconds = 20 * 60;
+
 // Frames per tick at a tempo, as the player counts them in the classic tempo mode of MOD,
 // XM, S3M and IT: rate * 2.5 / tempo, truncated.
 std::int64_t tickFrames(std::int32_t rate, std::int32_t tempo)
@@ -55,7 +57,12 @@ Song scanSong(openmpt::module &module, std::int32_t rate)
     std::int64_t nextTick = 0;
     int lastOrder = -1;
     int lastRow = -1;
+    // A song can last for hours (a slow tempo, long patterns, many orders); scanning it all
+    // would hold up the load for minutes. Notes after the limit strike nothing.
+    const std::int64_t limit = std::int64_t(rate) * kScanSeconds;
     for (;;) {
+        if (position >= limit)
+            break;
         const bool onTick = position == nextTick;
         const std::int64_t want = nextTick > position ? std::min(kChunk, nextTick - position) : kChunk;
         const std::size_t got = module.read(rate, std::size_t(want), scratch);

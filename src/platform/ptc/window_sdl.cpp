@@ -39,6 +39,16 @@ Console::Window::Window(const std::string &title, int width, int height)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw DynamicError("could not open display");
+    // When no display answers, SDL falls back to its invisible offscreen driver: a window
+    // nobody can see is no display. That driver and the dummy one serve only when named in
+    // SDL_VIDEODRIVER.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && (named == nullptr || *named == '\0')) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DynamicError("could not open display");
+    }
 
     SDL_Rect usable{0, 0, width, height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
