@@ -1,7 +1,8 @@
 // Long offline runs with the real data: scene 1 alone for a long time (no markers, as without
 // music), and every scene held for a multiple of its length by scripted markers. Memory stays
-// flat (the peak resident size at the start and at the end of each stretch), nothing crashes;
-// the figures, frames per second included, are printed.
+// flat (the peak and the current resident size at the start and at the end of each stretch;
+// the peak alone may be set by the loading), nothing crashes; the figures, frames per second
+// included, are printed.
 //
 // The default lengths suit CI. The full runs, by hand, from the build folder:
 //   TARVINOX_LONG_RUN_SECONDS=3600 TARVINOX_LONG_RUN_SCALE=10 tests/reliability_longrun_tests --gtest_filter='LongRun.*'
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Growth of the peak resident size allowed within one stretch of the run.
+// Growth of the resident size (peak or current) allowed within one stretch of the run.
 constexpr long kFlatKiB = 1024;
 
 double setting(const char *name, double fallback)
@@ -82,6 +83,7 @@ struct Stretch {
     std::int64_t window = 0;
     Clock::time_point begun, warm, lateBegun, ended;
     long peakAtStart = -1, peakAtEnd = -1;
+    long residentAtStart = -1, residentAtEnd = -1;
 
     void frame(std::int64_t n) // n counts the stretch's frames from 1
     {
@@ -91,12 +93,14 @@ struct Stretch {
         if (n == 1 + window) {
             warm = now;
             peakAtStart = statusKiB("VmHWM");
+            residentAtStart = statusKiB("VmRSS");
         }
         if (n == frames - window)
             lateBegun = now;
         if (n == frames) {
             ended = now;
             peakAtEnd = statusKiB("VmHWM");
+            residentAtEnd = statusKiB("VmRSS");
         }
     }
     static double fps(std::int64_t frames, Clock::time_point from, Clock::time_point to)
@@ -105,9 +109,9 @@ struct Stretch {
     }
     void print(const std::string &name) const
     {
-        std::printf("%-8s %7lld frames  peak %6ld KiB -> %6ld KiB  %7.1f fps -> %7.1f fps\n", name.c_str(),
-                    static_cast<long long>(frames), peakAtStart, peakAtEnd, fps(window, begun, warm),
-                    fps(window, lateBegun, ended));
+        std::printf("%-8s %7lld frames  peak %6ld -> %6ld KiB  resident %6ld -> %6ld KiB  %7.1f -> %7.1f fps\n",
+                    name.c_str(), static_cast<long long>(frames), peakAtStart, peakAtEnd, residentAtStart,
+                    residentAtEnd, fps(window, begun, warm), fps(window, lateBegun, ended));
         std::fflush(stdout);
     }
 };
@@ -136,6 +140,7 @@ TEST(LongRun, SceneOneAloneKeepsItsMemory)
     EXPECT_EQ(sceneFrames, stretch.frames);
     EXPECT_EQ(currentSceneNumber(), 10);
     EXPECT_LE(stretch.peakAtEnd - stretch.peakAtStart, kFlatKiB);
+    EXPECT_LE(stretch.residentAtEnd - stretch.residentAtStart, kFlatKiB);
 }
 
 // Each scene held for `scale` times its length in the soundtrack, its end marker struck from
@@ -187,6 +192,7 @@ TEST(LongRun, EveryScenePlayedLongKeepsItsMemory)
         const Stretch &stretch = stretches[std::size_t(s)];
         stretch.print("scene " + std::to_string(s));
         EXPECT_LE(stretch.peakAtEnd - stretch.peakAtStart, kFlatKiB) << "scene " << s;
+        EXPECT_LE(stretch.residentAtEnd - stretch.residentAtStart, kFlatKiB) << "scene " << s;
     }
 }
 
