@@ -119,7 +119,7 @@ struct Stretch {
 // Scene 1 alone: without a module no marker ever comes; a key ends the run.
 TEST(LongRun, SceneOneAloneKeepsItsMemory)
 {
-    const double seconds = setting("TARVINOX_LONG_RUN_SECONDS", 120);
+    const double seconds = setting("TARVINOX_LONG_RUN_SECONDS", 300);
     RealDataFolder folder(false);
     Stretch stretch;
     stretch.frames = std::int64_t(seconds * 60);
@@ -147,7 +147,7 @@ TEST(LongRun, SceneOneAloneKeepsItsMemory)
 // the scene's own frames, beats struck twice a second in the scenes that show them.
 TEST(LongRun, EveryScenePlayedLongKeepsItsMemory)
 {
-    const double scale = setting("TARVINOX_LONG_RUN_SCALE", 0.25);
+    const double scale = setting("TARVINOX_LONG_RUN_SCALE", 0.5);
     const double lengths[10] = {0, 30.72, 23.04, 23.04, 23.04, 46.08, 38.4, 23.04, 23.04, 23.04};
     RealDataFolder folder(true);
     std::vector<Stretch> stretches(10);
