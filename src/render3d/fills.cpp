@@ -315,10 +315,27 @@ FILL_INLINE void clampFreeRun(SpanWalk &w, int su, int sv, const Depth8 *d, Pixe
             const int pass = _mm_movemask_epi8(_mm_cmpeq_epi16(stored, zs));
             zs = _mm_add_epi16(zs, step8);
             if (pass == 0xFFFF) {
-                for (int i = 0; i < 8; ++i) {
-                    u += su;
-                    v += sv;
-                    putTexel<kOp>(s[k + i], texture[(v >> 6) * kTextureSize + (u >> 6)]);
+                if constexpr (kOp == TexelOp::Copy) {
+                    for (int i = 0; i < 8; ++i) {
+                        u += su;
+                        v += sv;
+                        s[k + i] = texture[(v >> 6) * kTextureSize + (u >> 6)];
+                    }
+                } else {
+                    // Four pixels per saturating byte add; the top byte is cleared afterwards.
+                    for (int half = 0; half < 8; half += 4) {
+                        __m128i texels[4];
+                        for (int i = 0; i < 4; ++i) {
+                            u += su;
+                            v += sv;
+                            texels[i] = _mm_cvtsi32_si128(static_cast<int>(texture[(v >> 6) * kTextureSize + (u >> 6)]));
+                        }
+                        const __m128i four = _mm_unpacklo_epi64(_mm_unpacklo_epi32(texels[0], texels[1]),
+                                                                _mm_unpacklo_epi32(texels[2], texels[3]));
+                        __m128i *at = reinterpret_cast<__m128i *>(s + k + half);
+                        const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(at), four);
+                        _mm_storeu_si128(at, _mm_and_si128(sum, _mm_set1_epi32(0x00FFFFFF)));
+                    }
                 }
             } else if (pass == 0) {
                 u += 8 * su;
