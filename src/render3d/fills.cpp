@@ -210,7 +210,8 @@ inline __m128i nextEightDepths(std::int16_t z, std::int16_t sz)
 // Raises the n entries from d on to the span's depths: left depth + one step at the first,
 // one more step at each next. Equal entries stay (a store of the same value changes nothing).
 // `bufferEnd` is the end of the depth buffer.
-FILL_INLINE void drawDepthSpan(Depth8 *d, int n, std::int16_t z, std::int16_t sz, const Depth8 *bufferEnd)
+FILL_INLINE void drawDepthSpan(Depth8 *d, int n, std::int16_t z, std::int16_t sz,
+                               [[maybe_unused]] const Depth8 *bufferEnd)
 {
     int k = 0;
 #if defined(__SSE2__)
