@@ -76,10 +76,11 @@ private:
     fs::path previous_;
 };
 
-// Frames per second and the peak resident size over one stretch of frames: at its start (after
-// the first `window` frames) and at its end (over its last `window` frames).
+// Frames per second and the resident size over one stretch of frames: at its start (over the
+// `window` frames after the first `skip`) and at its end (over its last `window` frames).
 struct Stretch {
     std::int64_t frames = 0;
+    std::int64_t skip = 0;
     std::int64_t window = 0;
     Clock::time_point begun, warm, lateBegun, ended;
     long peakAtStart = -1, peakAtEnd = -1;
@@ -88,9 +89,9 @@ struct Stretch {
     void frame(std::int64_t n) // n counts the stretch's frames from 1
     {
         const Clock::time_point now = Clock::now();
-        if (n == 1)
+        if (n == 1 + skip)
             begun = now;
-        if (n == 1 + window) {
+        if (n == 1 + skip + window) {
             warm = now;
             peakAtStart = statusKiB("VmHWM");
             residentAtStart = statusKiB("VmRSS");
@@ -123,7 +124,11 @@ TEST(LongRun, SceneOneAloneKeepsItsMemory)
     RealDataFolder folder(false);
     Stretch stretch;
     stretch.frames = std::int64_t(seconds * 60);
-    stretch.window = std::min<std::int64_t>(600, stretch.frames / 4);
+    // Scene 1's motion repeats every 8 pi seconds: compare whole cycles, the first one taken
+    // after the background has changed at 18 s.
+    stretch.skip = 18 * 60;
+    stretch.window = std::int64_t(8 * 3.14159265358979 * 60);
+    ASSERT_GE(stretch.frames, stretch.skip + 3 * stretch.window) << "too short a run to compare";
     std::int64_t sceneFrames = 0;
     setSceneClockObserver([&](const SceneClock &) { stretch.frame(++sceneFrames); });
     offline::Options options;
