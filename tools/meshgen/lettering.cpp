@@ -259,11 +259,11 @@ double segmentLength(const Segment &s)
 
 }  // namespace
 
-MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
+MeshData makeLettering(const LetteringDesign &design, const std::string &fontPath)
 {
-    Outline outline = layOut(spec.lines, fontPath);
-    const int extra = spec.vertices % 2;
-    const int budget = spec.vertices / 2;
+    Outline outline = layOut(design.lines, fontPath);
+    const int extra = design.vertices % 2;
+    const int budget = design.vertices / 2;
 
     // Curves first: give a curve one more piece at a time, the longest piece first, while
     // pieces are longer than a fiftieth of the cap height and outline points remain.
@@ -274,7 +274,7 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
         used += static_cast<int>(outline.contours[c].size());
     }
     if (used > budget)
-        throw std::runtime_error(spec.name + ": outline has more points than the mesh allows");
+        throw std::runtime_error(design.name + ": outline has more points than the mesh allows");
     const double finest = 1493.0 / 50.0;
     while (used < budget) {
         double longest = finest;
@@ -353,7 +353,7 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
                     split = true;
                 }
         if (!split)
-            throw std::runtime_error(spec.name + ": outline edge without a triangle");
+            throw std::runtime_error(design.name + ": outline edge without a triangle");
         ++used;
     }
 
@@ -369,7 +369,7 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
     for (int i = 0; i < n; ++i)
         flat.push_back({pts[order[i]].x, 0, pts[order[i]].y});
     flat.push_back({0, 1, 0});  // gives the y axis a span for the fit; dropped below
-    fitExtents(flat, {spec.lo.x, 0, spec.lo.z}, {spec.hi.x, 1, spec.hi.z});
+    fitExtents(flat, {design.lo.x, 0, design.lo.z}, {design.hi.x, 1, design.hi.z});
     flat.pop_back();
     for (auto &loop : loops)
         for (int &v : loop)
@@ -379,20 +379,20 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
             v = slot[v];
 
     MeshData mesh;
-    mesh.name = spec.name;
+    mesh.name = design.name;
     std::string text;
-    for (const std::string &line : spec.lines)
+    for (const std::string &line : design.lines)
         text += (text.empty() ? "" : " / ") + line;
     mesh.role = "extruded lettering \"" + text + "\"";
     for (const Vec3 &p : flat)
-        mesh.positions.push_back({p.x, spec.hi.y, p.z});
+        mesh.positions.push_back({p.x, design.hi.y, p.z});
     for (const Vec3 &p : flat)
-        mesh.positions.push_back({p.x, spec.lo.y, p.z});
-    const double width = spec.hi.x - spec.lo.x, zMid = (spec.lo.z + spec.hi.z) / 2;
+        mesh.positions.push_back({p.x, design.lo.y, p.z});
+    const double width = design.hi.x - design.lo.x, zMid = (design.lo.z + design.hi.z) / 2;
     const double texelsPerUnit = 256.0 / width;
     auto planar = [&](Vec3 p) {
         const double v = std::clamp(128.0 + (p.z - zMid) * texelsPerUnit, 0.0, 256.0);
-        return Uv{static_cast<int>((p.x - spec.lo.x) * texelsPerUnit), static_cast<int>(v)};
+        return Uv{static_cast<int>((p.x - design.lo.x) * texelsPerUnit), static_cast<int>(v)};
     };
     // Front face: planar pairs; seen from the front its triangles are reversed.
     for (int i = 0; i < n; ++i)
@@ -410,7 +410,7 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
         const Tri t = front[largest];
         const Vec3 centre = (flat[t[0]] + flat[t[1]] + flat[t[2]]) * (1.0 / 3.0);
         const int e = 2 * n;
-        mesh.positions.push_back({centre.x, spec.hi.y, centre.z});
+        mesh.positions.push_back({centre.x, design.hi.y, centre.z});
         front[largest] = {t[0], t[1], e};
         front.push_back({t[1], t[2], e});
         front.push_back({t[2], t[0], e});
@@ -436,11 +436,11 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
     // Side walls: a strip per loop, u along the outline, v across the thickness. The strip
     // is cut into runs at its sharpest corners (every loop at least once), as many as the
     // pair count asks for.
-    const int wallPairs = spec.pairs - static_cast<int>(mesh.uvs.size());
+    const int wallPairs = design.pairs - static_cast<int>(mesh.uvs.size());
     const int seams = (wallPairs - 2 * n) / 2;
     const int halfSeams = (wallPairs - 2 * n) % 2;
     if (seams < static_cast<int>(loops.size()) || seams > n)
-        throw std::runtime_error(spec.name + ": texture pair count cannot be met");
+        throw std::runtime_error(design.name + ": texture pair count cannot be met");
     std::vector<std::vector<double>> turn(loops.size());
     std::vector<std::pair<double, std::pair<int, int>>> corners;
     std::vector<std::vector<char>> isSeam(loops.size());
@@ -519,13 +519,13 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
             i = end;
         } while (i != start);
     }
-    if (static_cast<int>(mesh.uvs.size()) != spec.pairs || static_cast<int>(mesh.faces.size()) != spec.faces ||
-        static_cast<int>(mesh.positions.size()) != spec.vertices)
-        throw std::runtime_error(spec.name + ": counts " + std::to_string(mesh.positions.size()) + " " +
+    if (static_cast<int>(mesh.uvs.size()) != design.pairs || static_cast<int>(mesh.faces.size()) != design.faces ||
+        static_cast<int>(mesh.positions.size()) != design.vertices)
+        throw std::runtime_error(design.name + ": counts " + std::to_string(mesh.positions.size()) + " " +
                                  std::to_string(mesh.faces.size()) + " " + std::to_string(mesh.uvs.size()));
     quantise(mesh);
     if (signedVolume(mesh) <= 0)
-        throw std::runtime_error(spec.name + ": lettering wound inward");
+        throw std::runtime_error(design.name + ": lettering wound inward");
     smoothNormals(mesh);
     for (std::size_t v = 0; v < mesh.vertexNormals.size(); ++v)
         mesh.vertexNormals[v] = (static_cast<int>(v) < n || static_cast<int>(v) == 2 * n) ? Int3{0, 16384, 0}
@@ -533,9 +533,9 @@ MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath)
     return mesh;
 }
 
-const std::vector<LetteringSpec> &letteringSpecs()
+const std::vector<LetteringDesign> &letteringDesigns()
 {
-    static const std::vector<LetteringSpec> specs = {
+    static const std::vector<LetteringDesign> designs = {
         {"Mesh09", {"TARVINOX", "LIFT OFF"}, 840, 1636, 2124, {-177.0, -15.0, -82.3}, {184.0, 0.0, 91.7}},
         {"Mesh10", {"RAY"}, 328, 652, 849, {-109.6, -15.0, -18.4}, {113.7, 0.0, 47.4}},
         {"Mesh11", {"DEPTH"}, 456, 900, 1256, {-169.8, -15.0, -33.7}, {178.3, 0.0, 38.5}},
@@ -548,5 +548,5 @@ const std::vector<LetteringSpec> &letteringSpecs()
         {"Mesh18", {"SYNC"}, 312, 608, 703, {-129.5, -15.0, -25.0}, {120.1, 0.0, 40.1}},
         {"Mesh22", {"THE END!"}, 323, 618, 792, {-184.2, -7.6, -34.1}, {183.7, 7.4, 33.5}},
     };
-    return specs;
+    return designs;
 }

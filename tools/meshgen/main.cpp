@@ -23,13 +23,13 @@ int main(int argc, char **argv)
         meshes.push_back(makeThinRing("Mesh06", 40));
         meshes.push_back(makeFrame07());
         meshes.push_back(makeRay08());
-        for (const LetteringSpec &spec : letteringSpecs())
-            if (spec.name != "Mesh22")
-                meshes.push_back(makeLettering(spec, font));
+        for (const LetteringDesign &design : letteringDesigns())
+            if (design.name != "Mesh22")
+                meshes.push_back(makeLettering(design, font));
         meshes.push_back(makeGrid19());
         meshes.push_back(makeBody20());
         meshes.push_back(makePipe21());
-        meshes.push_back(makeLettering(letteringSpecs().back(), font));
+        meshes.push_back(makeLettering(letteringDesigns().back(), font));
         for (const MeshData &mesh : meshes)
             writeMeshSource(mesh, folder);
         writeCatalogue(meshes, folder);

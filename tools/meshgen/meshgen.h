@@ -63,14 +63,14 @@ MeshData makeGrid19();
 MeshData makeBody20();
 MeshData makePipe21();
 
-struct LetteringSpec {
+struct LetteringDesign {
     std::string name;
     std::vector<std::string> lines;
     int vertices, faces, pairs;
     Vec3 lo, hi;  // extents; y: back face lo.y, front face hi.y
 };
-MeshData makeLettering(const LetteringSpec &spec, const std::string &fontPath);
-const std::vector<LetteringSpec> &letteringSpecs();
+MeshData makeLettering(const LetteringDesign &design, const std::string &fontPath);
+const std::vector<LetteringDesign> &letteringDesigns();
 
 // Writes src/mesh/<name>.cpp for one mesh, and the catalogue files.
 void writeMeshSource(const MeshData &mesh, const std::string &folder);
