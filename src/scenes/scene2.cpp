@@ -17,18 +17,6 @@ namespace {
 constexpr std::int16_t kStripX = 1, kStripY = 1;
 constexpr std::int16_t kSpriteX = 230, kSpriteY = 160;
 
-// Turns a mesh by three angles given in hundredths of a radian, computed in double precision.
-void turn(const MeshSet &mesh, double a, double b, double c)
-{
-    rotateObject(*mesh.object, *mesh.vertexNormals, *mesh.faceNormals, float(a), float(b), float(c));
-}
-
-void renderEnv(const MeshSet &mesh, const SceneContext &ctx, const Pixel32 *map)
-{
-    renderEnvMapped(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth, map,
-                    ctx.screen);
-}
-
 void setup(SceneContext &)
 {
     scaleObject(*Mesh02.object, 0.7f);
@@ -43,7 +31,7 @@ void frame(SceneContext &ctx)
     Pixel32 *strip = lockPixels(ctx.images[6]);
     Pixel32 *sprite = lockPixels(ctx.images[7]);
 
-    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+    clearDepth(ctx);
     const SceneClock clock = ctx.readClock();
     const double t = clock.t;
     const double dt = clock.dt;
@@ -63,16 +51,16 @@ void frame(SceneContext &ctx)
 
     // 120 dt makes the turn per frame independent of the frame rate; the added constants are phases.
     const double rate = 120.0 * dt;
-    turn(Mesh01, rate * std::sin(t / 1.39 + 1214.0), rate * std::sin(t / 1.67 + 2823.0),
-         rate * std::sin(t / 0.7 + 4167.0));
-    turn(Mesh02, rate * std::sin(t / 1.69 + 1214.0), rate * std::sin(t / 1.27 + 2823.0),
-         rate * std::sin(t / 0.9 + 4167.0));
+    turnMesh(Mesh01, float(rate * std::sin(t / 1.39 + 1214.0)), float(rate * std::sin(t / 1.67 + 2823.0)),
+             float(rate * std::sin(t / 0.7 + 4167.0)));
+    turnMesh(Mesh02, float(rate * std::sin(t / 1.69 + 1214.0)), float(rate * std::sin(t / 1.27 + 2823.0)),
+             float(rate * std::sin(t / 0.9 + 4167.0)));
 
     // One depth pass for both objects before either is coloured, so they interpenetrate.
-    renderDepth(*Mesh02.faces, *Mesh02.object, *Mesh02.faceNormals, ctx.depth);
-    renderDepth(*Mesh01.faces, *Mesh01.object, *Mesh01.faceNormals, ctx.depth);
-    renderEnv(Mesh02, ctx, envKnot);
-    renderEnv(Mesh01, ctx, envTorus);
+    renderMeshDepth(Mesh02, ctx);
+    renderMeshDepth(Mesh01, ctx);
+    renderMeshEnvMapped(Mesh02, ctx, envKnot);
+    renderMeshEnvMapped(Mesh01, ctx, envTorus);
 
     // Truncated toward zero: x is 149..151 and y 0..2, always on screen.
     const auto bannerX = std::int16_t(150.0 + std::sin(12.0 * t));

@@ -28,7 +28,7 @@ void setup(SceneContext &)
 {
     // A quarter turn in the y-z plane stands the flat rings up to face the viewer.
     for (const Ring &ring : kRings)
-        rotateObject(*ring.mesh->object, *ring.mesh->vertexNormals, *ring.mesh->faceNormals, 0.0f, 0.0f, 157.0f);
+        turnMesh(*ring.mesh, 0.0f, 0.0f, 157.0f);
 }
 
 void frame(SceneContext &ctx)
@@ -37,7 +37,7 @@ void frame(SceneContext &ctx)
     Pixel32 *banner = lockPixels(ctx.images[11]);
     Pixel32 *beat = lockPixels(ctx.images[12]);
 
-    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+    clearDepth(ctx);
     const SceneClock clock = ctx.readClock();
     const double t = clock.t;
     const double dt = clock.dt;
@@ -55,15 +55,14 @@ void frame(SceneContext &ctx)
         placeObject(*ring.mesh->object, x, y, z);
     for (const Ring &ring : kRings) {
         const float angle = float(120.0 * dt * ring.speed);
-        rotateObject(*ring.mesh->object, *ring.mesh->vertexNormals, *ring.mesh->faceNormals, angle, angle, angle);
+        turnMesh(*ring.mesh, angle, angle, angle);
     }
 
     // All depth passes first: where the rings cross, the nearer one shows.
     for (const Ring &ring : kRings)
-        renderDepth(*ring.mesh->faces, *ring.mesh->object, *ring.mesh->faceNormals, ctx.depth);
+        renderMeshDepth(*ring.mesh, ctx);
     for (const Ring &ring : kRings)
-        renderEnvMapped(*ring.mesh->faces, *ring.mesh->object, *ring.mesh->faceNormals, *ring.mesh->vertexNormals,
-                        ctx.depth, envMap, ctx.screen);
+        renderMeshEnvMapped(*ring.mesh, ctx, envMap);
 
     // Truncated toward zero: x is 0..2 and y 149..151, always on screen.
     const auto bannerX = std::int16_t(1.0 + std::sin(13.0 * t));

@@ -24,7 +24,7 @@ void frame(SceneContext &ctx)
     Pixel32 *banner = lockPixels(ctx.images[14]);
     Pixel32 *beat = lockPixels(ctx.images[15]);
 
-    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+    clearDepth(ctx);
     const SceneClock clock = ctx.readClock();
     const double t = clock.t;
     const double dt = clock.dt;
@@ -39,9 +39,7 @@ void frame(SceneContext &ctx)
         ctx.beatFlag->store(0, std::memory_order_relaxed);
     }
 
-    Object3D &object = *Mesh07.object;
-    rotateObject(object, *Mesh07.vertexNormals, *Mesh07.faceNormals, float(120.0 * dt * 1.5),
-                 float(120.0 * dt * 1.3), float(120.0 * dt * 1.8));
+    turnMesh(Mesh07, float(120.0 * dt * 1.5), float(120.0 * dt * 1.3), float(120.0 * dt * 1.8));
 
     // The sway is the same for every copy of the frame. Each copy is coloured right after its
     // own depth pass: a later copy in front raises the depth and is coloured there, one behind
@@ -52,11 +50,10 @@ void frame(SceneContext &ctx)
     for (int i = 0; i < kColumns; ++i) {
         for (int j = 0; j < kRows; ++j) {
             for (int k = 0; k < kLayers; ++k) {
-                placeObject(object, float(swayX + 150.0 * i - 300.0), float(swayY + 150.0 * j - 300.0),
+                placeObject(*Mesh07.object, float(swayX + 150.0 * i - 300.0), float(swayY + 150.0 * j - 300.0),
                             float(200.0 * k - swayZ - 500.0));
-                renderDepth(*Mesh07.faces, object, *Mesh07.faceNormals, ctx.depth);
-                renderEnvMapped(*Mesh07.faces, object, *Mesh07.faceNormals, *Mesh07.vertexNormals, ctx.depth,
-                                envMap, ctx.screen);
+                renderMeshDepth(Mesh07, ctx);
+                renderMeshEnvMapped(Mesh07, ctx, envMap);
             }
         }
     }

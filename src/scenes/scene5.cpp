@@ -30,15 +30,14 @@ float t0 = 0.0f;
 
 void setup(SceneContext &ctx)
 {
-    Object3D &body = *Mesh08.object;
-    rotateObject(body, *Mesh08.vertexNormals, *Mesh08.faceNormals, 0.0f, 0.0f, 157.0f);
-    rotateObject(body, *Mesh08.vertexNormals, *Mesh08.faceNormals, -100.0f, 0.0f, 0.0f);
-    scaleObject(body, 2.0f);
+    turnMesh(Mesh08, 0.0f, 0.0f, 157.0f);
+    turnMesh(Mesh08, -100.0f, 0.0f, 0.0f);
+    scaleObject(*Mesh08.object, 2.0f);
 
     // Each panel stands up to face the viewer and waits 2000 units behind the one before it.
     for (int k = 0; k < int(std::size(kPanels)); ++k) {
         const MeshSet &panel = *kPanels[k];
-        rotateObject(*panel.object, *panel.vertexNormals, *panel.faceNormals, 0.0f, 0.0f, 157.0f);
+        turnMesh(panel, 0.0f, 0.0f, 157.0f);
         placeObject(*panel.object, 0.0f, 0.0f, float(-kPanelSpacing * (k + 1)));
     }
 
@@ -51,18 +50,16 @@ void frame(SceneContext &ctx)
     Pixel32 *envMap = lockPixels(ctx.images[9]);
     Pixel32 *texture = lockPixels(ctx.images[10]);
 
-    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+    clearDepth(ctx);
     const SceneClock clock = ctx.readClock();
     const double dt = clock.dt;
     const double tau = double(clock.t) - double(t0);
 
-    Object3D &body = *Mesh08.object;
-    rotateObject(body, *Mesh08.vertexNormals, *Mesh08.faceNormals, float(90.0 * dt * std::sin(tau)), 0.0f, 0.0f);
-    placeObject(body, float(300.0 * std::sin(tau / 2.0)), float(240.0 * std::sin(1.4 * tau)),
+    turnMesh(Mesh08, float(90.0 * dt * std::sin(tau)), 0.0f, 0.0f);
+    placeObject(*Mesh08.object, float(300.0 * std::sin(tau / 2.0)), float(240.0 * std::sin(1.4 * tau)),
                 float(50.0 * std::sin(tau / 3.0) - 400.0));
-    renderDepth(*Mesh08.faces, body, *Mesh08.faceNormals, ctx.depth);
-    renderEnvMapped(*Mesh08.faces, body, *Mesh08.faceNormals, *Mesh08.vertexNormals, ctx.depth, envMap,
-                    ctx.screen);
+    renderMeshDepth(Mesh08, ctx);
+    renderMeshEnvMapped(Mesh08, ctx, envMap);
 
     // Every panel moves by the same whole number of units, in view or not, so the queue keeps
     // its spacing; below 2 ms a frame the truncated move is 0 and the panels stand still. The
@@ -74,10 +71,9 @@ void frame(SceneContext &ctx)
         moveObject(object, 0, 0, step);
         const WholeUnit z = object.position[2];
         if (z > kPanelFar && z < kPanelNear) {
-            rotateObject(object, *panel->vertexNormals, *panel->faceNormals, spin, 0.0f, 0.0f);
-            renderDepth(*panel->faces, object, *panel->faceNormals, ctx.depth);
-            renderTextured(*panel->faces, object, *panel->uvs, *panel->uvFaces, *panel->faceNormals, ctx.depth,
-                           texture, ctx.screen);
+            turnMesh(*panel, spin, 0.0f, 0.0f);
+            renderMeshDepth(*panel, ctx);
+            renderMeshTextured(*panel, ctx, texture);
         }
     }
 

@@ -53,7 +53,7 @@ void frame(SceneContext &ctx)
     const Pixel32 *stencils[3] = {lockPixels(ctx.images[22]), lockPixels(ctx.images[23]),
                                   lockPixels(ctx.images[24])};
 
-    std::fill(ctx.depth, ctx.depth + kScreenPixels, kDepthCleared);
+    clearDepth(ctx);
 
     const SceneClock clock = ctx.readClock();
     const float tau = clock.t - t0;
@@ -86,9 +86,8 @@ void frame(SceneContext &ctx)
 
     const MeshSet &pool = Mesh19;
     placeObject(*pool.object, 0.0f, 60.0f, 0.0f);
-    renderDepth(*pool.faces, *pool.object, *pool.faceNormals, ctx.depth);
-    renderTextured(*pool.faces, *pool.object, *pool.uvs, *pool.uvFaces, *pool.faceNormals, ctx.depth, texture,
-                   ctx.screen);
+    renderMeshDepth(pool, ctx);
+    renderMeshTextured(pool, ctx, texture);
 
     ctx.images[24]->unlock();
     ctx.images[23]->unlock();

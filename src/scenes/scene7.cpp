@@ -28,7 +28,7 @@ void frame(SceneContext &ctx)
     const Pixel32 *bannerPixels = lockPixels(banner);
     const Pixel32 *stripPixels = lockPixels(strip);
 
-    std::fill(ctx.depth, ctx.depth + kScreenPixels, kDepthCleared);
+    clearDepth(ctx);
 
     const SceneClock clock = ctx.readClock();
     const double t = double(clock.t);
@@ -38,17 +38,11 @@ void frame(SceneContext &ctx)
     if (std::sin(6.0 * t) < 0.0)
         addImage(strip, stripPixels, 0, 0, ctx.screen);
 
-    // Turn speeds drift with time: each angle is the sine times dt, then times 120, so the turn
-    // per second does not depend on the frame rate. 1214, 2823 and 4167 are phases in radians.
     const MeshSet &body = Mesh20;
-    const float a = float(std::sin(t / 1.69 + 1214.0) * dt * 120.0);
-    const float b = float(std::sin(t / 1.27 + 2823.0) * dt * 120.0);
-    const float c = float(std::sin(t / 0.9 + 4167.0) * dt * 120.0);
-    rotateObject(*body.object, *body.vertexNormals, *body.faceNormals, a, b, c);
+    turnDrifting(body, t, dt, 120.0);
 
-    renderDepth(*body.faces, *body.object, *body.faceNormals, ctx.depth);
-    renderTextured(*body.faces, *body.object, *body.uvs, *body.uvFaces, *body.faceNormals, ctx.depth, texture,
-                   ctx.screen);
+    renderMeshDepth(body, ctx);
+    renderMeshTextured(body, ctx, texture);
     renderEnvMappedAdd(*body.faces, *body.object, *body.faceNormals, *body.vertexNormals, ctx.depth, environment,
                        ctx.screen);
 

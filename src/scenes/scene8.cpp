@@ -10,6 +10,7 @@
 #include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void setup(SceneContext &)
     const MeshSet &pipe = Mesh21;
     scaleObject(*pipe.object, 2.0f);
     // 3.14 rad in the y-z plane: upside down and front to back.
-    rotateObject(*pipe.object, *pipe.vertexNormals, *pipe.faceNormals, 0.0f, 0.0f, 314.0f);
+    turnMesh(pipe, 0.0f, 0.0f, 314.0f);
     // At the eye's depth, so the pipe reaches from the viewer into the distance.
     placeObject(*pipe.object, 0.0f, 0.0f, 150.0f);
 }
@@ -50,18 +51,17 @@ void frame(SceneContext &ctx)
     const Pixel32 *base = image27 + row * kTextureSize; // texel (u, v) is image 27's (u, row + v)
     const Pixel32 *overlay = image27 + shift;           // shifted left, each row running into the next
 
-    std::fill(ctx.depth, ctx.depth + kScreenPixels, kDepthCleared);
+    clearDepth(ctx);
 
     // The spin speed beats between two frequencies, so it keeps reversing.
     const MeshSet &pipe = Mesh21;
     const double t = double(clock.t);
     const double dt = double(clock.dt);
     const float a = float(120.0 * dt * std::sin(1.3416 * t) - 120.0 * dt * std::sin(t));
-    rotateObject(*pipe.object, *pipe.vertexNormals, *pipe.faceNormals, a, 0.0f, 0.0f);
+    turnMesh(pipe, a, 0.0f, 0.0f);
 
-    renderDepth(*pipe.faces, *pipe.object, *pipe.faceNormals, ctx.depth);
-    renderTextured(*pipe.faces, *pipe.object, *pipe.uvs, *pipe.uvFaces, *pipe.faceNormals, ctx.depth, base,
-                   ctx.screen);
+    renderMeshDepth(pipe, ctx);
+    renderMeshTextured(pipe, ctx, base);
     renderTexturedAdd(*pipe.faces, *pipe.object, *pipe.uvs, *pipe.uvFaces, *pipe.faceNormals, ctx.depth, overlay,
                       ctx.screen);
 

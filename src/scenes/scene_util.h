@@ -1,11 +1,17 @@
-// Small helpers the scenes share: locking an image and adding a locked image onto the screen.
+// Small helpers the scenes share: locking and adding images, clearing the depth buffer, and
+// turning and drawing one mesh set with its own records.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "common/config.h"
 #include "common/pixel.h"
 #include "fx/fx.h"
 #include "platform/ptc/ptc.h"
+#include "render3d/render3d.h"
+#include "scenes/scene.h"
 
 // Locks a surface and returns its pixels (rows of width pixels, no gaps).
 inline Pixel32 *lockPixels(ptc::Surface *surface)
@@ -18,4 +24,42 @@ inline Pixel32 *lockPixels(ptc::Surface *surface)
 inline void addImage(ptc::Surface *image, const Pixel32 *pixels, std::int16_t x, std::int16_t y, Pixel32 *screen)
 {
     blitAdd(pixels, std::int16_t(image->width()), std::int16_t(image->height()), x, y, screen);
+}
+
+// Every entry of the depth buffer back to empty.
+inline void clearDepth(const SceneContext &ctx)
+{
+    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
+}
+
+// Turns a mesh's vertices and both its normal lists (angles in hundredths of a radian).
+inline void turnMesh(const MeshSet &mesh, float a, float b, float c)
+{
+    rotateObject(*mesh.object, *mesh.vertexNormals, *mesh.faceNormals, a, b, c);
+}
+
+// The drifting tumble of scenes 7 and 9: each angle is a slow sine of t (its added constant a
+// phase in radians) times dt, then times `scale`, so the turn per second does not depend on the
+// frame rate.
+inline void turnDrifting(const MeshSet &mesh, double t, double dt, double scale)
+{
+    turnMesh(mesh, float(std::sin(t / 1.69 + 1214.0) * dt * scale), float(std::sin(t / 1.27 + 2823.0) * dt * scale),
+             float(std::sin(t / 0.9 + 4167.0) * dt * scale));
+}
+
+inline void renderMeshDepth(const MeshSet &mesh, const SceneContext &ctx)
+{
+    renderDepth(*mesh.faces, *mesh.object, *mesh.faceNormals, ctx.depth);
+}
+
+inline void renderMeshTextured(const MeshSet &mesh, const SceneContext &ctx, const Pixel32 *texture)
+{
+    renderTextured(*mesh.faces, *mesh.object, *mesh.uvs, *mesh.uvFaces, *mesh.faceNormals, ctx.depth, texture,
+                   ctx.screen);
+}
+
+inline void renderMeshEnvMapped(const MeshSet &mesh, const SceneContext &ctx, const Pixel32 *environmentMap)
+{
+    renderEnvMapped(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth, environmentMap,
+                    ctx.screen);
 }
