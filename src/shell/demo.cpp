@@ -2,9 +2,11 @@
 // shutdown, all under the one error handler.
 #include "shell/demo.h"
 
-#include <array>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "common/config.h"
 
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
@@ -62,7 +64,7 @@ void playDemo()
     ptc::Format format(32, 0xFF0000, 0xFF00, 0xFF, 0);
     console.open("Tarvinox", format, 0);
 
-    ptc::Surface backBuffer(320, 240, format);
+    ptc::Surface backBuffer(kScreenWidth, kScreenHeight, format);
 
     ptc::Surface image1(kImageSizes[1].width, kImageSizes[1].height, format);
     loadImage(image1, imageFileName(1).c_str());

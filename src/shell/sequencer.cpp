@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/config.h"
+#include "shell/image_table.h"
 #include "fx/fx.h"
 #include "platform/ptc/ptc.h"
 #include "shell/demo.h"
@@ -20,7 +21,7 @@ public:
     explicit Sequencer(const SequencerResources &resources) : res_(resources)
     {
         context_.backBuffer = res_.backBuffer;
-        for (int slot = 1; slot <= 28; ++slot)
+        for (int slot = 1; slot <= kImageCount; ++slot)
             context_.images[std::size_t(slot)] = res_.images[slot];
         context_.blank = res_.blank;
         context_.timer = res_.timer;
@@ -34,10 +35,7 @@ public:
         sceneNumber.store(1, std::memory_order_relaxed);
         runScene(kScene1); // the end flag is not cleared before the first scene
 
-        depth_ = allocateWorkBuffer(kScreenPixels);
-        if (!depth_)
-            failWorkBufferAllocation();
-        context_.depth = depth_;
+        context_.depth = allocateWorkBuffer(kScreenPixels);
         setup(kScene2);
         clearEndFlag();
         runScene(kScene2);
@@ -78,8 +76,8 @@ public:
         runScene(kScene9);
         fadeOut();
 
-        releaseWorkBuffer(depth_);
-        depth_ = nullptr;
+        releaseWorkBuffer(context_.depth);
+        context_.depth = nullptr;
         sceneNumber.store(10, std::memory_order_relaxed);
     }
 
@@ -108,18 +106,20 @@ private:
 
     void runScene(const Scene &scene)
     {
+        // A scene that reads its clock before the lock gets the reading taken then.
+        if (scene.clockBeforeLock)
+            context_.readClock = [this] { return earlyClock_; };
+        else
+            context_.readClock = [this] { return readClock(); };
+
         for (;;) {
             if (res_.console->key())
                 return;
             if (sceneEndFlag.load(std::memory_order_relaxed))
                 return;
 
-            if (scene.clockBeforeLock) {
-                const SceneClock early = readClock();
-                context_.readClock = [early] { return early; };
-            } else {
-                context_.readClock = [this] { return readClock(); };
-            }
+            if (scene.clockBeforeLock)
+                earlyClock_ = readClock();
 
             context_.screen = static_cast<Pixel32 *>(res_.backBuffer->lock());
             scene.frame(context_);
@@ -173,11 +173,8 @@ private:
 
     void allocateWater()
     {
-        for (auto &field : context_.water) {
+        for (auto &field : context_.water)
             field = allocateWorkBuffer(kWaterEntries);
-            if (!field)
-                failWorkBufferAllocation();
-        }
     }
 
     void releaseWater()
@@ -195,14 +192,14 @@ public:
     {
         // Only reached early when an error unwinds the sequence.
         releaseWater();
-        if (depth_)
-            releaseWorkBuffer(depth_);
+        if (context_.depth)
+            releaseWorkBuffer(context_.depth);
     }
 
 private:
     const SequencerResources &res_;
     SceneContext context_;
-    std::int16_t *depth_ = nullptr;
+    SceneClock earlyClock_{0.0f, 0.0f};
     float previousT_ = 0.0f; // carried across scenes, transitions and setups
 };
 

@@ -15,14 +15,23 @@ WorkBufferHooks &hooks()
 
 int allocationCount = 0;
 
+[[noreturn]] void failAllocation()
+{
+    // Leave at once: no destructor runs, nothing is shut down.
+    std::fflush(nullptr);
+    std::_Exit(-1);
+}
+
 } // namespace
 
 std::int16_t *allocateWorkBuffer(std::size_t entries)
 {
     const int index = allocationCount++;
-    if (hooks().allocate)
-        return hooks().allocate(index, entries);
-    return new (std::nothrow) std::int16_t[entries];
+    std::int16_t *buffer =
+        hooks().allocate ? hooks().allocate(index, entries) : new (std::nothrow) std::int16_t[entries];
+    if (!buffer)
+        failAllocation();
+    return buffer;
 }
 
 void releaseWorkBuffer(std::int16_t *buffer)
@@ -37,11 +46,4 @@ void setWorkBufferHooks(WorkBufferHooks replacement)
 {
     hooks() = std::move(replacement);
     allocationCount = 0;
-}
-
-void failWorkBufferAllocation()
-{
-    // Leave at once: no destructor runs, nothing is shut down.
-    std::fflush(nullptr);
-    std::_Exit(-1);
 }
