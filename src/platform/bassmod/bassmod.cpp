@@ -153,7 +153,6 @@ std::ostream &quietLog()
 
 struct Player {
     bool initialised = false;
-    int device = 0;
     std::int32_t rate = 44100;
     std::shared_ptr<offline::detail::SessionState> session; // set: the offline output
     std::uint32_t audioDevice = 0;                          // SDL device of device -1
@@ -227,7 +226,6 @@ bool BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t)
             return false;
     }
     p.initialised = true;
-    p.device = device;
     p.rate = std::int32_t(rate);
     if (p.session)
         p.offline = std::make_unique<OfflineOutput>(p.session, p.rate, p.syncs);
@@ -317,5 +315,4 @@ void BASSMOD_Free()
     p.deviceFrames = 0;
     p.session.reset();
     p.initialised = false;
-    p.device = 0;
 }
