@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/pixel.h"
 #include "platform/offline/session_local.h"
 #include "platform/ptc/window_local.h"
 
@@ -66,6 +67,17 @@ std::uint32_t readPixel(const std::uint8_t *p, int bytes)
     for (int i = 0; i < bytes; ++i)
         v |= std::uint32_t(p[i]) << (8 * i);
     return v;
+}
+
+// Copies the overlapping top-left part of one pixel grid onto another, row by row.
+void copyOverlap(std::uint32_t *to, int toWidth, int toHeight, const std::uint32_t *from, int fromWidth,
+                 int fromHeight)
+{
+    const int w = std::min(fromWidth, toWidth);
+    const int h = std::min(fromHeight, toHeight);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to + std::size_t(y) * std::size_t(toWidth), from + std::size_t(y) * std::size_t(fromWidth),
+                    std::size_t(w) * 4);
 }
 
 } // namespace
@@ -138,17 +150,18 @@ void Surface::load(const void *pixels, int width, int height, int pitch, const F
 
     const bool rgbIn = format.r() == 0xFF0000u && format.g() == 0xFF00u && format.b() == 0xFFu;
     const bool rgbOut = r_ == 0xFF0000u && g_ == 0xFF00u && b_ == 0xFFu;
+    const bool direct = rgbIn && rgbOut && bytes >= 3;
+    const Channel ri(format.r()), gi(format.g()), bi(format.b());
+    const Channel ro(r_), go(g_), bo(b_);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t *in = source + std::ptrdiff_t(y) * pitch;
         std::uint32_t *out = pixels_.get() + std::size_t(y) * std::size_t(width_);
-        if (rgbIn && rgbOut && bytes >= 3) {
+        if (direct) {
             // The common case: 0xRRGGBB in, 0x00RRGGBB out (an alpha byte is dropped).
             for (int x = 0; x < w; ++x, in += bytes)
-                out[x] = std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16;
+                out[x] = pack(in[2], in[1], in[0]);
             continue;
         }
-        const Channel ri(format.r()), gi(format.g()), bi(format.b());
-        const Channel ro(r_), go(g_), bo(b_);
         for (int x = 0; x < w; ++x, in += bytes) {
             const std::uint32_t p = readPixel(in, bytes);
             out[x] = ro.from8(ri.to8(p)) | go.from8(gi.to8(p)) | bo.from8(bi.to8(p));
@@ -166,11 +179,7 @@ void Surface::copy(Surface &surface)
 {
     logEvent("surface.copy surface");
     // Sizes match in the demo; otherwise the overlapping top-left part is copied.
-    const int w = std::min(width_, surface.width_);
-    const int h = std::min(height_, surface.height_);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(surface.pixels_.get() + std::size_t(y) * std::size_t(surface.width_),
-                    pixels_.get() + std::size_t(y) * std::size_t(width_), std::size_t(w) * 4);
+    copyOverlap(surface.pixels_.get(), surface.width_, surface.height_, pixels_.get(), width_, height_);
 }
 
 // ---------------------------------------------------------------- Console
@@ -235,13 +244,8 @@ bool Console::key()
 
 void Console::receive(const std::uint32_t *pixels, int width, int height)
 {
-    if (!pixels_)
-        return;
-    const int w = std::min(width, width_);
-    const int h = std::min(height, height_);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(pixels_.get() + std::size_t(y) * std::size_t(width_),
-                    pixels + std::size_t(y) * std::size_t(width), std::size_t(w) * 4);
+    if (pixels_)
+        copyOverlap(pixels_.get(), width_, height_, pixels, width, height);
 }
 
 // ---------------------------------------------------------------- Timer
