@@ -2,10 +2,7 @@
 // sound device, and the real data played from start to end with its own markers.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -13,14 +10,13 @@
 
 #include "demo_fixture.h"
 #include "platform/offline/offline.h"
+#include "reliability_folder.h"
 #include "shell/demo.h"
 #include "shell/image_table.h"
 #include "shell/sequencer.h"
 #include "xm_writer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool startsWith(const std::string &text, const std::string &prefix)
 {
@@ -313,31 +309,6 @@ TEST(NoAudioDevice, TheSilentDeviceTakesOverAndMarkersStillArrive)
     EXPECT_EQ(scenes, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(run.events.back(), "BASSMOD_Free");
 }
-
-// A working folder whose data/ holds links to the build's generated data files.
-class RealDataFolder {
-public:
-    RealDataFolder()
-    {
-        char pattern[] = "/tmp/tarvinox-real-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-        fs::create_directory_symlink(TARVINOX_DATA_DIR, path_ / "data");
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~RealDataFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-
-private:
-    fs::path path_;
-    fs::path previous_;
-};
 
 // The real data, the real module's own markers, from the loading screen to the shutdown.
 TEST(RealData, TheWholeDemoPlaysToItsEndOnItsOwnMarkers)

@@ -8,23 +8,20 @@
 //   TARVINOX_LONG_RUN_SECONDS=3600 TARVINOX_LONG_RUN_SCALE=10 tests/reliability_longrun_tests --gtest_filter='LongRun.*'
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/offline/offline.h"
+#include "reliability_folder.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Growth of the resident size (peak or current) allowed within one stretch of the run.
@@ -46,35 +43,6 @@ long statusKiB(const std::string &field)
             return std::atol(line.c_str() + field.size() + 1);
     return -1;
 }
-
-// A working folder whose data/ links to the build's generated files, the module optional.
-class RealDataFolder {
-public:
-    explicit RealDataFolder(bool withModule)
-    {
-        char pattern[] = "/tmp/tarvinox-long-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-        fs::create_directory(path_ / "data");
-        for (int n = 1; n <= (withModule ? 29 : 28); ++n) {
-            const std::string name = "data" + std::to_string(n) + ".dat";
-            fs::create_symlink(fs::path(TARVINOX_DATA_DIR) / name, path_ / "data" / name);
-        }
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~RealDataFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-
-private:
-    fs::path path_;
-    fs::path previous_;
-};
 
 // Frames per second and the resident size over one stretch of frames: at its start (over the
 // `window` frames after the first `skip`) and at its end (over its last `window` frames).
