@@ -267,7 +267,6 @@ void Timer::start()
     logEvent("timer.start");
     if (running_)
         return;
-    base_ = stoppedAt_;
     mark_ = clock();
     running_ = true;
 }
@@ -277,7 +276,7 @@ void Timer::stop()
     logEvent("timer.stop");
     if (!running_)
         return;
-    stoppedAt_ = base_ + (clock() - mark_);
+    base_ += clock() - mark_;
     running_ = false;
 }
 
@@ -289,7 +288,6 @@ void Timer::set(double seconds)
         logEvent(std::string(text));
     }
     base_ = seconds;
-    stoppedAt_ = seconds;
     mark_ = clock();
 }
 
@@ -298,7 +296,7 @@ double Timer::time()
     logEvent("timer.time");
     if (session_)
         session_->timerRead();
-    return running_ ? base_ + (clock() - mark_) : stoppedAt_;
+    return running_ ? base_ + (clock() - mark_) : base_;
 }
 
 } // namespace ptc

@@ -119,10 +119,9 @@ public:
 private:
     double clock();         // the underlying clock: monotonic seconds, or the virtual clock
 
-    double base_ = 0.0;     // the value last set
-    double mark_ = 0.0;     // clock reading when it was set
+    double base_ = 0.0;     // the value at mark_ (while stopped: the value it holds)
+    double mark_ = 0.0;     // clock reading when it was set or last started
     bool running_ = false;
-    double stoppedAt_ = 0.0;
     std::shared_ptr<offline::detail::SessionState> session_; // set when made inside a session
 };
 
