@@ -34,6 +34,14 @@ void table(std::ostringstream &out, const char *type, const char *name, const st
     out << "}};\n";
 }
 
+// The source file of a mesh: "Mesh01" is written to mesh01.cpp.
+std::string sourceName(const MeshData &mesh)
+{
+    std::string lower = mesh.name;
+    lower[0] = 'm';
+    return lower + ".cpp";
+}
+
 }  // namespace
 
 void writeMeshSource(const MeshData &mesh, const std::string &folder)
@@ -76,9 +84,7 @@ void writeMeshSource(const MeshData &mesh, const std::string &folder)
     out << "    faceNormalList = NormalList{" << f << ", faceNormals.data()};\n";
     out << "    vertexNormalList = NormalList{" << v << ", vertexNormals.data()};\n";
     out << "}\n";
-    std::string lower = mesh.name;
-    lower[0] = 'm';
-    save(folder + "/" + lower + ".cpp", out.str());
+    save(folder + "/" + sourceName(mesh), out.str());
 }
 
 void writeCatalogue(const std::vector<MeshData> &meshes, const std::string &folder)
@@ -112,11 +118,8 @@ void writeCatalogue(const std::vector<MeshData> &meshes, const std::string &fold
     std::ostringstream cmake;
     cmake << "# The built-in mesh tables " << kBanner << ".\n";
     cmake << "add_library(tarvinox_mesh STATIC\n    catalogue.cpp\n";
-    for (const MeshData &m : meshes) {
-        std::string lower = m.name;
-        lower[0] = 'm';
-        cmake << "    " << lower << ".cpp\n";
-    }
+    for (const MeshData &m : meshes)
+        cmake << "    " << sourceName(m) << "\n";
     cmake << ")\ntarget_link_libraries(tarvinox_mesh PUBLIC tarvinox_common)\ntarvinox_warnings(tarvinox_mesh)\n";
     save(folder + "/CMakeLists.txt", cmake.str());
 }

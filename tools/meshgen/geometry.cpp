@@ -25,19 +25,23 @@ void quantise(MeshData &mesh)
         mesh.fixed.push_back({toFixed(p.x), toFixed(p.y), toFixed(p.z)});
 }
 
-static Vec3 fixedPoint(const MeshData &mesh, int i)
+Vec3 fixedPoint(const MeshData &mesh, int i)
 {
     const Int3 &f = mesh.fixed[i];
     return {f[0] / 65536.0, f[1] / 65536.0, f[2] / 65536.0};
 }
 
+Vec3 unitFaceNormal(const MeshData &mesh, const Tri &t)
+{
+    const Vec3 a = fixedPoint(mesh, t[0]);
+    return normalised(cross(fixedPoint(mesh, t[1]) - a, fixedPoint(mesh, t[2]) - a));
+}
+
 std::vector<Vec3> unitFaceNormals(const MeshData &mesh)
 {
     std::vector<Vec3> normals;
-    for (const Tri &t : mesh.faces) {
-        const Vec3 a = fixedPoint(mesh, t[0]);
-        normals.push_back(normalised(cross(fixedPoint(mesh, t[1]) - a, fixedPoint(mesh, t[2]) - a)));
-    }
+    for (const Tri &t : mesh.faces)
+        normals.push_back(unitFaceNormal(mesh, t));
     return normals;
 }
 

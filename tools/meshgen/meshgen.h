@@ -33,7 +33,11 @@ std::int32_t toFixed(double units);
 
 // Quantises the positions into `fixed`.
 void quantise(MeshData &mesh);
-// Unit face normals (b - a) x (c - a) of the quantised vertices, as doubles.
+// Quantised vertex i in whole units.
+Vec3 fixedPoint(const MeshData &mesh, int i);
+// Unit face normal (b - a) x (c - a) of the quantised vertices, as doubles; for one face
+// and for every face.
+Vec3 unitFaceNormal(const MeshData &mesh, const Tri &face);
 std::vector<Vec3> unitFaceNormals(const MeshData &mesh);
 // Rounds a unit vector to 2.14 components.
 Int3 toNormal14(Vec3 unit);

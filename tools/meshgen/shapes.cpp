@@ -13,22 +13,11 @@ const double kPi = 3.14159265358979323846;
 
 int texel(double value) { return static_cast<int>(value); }  // truncated toward zero
 
-// A torus around the y axis: K positions along the ring starting at +z and turning toward
-// +x, M around the tube starting at the outer equator and turning toward -y. Vertices run
-// around the tube first; each grid quad is split along the diagonal from (k, m) to
+// The faces and texture pairs of a tube closed along its length and around: K rings of M
+// vertices, ring after ring. Each grid quad is split along the diagonal from (k, m) to
 // (k + 1, m + 1). Texture pairs form a (M + 1) x (K + 1) grid with the seams doubled.
-MeshData torus(const std::string &name, const std::string &role, int K, int M, double R, double r, double cx,
-               double cz)
+void closedTubeGrid(MeshData &mesh, int K, int M)
 {
-    MeshData mesh;
-    mesh.name = name;
-    mesh.role = role;
-    for (int k = 0; k < K; ++k)
-        for (int m = 0; m < M; ++m) {
-            const double phi = 2 * kPi * k / K, theta = 2 * kPi * m / M;
-            const double rho = R + r * std::cos(theta);
-            mesh.positions.push_back({cx + rho * std::sin(phi), -r * std::sin(theta), cz + rho * std::cos(phi)});
-        }
     auto vertex = [&](int k, int m) { return (k % K) * M + (m % M); };
     auto pair = [&](int k, int m) { return k * (M + 1) + m; };
     for (int k = 0; k < K; ++k)
@@ -41,6 +30,24 @@ MeshData torus(const std::string &name, const std::string &role, int K, int M, d
     for (int k = 0; k <= K; ++k)
         for (int m = 0; m <= M; ++m)
             mesh.uvs.push_back({texel(256.0 * m / M), texel(256.0 * k / K)});
+}
+
+// A torus around the y axis: K positions along the ring starting at +z and turning toward
+// +x, M around the tube starting at the outer equator and turning toward -y. Vertices run
+// around the tube first.
+MeshData torus(const std::string &name, const std::string &role, int K, int M, double R, double r, double cx,
+               double cz)
+{
+    MeshData mesh;
+    mesh.name = name;
+    mesh.role = role;
+    for (int k = 0; k < K; ++k)
+        for (int m = 0; m < M; ++m) {
+            const double phi = 2 * kPi * k / K, theta = 2 * kPi * m / M;
+            const double rho = R + r * std::cos(theta);
+            mesh.positions.push_back({cx + rho * std::sin(phi), -r * std::sin(theta), cz + rho * std::cos(phi)});
+        }
+    closedTubeGrid(mesh, K, M);
     quantise(mesh);
     if (signedVolume(mesh) < 0)
         throw std::runtime_error(name + ": torus wound inward");
@@ -113,18 +120,7 @@ MeshData makeKnot02()
         }
     }
     fitExtents(mesh.positions, {-104.0, -68.6, -98.9}, {89.6, 68.6, 99.7});
-    auto vertex = [&](int k, int m) { return (k % K) * M + (m % M); };
-    auto pair = [&](int k, int m) { return k * (M + 1) + m; };
-    for (int k = 0; k < K; ++k)
-        for (int m = 0; m < M; ++m) {
-            mesh.faces.push_back({vertex(k, m), vertex(k + 1, m + 1), vertex(k + 1, m)});
-            mesh.uvFaces.push_back({pair(k, m), pair(k + 1, m + 1), pair(k + 1, m)});
-            mesh.faces.push_back({vertex(k, m), vertex(k, m + 1), vertex(k + 1, m + 1)});
-            mesh.uvFaces.push_back({pair(k, m), pair(k, m + 1), pair(k + 1, m + 1)});
-        }
-    for (int k = 0; k <= K; ++k)
-        for (int m = 0; m <= M; ++m)
-            mesh.uvs.push_back({texel(256.0 * m / M), texel(256.0 * k / K)});
+    closedTubeGrid(mesh, K, M);
     quantise(mesh);
     orientOutward(mesh);
     smoothNormals(mesh);
@@ -203,8 +199,8 @@ MeshData makePipe21()
     // The side faces point away from the arc's centre line.
     {
         const Tri &t = mesh.faces[0];
-        const Vec3 a{mesh.fixed[t[0]][0] / 65536.0, mesh.fixed[t[0]][1] / 65536.0, mesh.fixed[t[0]][2] / 65536.0};
-        const Vec3 n = unitFaceNormals(mesh)[0];
+        const Vec3 a = fixedPoint(mesh, t[0]);
+        const Vec3 n = unitFaceNormal(mesh, t);
         if (dot(n, a - Vec3{cx + R, 0, cz}) < 0)
             reverseFaces(mesh);
     }
@@ -217,7 +213,7 @@ MeshData makePipe21()
             Tri uv{firstPair + end, pair(j, s), pair(j, s + 1)};
             mesh.faces.push_back(face);
             mesh.uvFaces.push_back(uv);
-            if (unitFaceNormals(mesh).back().z > 0) {
+            if (unitFaceNormal(mesh, face).z > 0) {
                 std::swap(mesh.faces.back()[1], mesh.faces.back()[2]);
                 std::swap(mesh.uvFaces.back()[1], mesh.uvFaces.back()[2]);
             }
@@ -298,12 +294,10 @@ MeshData makeRay08()
     const std::size_t firstTail = static_cast<std::size_t>(around) * (2 * rings - 1);
     {
         const Tri &t = mesh.faces[firstTail];
-        const Vec3 a{mesh.fixed[t[0]][0] / 65536.0, mesh.fixed[t[0]][1] / 65536.0, mesh.fixed[t[0]][2] / 65536.0};
+        const Vec3 a = fixedPoint(mesh, t[0]);
         Vec3 axis{0, 0, 0};
-        for (int s = 0; s < tailSides; ++s) {
-            const Int3 &p = mesh.fixed[tail(0, s)];
-            axis = axis + Vec3{p[0] / 65536.0, p[1] / 65536.0, p[2] / 65536.0} * (1.0 / tailSides);
-        }
+        for (int s = 0; s < tailSides; ++s)
+            axis = axis + fixedPoint(mesh, tail(0, s)) * (1.0 / tailSides);
         if (dot(unit[firstTail], a - axis) < 0)
             throw std::runtime_error("Mesh08: tail wound inward");
     }
@@ -375,10 +369,7 @@ MeshData makeBody20()
         cell.push_back({k, rings});
     }
     quantise(mesh);
-    const bool flipped = signedVolume(mesh) < 0;
-    if (flipped)
-        for (Tri &t : mesh.faces)
-            std::swap(t[1], t[2]);
+    orientOutward(mesh);
     // Gores: every face starts in gore 0; cells move, column by column from the top, into
     // their column's own gore until the pairs reach the wanted count.
     std::vector<int> gore(mesh.faces.size(), 0);
