@@ -4,7 +4,10 @@
 
 #include "common/config.h"
 #include "fx/fx.h"
+#include "render3d/projection_local.h"
 #include "render3d/render3d.h"
+
+using namespace render3d_detail;
 
 namespace {
 
@@ -20,21 +23,17 @@ constexpr int kSpriteSize = 400;
 
 void renderDots(const Object3D &object, Pixel32 *screen)
 {
-    const int px = static_cast<std::int16_t>(object.position[0]);
-    const int py = static_cast<std::int16_t>(object.position[1]);
-    const int pz = static_cast<std::int16_t>(object.position[2]);
+    const Origin o = originOf(object);
     const std::int16_t n = static_cast<std::int16_t>(object.vertexCount);
     const Vertex3 *v = object.vertices;
     for (std::int16_t i = 0; i < n; ++i) {
-        const auto d = static_cast<std::int16_t>((v[i].z >> 16) + pz);
+        const DepthUnit d = depthOf(v[i], o);
         if (d >= kNearLimitPoints)
             continue;
-        const int divisor = kEyeDistance - d;
-        const auto sx = static_cast<std::int16_t>(((v[i].x >> 16) + px) * kDotFactor / divisor + kScreenCentreX);
-        const auto sy = static_cast<std::int16_t>(((v[i].y >> 16) + py) * kDotFactor / divisor + kScreenCentreY);
+        const ScreenCorner s = project(v[i], o, d, kDotFactor);
         // Column 0 and row 0 are left out.
-        if (sx > 0 && sx < kScreenWidth && sy > 0 && sy < kScreenHeight)
-            screen[sy * kScreenWidth + sx] = kDotColour;
+        if (s.x > 0 && s.x < kScreenWidth && s.y > 0 && s.y < kScreenHeight)
+            screen[s.y * kScreenWidth + s.x] = kDotColour;
     }
 }
 

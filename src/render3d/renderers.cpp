@@ -2,70 +2,15 @@
 #include <cstdint>
 
 #include "common/config.h"
+#include "render3d/projection_local.h"
 #include "render3d/render3d.h"
+
+using namespace render3d_detail;
 
 namespace {
 
 // Near limit of renderEnvMappedAdd: the divisor 150 - depth stays at least 1.
 constexpr int kNearLimitEnvAdd = kEyeDistance;
-
-// The low 16 bits of the object's position, as signed values.
-struct Origin {
-    int x, y, z;
-};
-
-inline Origin originOf(const Object3D &object)
-{
-    return {static_cast<std::int16_t>(object.position[0]), static_cast<std::int16_t>(object.position[1]),
-            static_cast<std::int16_t>(object.position[2])};
-}
-
-// Depth of a vertex: its whole part (arithmetic shift, so -1.5 becomes -2) plus the origin's
-// z, wrapped to 16 bits.
-inline DepthUnit depthOf(const Vertex3 &v, const Origin &o)
-{
-    return static_cast<DepthUnit>((v.z >> 16) + o.z);
-}
-
-struct ScreenCorner {
-    ScreenCoord x, y;
-};
-
-// Perspective of one corner whose depth d lies below 150: (X * 150) / (150 - d), truncated
-// toward zero and wrapped to 16 bits, then moved to the screen centre.
-inline ScreenCorner project(const Vertex3 &v, const Origin &o, int d)
-{
-    const std::int32_t divisor = kEyeDistance - d;
-    const std::int32_t X = (v.x >> 16) + o.x;
-    const std::int32_t Y = (v.y >> 16) + o.y;
-    const auto sx = static_cast<std::int16_t>((X * kEyeDistance) / divisor);
-    const auto sy = static_cast<std::int16_t>((Y * kEyeDistance) / divisor);
-    return {static_cast<ScreenCoord>(sx + kScreenCentreX), static_cast<ScreenCoord>(sy + kScreenCentreY)};
-}
-
-// One face ready for a fill: corners a, b, c in this order.
-struct ProjectedFace {
-    ScreenCorner s[3];
-    DepthUnit d[3];
-};
-
-// Projects face i unless one of its corners lies at or beyond the near limit.
-inline bool projectFace(const Triangle16 &face, const Object3D &object, const Origin &o, int nearLimit,
-                        ProjectedFace &out)
-{
-    const Vertex3 &a = object.vertices[face.a];
-    const Vertex3 &b = object.vertices[face.b];
-    const Vertex3 &c = object.vertices[face.c];
-    out.d[0] = depthOf(a, o);
-    out.d[1] = depthOf(b, o);
-    out.d[2] = depthOf(c, o);
-    if (out.d[0] >= nearLimit || out.d[1] >= nearLimit || out.d[2] >= nearLimit)
-        return false;
-    out.s[0] = project(a, o, out.d[0]);
-    out.s[1] = project(b, o, out.d[1]);
-    out.s[2] = project(c, o, out.d[2]);
-    return true;
-}
 
 struct CornerUv {
     TexelCoord u, v;
