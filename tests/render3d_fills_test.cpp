@@ -213,9 +213,10 @@ TEST(FillTexturedTriangle, RunningCoordinatesAreHeldAtTexel255)
                              t.screen);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(blue(t.pixelAt(10 + k, 11)), static_cast<std::uint32_t>(c.expected[k])) << "column " << 10 + k;
+        // Every pixel of the triangle is drawn, from texture row 0: v stays at 0.
         for (int y = 11; y <= 19; ++y)
             for (int x = 10; x <= 29 - y; ++x)
-                ASSERT_LE(green(t.pixelAt(x, y)), 255u);
+                ASSERT_EQ(t.pixelAt(x, y) & 0xFFFF00u, pack(0x40, 0, 0)) << x << ", " << y;
     }
 }
 

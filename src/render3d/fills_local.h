@@ -1,4 +1,4 @@
-// Private helpers shared by the fills and the renderers of the object renderer.
+// Private to the triangle fills; in a header of its own so that the tests can reach it.
 #pragma once
 
 #include <cstdint>
