@@ -298,96 +298,11 @@ int fitTextSize(const std::string &text, int maxWidth, int maxHeight, int letter
     return best;
 }
 
-std::vector<std::uint8_t> toRgb8(const Canvas &c) {
-    std::vector<std::uint8_t> out;
-    out.reserve(c.px.size() * 3);
-    auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); };
-    for (const Rgb &p : c.px) {
-        out.push_back(q(p.r));
-        out.push_back(q(p.g));
-        out.push_back(q(p.b));
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> encodeTga(const Canvas &c) {
-    std::vector<std::uint8_t> out(18, 0);
-    out[2] = 2;  // uncompressed true colour
-    out[12] = static_cast<std::uint8_t>(c.width & 0xFF);
-    out[13] = static_cast<std::uint8_t>(c.width >> 8);
-    out[14] = static_cast<std::uint8_t>(c.height & 0xFF);
-    out[15] = static_cast<std::uint8_t>(c.height >> 8);
-    out[16] = 24;
-    out[17] = 0;  // origin lower left, no alpha bits
-    const std::vector<std::uint8_t> rgb = toRgb8(c);
-    for (int y = c.height - 1; y >= 0; --y)
-        for (int x = 0; x < c.width; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * c.width + x) * 3;
-            out.push_back(rgb[i + 2]);
-            out.push_back(rgb[i + 1]);
-            out.push_back(rgb[i]);
-        }
-    return out;
-}
-
-namespace {
-
-std::uint32_t crc32(const std::uint8_t *p, std::size_t n, std::uint32_t crc = 0) {
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void put32(std::vector<std::uint8_t> &v, std::uint32_t x) {
-    for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
-}
-
-void chunk(std::vector<std::uint8_t> &out, const char *type, const std::vector<std::uint8_t> &data) {
-    put32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    put32(out, crc32(out.data() + start, out.size() - start));
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t> &rgb) {
-    std::vector<std::uint8_t> raw;  // each row: filter byte 0, then the pixels
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        const auto row = rgb.begin() + static_cast<std::ptrdiff_t>(y) * width * 3;
-        raw.insert(raw.end(), row, row + width * 3);
-    }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::uint32_t a = 1, b = 0;  // Adler-32 of the raw stream
-    for (std::uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n >= raw.size() ? 1 : 0);  // final-block flag, stored block type
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-        if (raw.empty()) break;
-    }
-    put32(z, (b << 16) | a);
-
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> ihdr;
-    put32(ihdr, static_cast<std::uint32_t>(width));
-    put32(ihdr, static_cast<std::uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
-    chunk(out, "IHDR", ihdr);
-    chunk(out, "IDAT", z);
-    chunk(out, "IEND", {});
+std::vector<std::uint32_t> toPixels(const Canvas &c) {
+    std::vector<std::uint32_t> out;
+    out.reserve(c.px.size());
+    auto q = [](float v) { return static_cast<std::uint32_t>(std::lround(clamp01(v) * 255.0f)); };
+    for (const Rgb &p : c.px) out.push_back((q(p.r) << 16) | (q(p.g) << 8) | q(p.b));
     return out;
 }
 

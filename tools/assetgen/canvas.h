@@ -1,5 +1,5 @@
-// Drawing toolkit of the generator: float RGB canvases, coverage masks, shapes, glows, noise,
-// FreeType lettering, and the TGA and PNG encoders.
+// Drawing toolkit of the generator: float RGB canvases, coverage masks, shapes, glows, noise
+// and FreeType lettering.
 #pragma once
 
 #include <cstdint>
@@ -73,11 +73,7 @@ Mask textMask(const std::string &text, int pixelSize, int pad = 0, int letterSpa
 // The largest pixel size whose text mask (without padding) fits within maxWidth x maxHeight.
 int fitTextSize(const std::string &text, int maxWidth, int maxHeight, int letterSpacing = 0);
 
-// 24-bit pixels, rounded and clamped to 0..255.
-std::vector<std::uint8_t> toRgb8(const Canvas &c);
-// Truevision TGA, type 2, 24 bits, origin lower left, rows bottom-up in blue, green, red.
-std::vector<std::uint8_t> encodeTga(const Canvas &c);
-// PNG, 8-bit RGB, stored (uncompressed) deflate blocks.
-std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t> &rgb);
+// 0x00RRGGBB pixels, each channel rounded and clamped to 0..255.
+std::vector<std::uint32_t> toPixels(const Canvas &c);
 
 }  // namespace gen

@@ -1,6 +1,7 @@
 // Contact sheet: images packed on shelves, each framed and captioned "N  W×H  role".
 #include "contact_sheet.h"
 
+#include "image_files.h"
 #include "images.h"
 
 #include <algorithm>
@@ -51,7 +52,8 @@ std::vector<std::uint8_t> contactSheet(const std::vector<Canvas> &images) {
         const Mask m = textMask(caption(i, img), 11);
         sheet.paintMask(m, p.x, p.y + img.height + 4, rgb(215, 215, 225));
     }
-    return encodePng(sheet.width, sheet.height, toRgb8(sheet));
+    // Stored, not compressed: the sheet's bytes do not depend on zlib's version.
+    return imagefiles::encodePng(toPixels(sheet).data(), sheet.width, sheet.height, imagefiles::PngPacking::Stored);
 }
 
 }  // namespace gen

@@ -2,6 +2,7 @@
 //
 //   tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav]
 #include "contact_sheet.h"
+#include "image_files.h"
 #include "images.h"
 #include "music.h"
 #include "xm_writer.h"
@@ -42,8 +43,9 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(outDir);
         std::vector<gen::Canvas> images;
         for (int n = 1; n <= gen::kImageCount; ++n) {
-            images.push_back(gen::makeImage(n));
-            writeFile(std::filesystem::path(outDir) / ("data" + std::to_string(n) + ".dat"), gen::encodeTga(images.back()));
+            const gen::Canvas &image = images.emplace_back(gen::makeImage(n));
+            writeFile(std::filesystem::path(outDir) / ("data" + std::to_string(n) + ".dat"),
+                      imagefiles::encodeTga(gen::toPixels(image).data(), image.width, image.height));
         }
         const std::vector<std::uint8_t> module = xm::writeXm(gen::makeSoundtrack());
         writeFile(std::filesystem::path(outDir) / "data29.dat", module);
