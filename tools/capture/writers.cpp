@@ -1,6 +1,8 @@
 // The capture's writers: WAV, PNG frames, and the ffmpeg program fed through a pipe.
 #include "writers.h"
 
+#include "image_files.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,7 +14,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 extern char **environ;
 
@@ -29,21 +30,6 @@ void putLe(std::uint8_t *at, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         at[i] = std::uint8_t(value >> (8 * i));
-}
-
-void putBe32(std::vector<std::uint8_t> &out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(std::uint8_t(value >> shift));
-}
-
-void putChunk(std::vector<std::uint8_t> &out, const char *type, const std::uint8_t *data, std::size_t size)
-{
-    putBe32(out, std::uint32_t(size));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data, data + size);
-    putBe32(out, std::uint32_t(crc32(0L, out.data() + start, uInt(out.size() - start))));
 }
 
 // The last non-empty line of a text file, for reporting a child's failure.
@@ -148,42 +134,6 @@ void WavWriter::close()
 
 // ---------------------------------------------------------------- PNG
 
-std::vector<std::uint8_t> encodePng(const std::uint32_t *pixels, int width, int height)
-{
-    // Each row: filter type 1 (each byte less the byte one pixel to its left), then RGB.
-    const std::size_t stride = std::size_t(width) * 3 + 1;
-    std::vector<std::uint8_t> raw(stride * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t *out = &raw[std::size_t(y) * stride];
-        *out++ = 1;
-        std::uint32_t left = 0;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-            *out++ = std::uint8_t((p >> 16) - (left >> 16));
-            *out++ = std::uint8_t((p >> 8) - (left >> 8));
-            *out++ = std::uint8_t(p - left);
-            left = p;
-        }
-    }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK)
-        throw WriteError("cannot compress a PNG frame");
-
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::uint8_t ihdr[13] = {};
-    for (int i = 0; i < 4; ++i) {
-        ihdr[i] = std::uint8_t(std::uint32_t(width) >> (24 - 8 * i));
-        ihdr[4 + i] = std::uint8_t(std::uint32_t(height) >> (24 - 8 * i));
-    }
-    ihdr[8] = 8; // bits per channel
-    ihdr[9] = 2; // truecolour
-    putChunk(png, "IHDR", ihdr, sizeof ihdr);
-    putChunk(png, "IDAT", packed.data(), packedSize);
-    putChunk(png, "IEND", nullptr, 0);
-    return png;
-}
-
 PngFolderWriter::PngFolderWriter(std::string folder, int scale) : folder_(std::move(folder)), scale_(scale) {}
 
 void PngFolderWriter::frame(const std::uint32_t *pixels)
@@ -193,7 +143,7 @@ void PngFolderWriter::frame(const std::uint32_t *pixels)
         upscale(pixels, scale_, scaled_);
         source = scaled_.data();
     }
-    const std::vector<std::uint8_t> png = encodePng(source, kFrameWidth * scale_, kFrameHeight * scale_);
+    const std::vector<std::uint8_t> png = imagefiles::encodePng(source, kFrameWidth * scale_, kFrameHeight * scale_);
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(count_));
     const std::string path = folder_ + name;

@@ -36,14 +36,11 @@ private:
     std::vector<std::int16_t> silence_;
 };
 
-// Encodes an RGB PNG (8 bits per channel, no interlace) of 0x00RRGGBB pixels.
-std::vector<std::uint8_t> encodePng(const std::uint32_t *pixels, int width, int height);
-
 // Writes frame_000000.png, frame_000001.png, ... into a folder, upscaled.
 class PngFolderWriter final : public FrameSink {
 public:
     PngFolderWriter(std::string folder, int scale);
-    void frame(const std::uint32_t *pixels) override; // throws WriteError
+    void frame(const std::uint32_t *pixels) override; // throws WriteError, or std::runtime_error if zlib fails
     std::int64_t count() const { return count_; }
 
 private:
