@@ -6,29 +6,25 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "image_files.h"
 #include "shell/image_table.h"
 #include "xm_writer.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+void writeBytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace
+
 void writeImageFile(const std::string &path, int width, int height, const std::vector<Pixel32> &pixels)
 {
-    std::ofstream out(path, std::ios::binary);
-    std::uint8_t header[18] = {};
-    header[2] = 2; // uncompressed true colour
-    header[12] = std::uint8_t(width & 0xFF);
-    header[13] = std::uint8_t(width >> 8);
-    header[14] = std::uint8_t(height & 0xFF);
-    header[15] = std::uint8_t(height >> 8);
-    header[16] = 24;
-    out.write(reinterpret_cast<const char *>(header), sizeof header);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const Pixel32 p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-            const char bgr[3] = {char(blue(p)), char(green(p)), char(red(p))};
-            out.write(bgr, 3);
-        }
-    }
+    writeBytes(path, imagefiles::encodeTga(pixels.data(), width, height));
 }
 
 Pixel32 fixtureColour(int slot)
@@ -92,6 +88,5 @@ void DataFolder::remove(int n)
 
 void DataFolder::write(int n, const std::vector<std::uint8_t> &bytes)
 {
-    std::ofstream out(file(n), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    writeBytes(file(n), bytes);
 }
