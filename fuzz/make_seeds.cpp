@@ -1,5 +1,6 @@
 // Writes the fuzzers' small seed files: a few image files (the first byte picks the image size)
 // and a few XM modules made with the XM writer. Usage: fuzz_make_seeds CORPUS_DIR
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image_files.h"
 #include "xm_writer.h"
 
 namespace {
@@ -24,14 +26,8 @@ void writeFile(const fs::path &path, const std::vector<std::uint8_t> &bytes)
 std::vector<std::uint8_t> imageSeed(int slot, int width, int height, std::size_t pixelBytes)
 {
     std::vector<std::uint8_t> bytes = {std::uint8_t(slot - 1)};
-    std::uint8_t header[18] = {};
-    header[2] = 2;
-    header[12] = std::uint8_t(width & 0xFF);
-    header[13] = std::uint8_t(width >> 8);
-    header[14] = std::uint8_t(height & 0xFF);
-    header[15] = std::uint8_t(height >> 8);
-    header[16] = 24;
-    bytes.insert(bytes.end(), header, header + 18);
+    const std::array<std::uint8_t, 18> header = imagefiles::tgaHeader(width, height);
+    bytes.insert(bytes.end(), header.begin(), header.end());
     for (std::size_t i = 0; i < pixelBytes; ++i)
         bytes.push_back(std::uint8_t(i * 7 + i / 3));
     return bytes;
