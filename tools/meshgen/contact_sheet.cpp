@@ -2,14 +2,15 @@
 // picture, six to a row, for looking at. Usage: tarvinox-meshsheet <out.png>
 #include "common/config.h"
 #include "common/pixel.h"
+#include "image_files.h"
 #include "mesh/catalogue.h"
 #include "render3d/render3d.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -114,19 +115,12 @@ int main(int argc, char **argv)
         ++tile;
     }
     resetMeshCatalogue();
-    const std::string ppm = std::string(argv[1]) + ".ppm";
-    FILE *out = std::fopen(ppm.c_str(), "wb");
-    if (!out)
+    const std::vector<std::uint8_t> png = imagefiles::encodePng(sheet.data(), width, height);
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
-    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
-    for (Pixel32 p : sheet) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(red(p)), static_cast<unsigned char>(green(p)),
-                                      static_cast<unsigned char>(blue(p))};
-        std::fwrite(rgb, 1, 3, out);
     }
-    std::fclose(out);
-    const std::string command = "convert \"" + ppm + "\" \"" + argv[1] + "\"";
-    const int status = std::system(command.c_str());
-    std::remove(ppm.c_str());
-    return status == 0 ? 0 : 1;
+    return 0;
 }
