@@ -4,6 +4,13 @@ target_link_libraries(tarvinox_assets_tests PRIVATE tarvinox_xm PkgConfig::OPENM
 tarvinox_warnings(tarvinox_assets_tests)
 gtest_discover_tests(tarvinox_assets_tests)
 
+# The shared TGA and PNG encoders.
+find_package(ZLIB REQUIRED)
+add_executable(tarvinox_imagefiles_tests assets_imagefiles.cpp)
+target_link_libraries(tarvinox_imagefiles_tests PRIVATE tarvinox_imagefiles ZLIB::ZLIB GTest::gtest_main)
+tarvinox_warnings(tarvinox_imagefiles_tests)
+gtest_discover_tests(tarvinox_imagefiles_tests)
+
 # The generated files in the build's data folder (the tarvinox_data target keeps it current).
 add_executable(tarvinox_assets_files_tests assets_files.cpp)
 target_link_libraries(tarvinox_assets_files_tests PRIVATE PkgConfig::OPENMPT GTest::gtest_main)
