@@ -130,6 +130,7 @@ TEST(Fills, TrianglesOffTheScreenOrFlatWriteNothing)
         {10, 50, 200, 50, 300, 50},                 // three corners on one row
         {10, -300, 200, -10, 300, -1},              // above
         {-32768, -32768, 32767, -32768, 0, -1},     // far above, the widest edges
+        {-32768, -129, 32767, -128, 0, -128},       // a wide edge ending above the screen
         {10, 240, 200, 500, 300, 32767},            // below
         {-500, 10, -1, 100, -300, 239},             // left
         {320, 10, 400, 100, 32767, 239},            // right

@@ -110,6 +110,8 @@ FILL_INLINE void walkEdgeInto(Row *rows, Corner a, Corner b)
 
     int y = a.y + 1;
     const int yEnd = std::min(b.y, kLastRow);
+    if (yEnd < 0)
+        return; // the whole edge lies above the screen: skipping to row 0 would run past its end
     if (y < 0) {
         // Step over the rows above the screen at once; the 16-bit coordinates wrap as they
         // would row by row.
