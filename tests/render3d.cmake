@@ -1,12 +1,25 @@
 # Tests for the object renderer: transforms, fills, renderers, dots, wireframe and particles.
-add_executable(tarvinox_render3d_tests
-    render3d_transforms_test.cpp
-    render3d_fills_test.cpp
-    render3d_renderers_test.cpp
-    render3d_points_test.cpp
+# The same tests run against the SSE2 build of the renderer and against a build of the same
+# sources with the plain span set (over the plain effects).
+set(render3d_test_sources
+    ${CMAKE_CURRENT_LIST_DIR}/render3d_transforms_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render3d_fills_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render3d_renderers_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render3d_points_test.cpp
 )
-target_link_libraries(tarvinox_render3d_tests PRIVATE tarvinox_render3d GTest::gtest_main)
-target_compile_definitions(tarvinox_render3d_tests PRIVATE
-    TARVINOX_RENDER3D_DATA="${TARVINOX_TEST_DATA}/render3d")
-tarvinox_warnings(tarvinox_render3d_tests)
-gtest_discover_tests(tarvinox_render3d_tests)
+
+add_library(tarvinox_render3d_portable STATIC ${TARVINOX_RENDER3D_SOURCES})
+target_compile_definitions(tarvinox_render3d_portable PRIVATE TARVINOX_RENDER3D_PORTABLE)
+target_link_libraries(tarvinox_render3d_portable PUBLIC tarvinox_common tarvinox_fx_portable)
+tarvinox_warnings(tarvinox_render3d_portable)
+
+foreach(variant render3d render3d_portable)
+    add_executable(tarvinox_${variant}_tests ${render3d_test_sources})
+    target_link_libraries(tarvinox_${variant}_tests PRIVATE tarvinox_${variant} GTest::gtest_main)
+    target_compile_definitions(tarvinox_${variant}_tests PRIVATE
+        TARVINOX_RENDER3D_DATA="${TARVINOX_TEST_DATA}/render3d")
+    tarvinox_warnings(tarvinox_${variant}_tests)
+    gtest_discover_tests(tarvinox_${variant}_tests TEST_PREFIX "${variant}.")
+endforeach()
+# Each faster span set is held to the plain one on random spans.
+target_sources(tarvinox_render3d_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/render3d_spans_test.cpp)

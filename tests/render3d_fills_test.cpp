@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config.h"
-#include "render3d/fills_local.h"
+#include "render3d/spans.h"
 #include "render3d/render3d.h"
 
 namespace {

@@ -1,24 +1,27 @@
-// Private to the triangle fills; in a header of its own so that the tests can reach it.
+// Private to the object renderer: the triangle record the renderers hand to the fills' core.
 #pragma once
 
-#include <cstdint>
-
 #include "common/pixel.h"
+#include "render3d/render3d.h"
 
 namespace render3d_detail {
 
-// Per-channel min(a + b, 255) of two 0x00RRGGBB pixels (top bytes ignored), with a zero top
-// byte; the same value as addSaturate, computed on two 9-bit lanes at once.
-inline Pixel32 addSaturateSwar(Pixel32 a, Pixel32 b)
-{
-    std::uint32_t rb = (a & 0xFF00FFu) + (b & 0xFF00FFu);
-    std::uint32_t g = (a & 0x00FF00u) + (b & 0x00FF00u);
-    const std::uint32_t rbCarry = rb & 0x1000100u;
-    const std::uint32_t gCarry = g & 0x0010000u;
-    // A lane that carried out becomes all ones.
-    rb |= rbCarry - (rbCarry >> 8);
-    g |= gCarry - (gCarry >> 8);
-    return (rb & 0xFF00FFu) | (g & 0x00FF00u);
-}
+// One corner of a triangle to fill: screen pixels, whole depth units and whole texels (u and
+// v are ignored by the depth fill).
+struct FillCorner {
+    ScreenCoord x, y;
+    DepthUnit z;
+    TexelCoord u, v;
+};
+
+// The three corners of a triangle, in the order the edges are walked: 0 -> 1, 1 -> 2, 2 -> 0.
+struct FillTriangle {
+    FillCorner corner[3];
+};
+
+// The fills' core; the public fills are thin wrappers that build the record.
+void fillDepth(const FillTriangle &t, Depth8 *depth);
+void fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
+void fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
 
 } // namespace render3d_detail

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/config.h"
+#include "render3d/fills_local.h"
 #include "render3d/render3d.h"
 
 namespace render3d_detail {
@@ -44,28 +45,25 @@ inline ScreenCorner project(const Vertex3 &v, const Origin &o, int d, int factor
     return {static_cast<ScreenCoord>(sx + kScreenCentreX), static_cast<ScreenCoord>(sy + kScreenCentreY)};
 }
 
-// One face ready for a fill: corners a, b, c in this order.
-struct ProjectedFace {
-    ScreenCorner s[3];
-    DepthUnit d[3];
-};
-
-// Projects a face unless one of its corners lies at or beyond the near limit, which keeps
-// every divisor 150 - depth positive for a limit of 150 or less.
+// Projects a face into the corners of a fill's triangle (x, y and z of corners a, b, c in this
+// order; u and v are left as they are) unless one of its corners lies at or beyond the near
+// limit, which keeps every divisor 150 - depth positive for a limit of 150 or less.
 inline bool projectFace(const Triangle16 &face, const Object3D &object, const Origin &o, int nearLimit,
-                        ProjectedFace &out)
+                        FillTriangle &out)
 {
-    const Vertex3 &a = object.vertices[face.a];
-    const Vertex3 &b = object.vertices[face.b];
-    const Vertex3 &c = object.vertices[face.c];
-    out.d[0] = depthOf(a, o);
-    out.d[1] = depthOf(b, o);
-    out.d[2] = depthOf(c, o);
-    if (out.d[0] >= nearLimit || out.d[1] >= nearLimit || out.d[2] >= nearLimit)
-        return false;
-    out.s[0] = project(a, o, out.d[0]);
-    out.s[1] = project(b, o, out.d[1]);
-    out.s[2] = project(c, o, out.d[2]);
+    const Vertex3 *v[3] = {&object.vertices[face.a], &object.vertices[face.b], &object.vertices[face.c]};
+    DepthUnit d[3];
+    for (int i = 0; i < 3; ++i) {
+        d[i] = depthOf(*v[i], o);
+        if (d[i] >= nearLimit)
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const ScreenCorner s = project(*v[i], o, d[i]);
+        out.corner[i].x = s.x;
+        out.corner[i].y = s.y;
+        out.corner[i].z = d[i];
+    }
     return true;
 }
 

@@ -12,10 +12,10 @@ void renderWireframe(const FaceList &faces, const Object3D &object, std::uint8_t
                      std::uint8_t green, std::uint8_t blue, Pixel32 *screen)
 {
     const Origin o = originOf(object);
-    ProjectedFace p;
+    FillTriangle p;
     for (std::int16_t i = 0; i < faces.count; ++i) {
         if (projectFace(faces.faces[i], object, o, kNearLimitPoints, p))
-            drawTriangleOutlineAddClipped(p.s[0].x, p.s[0].y, p.s[1].x, p.s[1].y, p.s[2].x, p.s[2].y, red, green,
-                                          blue, screen);
+            drawTriangleOutlineAddClipped(p.corner[0].x, p.corner[0].y, p.corner[1].x, p.corner[1].y, p.corner[2].x,
+                                          p.corner[2].y, red, green, blue, screen);
     }
 }

@@ -1,0 +1,76 @@
+// The plain span routines: one pixel at a time, exactly as spans.h defines a span. The
+// portable build draws with these, and the faster span sets are held to them.
+#pragma once
+
+#include <cstdint>
+
+#include "common/config.h"
+#include "common/pixel.h"
+#include "render3d/spans.h"
+
+namespace render3d_detail {
+
+struct ScalarSpans {
+    SPAN_INLINE static void depth(const DepthSpan &span)
+    {
+        Depth8 *d = span.depthRow + span.start;
+        const Depth8 zStep = span.zStep;
+        Depth8 z = span.z;
+        for (int count = span.count; count > 0; --count) {
+            z = static_cast<Depth8>(z + zStep);
+            if (*d < z)
+                *d = z;
+            ++d;
+        }
+    }
+
+    SPAN_INLINE static void textured(const TexturedSpan &span)
+    {
+        if (!staysOnTexture(span)) {
+            drawClampedSpan<TexelOp::Copy>(span);
+            return;
+        }
+        const Depth8 *d = span.depthRow + span.start;
+        Pixel32 *s = span.screenRow + span.start;
+        const Pixel32 *texture = span.texture;
+        const Depth8 zStep = span.zStep;
+        const int uStep = span.uStep, vStep = span.vStep;
+        Depth8 z = span.z;
+        int u = span.u, v = span.v; // no wrap and no clamp: the span stays on the texture
+        for (int count = span.count; count > 0; --count) {
+            z = static_cast<Depth8>(z + zStep);
+            u += uStep;
+            v += vStep;
+            if (*d == z)
+                *s = texelAt(texture, u, v);
+            ++d;
+            ++s;
+        }
+    }
+
+    SPAN_INLINE static void texturedAdd(const TexturedSpan &span)
+    {
+        if (!staysOnTexture(span)) {
+            drawClampedSpan<TexelOp::Add>(span);
+            return;
+        }
+        const Depth8 *d = span.depthRow + span.start;
+        Pixel32 *s = span.screenRow + span.start;
+        const Pixel32 *texture = span.texture;
+        const Depth8 zStep = span.zStep;
+        const int uStep = span.uStep, vStep = span.vStep;
+        Depth8 z = span.z;
+        int u = span.u, v = span.v; // no wrap and no clamp: the span stays on the texture
+        for (int count = span.count; count > 0; --count) {
+            z = static_cast<Depth8>(z + zStep);
+            u += uStep;
+            v += vStep;
+            if (*d == z)
+                *s = addSaturateSwar(*s, texelAt(texture, u, v));
+            ++d;
+            ++s;
+        }
+    }
+};
+
+} // namespace render3d_detail

@@ -1,0 +1,220 @@
+// The SSE2 span routines: the same bits as ScalarSpans, with eight depth entries tested (or
+// raised) at a time.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include <emmintrin.h>
+
+#include "common/config.h"
+#include "common/pixel.h"
+#include "render3d/spans.h"
+
+namespace render3d_detail {
+
+namespace sse2_spans {
+
+// The depths of the next eight pixels of a span whose running depth is z: z + zStep, ...,
+// z + 8 zStep in wrapping 16-bit lanes, the same values the running depth reaches.
+inline __m128i nextEightDepths(Depth8 z, Depth8 zStep)
+{
+    return _mm_add_epi16(_mm_set1_epi16(z), _mm_mullo_epi16(_mm_set1_epi16(zStep), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8)));
+}
+
+// z + k zStep in 16-bit arithmetic: the running depth k pixels on.
+inline Depth8 depthAfter(Depth8 z, Depth8 zStep, int k) { return static_cast<Depth8>(z + zStep * k); }
+
+// Eight pixels from s on, all of whose depths matched: texels copied.
+inline void copyEight(Pixel32 *s, const Pixel32 *texture, int &u, int &v, int uStep, int vStep)
+{
+    for (int i = 0; i < 8; ++i) {
+        u += uStep;
+        v += vStep;
+        s[i] = texelAt(texture, u, v);
+    }
+}
+
+// Eight pixels from s on, all of whose depths matched: texels added, four pixels per
+// saturating byte add, the top byte cleared afterwards.
+inline void addEight(Pixel32 *s, const Pixel32 *texture, int &u, int &v, int uStep, int vStep)
+{
+    for (int half = 0; half < 8; half += 4) {
+        __m128i texels[4];
+        for (int i = 0; i < 4; ++i) {
+            u += uStep;
+            v += vStep;
+            texels[i] = _mm_cvtsi32_si128(static_cast<int>(texelAt(texture, u, v)));
+        }
+        const __m128i four =
+            _mm_unpacklo_epi64(_mm_unpacklo_epi32(texels[0], texels[1]), _mm_unpacklo_epi32(texels[2], texels[3]));
+        __m128i *at = reinterpret_cast<__m128i *>(s + half);
+        const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(at), four);
+        _mm_storeu_si128(at, _mm_and_si128(sum, _mm_set1_epi32(0x00FFFFFF)));
+    }
+}
+
+// n pixels of a span during which neither coordinate reaches a clamp or wraps: u and v step
+// as plain integers by uStep and vStep (zero for a coordinate held at 16320). z, u and v
+// are left at the last pixel.
+template <TexelOp kOp>
+SPAN_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, const Pixel32 *texture, Depth8 &zRunning,
+                                  Depth8 zStep, int &u, int &v, int uStep, int vStep)
+{
+    Depth8 z = zRunning;
+    int k = 0;
+    // Eight depth tests at a time; a block whose pixels all pass or all fail needs no test
+    // per pixel.
+    if (n >= 8) {
+        __m128i zs = nextEightDepths(z, zStep);
+        const __m128i step8 = _mm_set1_epi16(depthAfter(0, zStep, 8));
+        for (; k + 8 <= n; k += 8) {
+            const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + k));
+            const int pass = _mm_movemask_epi8(_mm_cmpeq_epi16(stored, zs));
+            zs = _mm_add_epi16(zs, step8);
+            if (pass == 0xFFFF) {
+                if constexpr (kOp == TexelOp::Copy)
+                    copyEight(s + k, texture, u, v, uStep, vStep);
+                else
+                    addEight(s + k, texture, u, v, uStep, vStep);
+            } else if (pass == 0) {
+                u += 8 * uStep;
+                v += 8 * vStep;
+            } else {
+                for (int i = 0; i < 8; ++i) {
+                    u += uStep;
+                    v += vStep;
+                    if (pass & (1 << (2 * i)))
+                        putTexel<kOp>(s[k + i], texelAt(texture, u, v));
+                }
+            }
+        }
+        z = depthAfter(z, zStep, k);
+    }
+    for (; k < n; ++k) {
+        z = static_cast<Depth8>(z + zStep);
+        u += uStep;
+        v += vStep;
+        if (z == d[k])
+            putTexel<kOp>(s[k], texelAt(texture, u, v));
+    }
+    zRunning = z;
+}
+
+// How many of the next steps keep a coordinate inside 0..16320 without wrapping or being
+// clamped, starting from `value` (not counting it); the count is large when none ever would.
+inline int clampFreeSteps(std::uint16_t value, Texel64 step)
+{
+    constexpr int kAlways = std::numeric_limits<int>::max();
+    if (step == 0)
+        return value <= kTexelMax64 ? kAlways : 0;
+    if (step > 0)
+        return value <= kTexelMax64 ? (kTexelMax64 - value) / step : 0;
+    // Falling: every step stays at or below the first, and the walk ends where it would go
+    // below zero (it would wrap to a large unsigned value there).
+    if (value + step > kTexelMax64)
+        return 0;
+    return value / -step;
+}
+
+// A coordinate clamped to 16320 that stays there: each further step goes past 16320, either
+// upward or, for a step below -16320, by wrapping below zero.
+inline bool pinnedAtMax(std::uint16_t value, Texel64 step)
+{
+    return value == kTexelMax64 && (step > 0 || step < -kTexelMax64);
+}
+
+// A span where a coordinate reaches the clamp somewhere: stretches where neither coordinate
+// is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
+// drawn on its own, exactly as defined.
+template <TexelOp kOp>
+SPAN_OUTLINE void drawClampedRuns(const TexturedSpan &span)
+{
+    const Depth8 *d = span.depthRow + span.start;
+    Pixel32 *s = span.screenRow + span.start;
+    const int n = span.count;
+    const Pixel32 *texture = span.texture;
+    const Depth8 zStep = span.zStep;
+    const Texel64 uStep = span.uStep, vStep = span.vStep;
+    Depth8 z = span.z;
+    std::uint16_t u = span.u, v = span.v;
+    int k = 0;
+    while (k < n) {
+        const bool uPinned = pinnedAtMax(u, uStep), vPinned = pinnedAtMax(v, vStep);
+        const int uSteps = uPinned ? std::numeric_limits<int>::max() : clampFreeSteps(u, uStep);
+        const int vSteps = vPinned ? std::numeric_limits<int>::max() : clampFreeSteps(v, vStep);
+        const int run = std::min({uSteps, vSteps, n - k});
+        if (run > 0) {
+            int uRun = u, vRun = v;
+            drawClampFreeRun<kOp>(d + k, s + k, run, texture, z, zStep, uRun, vRun, uPinned ? 0 : uStep,
+                                  vPinned ? 0 : vStep);
+            u = static_cast<std::uint16_t>(uRun);
+            v = static_cast<std::uint16_t>(vRun);
+            k += run;
+        } else {
+            z = static_cast<Depth8>(z + zStep);
+            u = std::min<std::uint16_t>(static_cast<std::uint16_t>(u + uStep), kTexelMax64);
+            v = std::min<std::uint16_t>(static_cast<std::uint16_t>(v + vStep), kTexelMax64);
+            if (z == d[k])
+                putTexel<kOp>(s[k], texelAt(texture, u, v));
+            ++k;
+        }
+    }
+}
+
+template <TexelOp kOp>
+SPAN_INLINE void drawTexturedSpan(const TexturedSpan &span)
+{
+    if (!staysOnTexture(span)) {
+        drawClampedRuns<kOp>(span);
+        return;
+    }
+    Depth8 z = span.z;
+    int u = span.u, v = span.v;
+    drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count, span.texture, z,
+                          span.zStep, u, v, span.uStep, span.vStep);
+}
+
+} // namespace sse2_spans
+
+struct Sse2Spans {
+    SPAN_INLINE static void depth(const DepthSpan &span)
+    {
+        using sse2_spans::depthAfter;
+        Depth8 *d = span.depthRow + span.start;
+        const int n = span.count;
+        const Depth8 zStep = span.zStep;
+        int k = 0;
+        // Eight entries at a time; a signed maximum is the depth test.
+        __m128i zs = sse2_spans::nextEightDepths(span.z, zStep);
+        const __m128i step8 = _mm_set1_epi16(depthAfter(0, zStep, 8));
+        for (; k + 8 <= n; k += 8) {
+            __m128i *at = reinterpret_cast<__m128i *>(d + k);
+            _mm_storeu_si128(at, _mm_max_epi16(_mm_loadu_si128(at), zs));
+            zs = _mm_add_epi16(zs, step8);
+        }
+        if (k < n && span.start + k + 8 <= kScreenWidth) {
+            // The last one to seven pixels in one go, inside the row: the entries past the
+            // span are written back as they were read.
+            __m128i *at = reinterpret_cast<__m128i *>(d + k);
+            const __m128i stored = _mm_loadu_si128(at);
+            const __m128i inSpan = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(n - k)),
+                                                   _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m128i raised = _mm_max_epi16(stored, zs);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(inSpan, raised), _mm_andnot_si128(inSpan, stored)));
+            return;
+        }
+        Depth8 z = depthAfter(span.z, zStep, k);
+        for (; k < n; ++k) {
+            z = static_cast<Depth8>(z + zStep);
+            if (d[k] < z)
+                d[k] = z;
+        }
+    }
+
+    SPAN_INLINE static void textured(const TexturedSpan &span) { sse2_spans::drawTexturedSpan<TexelOp::Copy>(span); }
+    SPAN_INLINE static void texturedAdd(const TexturedSpan &span) { sse2_spans::drawTexturedSpan<TexelOp::Add>(span); }
+};
+
+} // namespace render3d_detail

@@ -1,0 +1,159 @@
+// Span sets: each faster set draws the same bits as the plain one, on random spans that
+// cover long and short runs, partial depth matches, clamped and wrapping coordinates and
+// spans that end at the last drawable column.
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/config.h"
+#include "render3d/spans.h"
+#include "render3d/spans_scalar.h"
+#if defined(__SSE2__)
+#include "render3d/spans_sse2.h"
+#endif
+
+namespace {
+
+using namespace render3d_detail;
+
+// One row of depth entries and one row of pixels, with a guard row on either side.
+struct Rows {
+    std::vector<Depth8> depth = std::vector<Depth8>(3 * kScreenWidth);
+    std::vector<Pixel32> screen = std::vector<Pixel32>(3 * kScreenWidth);
+    Depth8 *depthRow() { return depth.data() + kScreenWidth; }
+    Pixel32 *screenRow() { return screen.data() + kScreenWidth; }
+};
+
+class RandomSpans {
+public:
+    explicit RandomSpans(unsigned seed) : random_(seed) {}
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    std::int16_t any16() { return static_cast<std::int16_t>(pick(-32768, 32767)); }
+
+    // Columns: mostly short spans, some long, some ending at column 318.
+    void columns(int &start, int &count)
+    {
+        count = pick(0, 3) == 0 ? pick(1, kScreenWidth - 1) : pick(1, 20);
+        const int lastStart = kScreenWidth - 1 - count;
+        start = pick(0, 4) == 0 ? lastStart : pick(0, lastStart);
+    }
+
+    // A step: small, large, or anything at all.
+    std::int16_t step(int small)
+    {
+        switch (pick(0, 3)) {
+        case 0: return static_cast<std::int16_t>(pick(-small, small));
+        case 1: return 0;
+        case 2: return static_cast<std::int16_t>(pick(-20 * small, 20 * small));
+        default: return any16();
+        }
+    }
+
+    // A coordinate start: mostly on the texture, sometimes near or past its far edge.
+    std::uint16_t coordinate()
+    {
+        switch (pick(0, 3)) {
+        case 0: return static_cast<std::uint16_t>(pick(0, kTexelMax64));
+        case 1: return static_cast<std::uint16_t>(pick(kTexelMax64 - 300, kTexelMax64 + 300));
+        case 2: return static_cast<std::uint16_t>(pick(0, 300));
+        default: return static_cast<std::uint16_t>(any16());
+        }
+    }
+
+    // Row entries around the span's depths: matched, nearer, farther or unrelated, in
+    // stretches so that whole blocks of eight pass or fail together.
+    void fillDepthRow(Rows &rows, int start, int count, Depth8 z, Depth8 zStep)
+    {
+        for (int i = 0; i < 3 * kScreenWidth; ++i)
+            rows.depth[i] = any16();
+        int mode = 0;
+        for (int k = 0; k < count; ++k) {
+            if (pick(0, 9) == 0)
+                mode = pick(0, 3);
+            const auto spanDepth = static_cast<Depth8>(z + zStep * (k + 1));
+            const Depth8 entries[] = {spanDepth, static_cast<Depth8>(spanDepth + 1), static_cast<Depth8>(spanDepth - 1),
+                                      any16()};
+            rows.depthRow()[start + k] = entries[mode];
+        }
+    }
+
+    TexturedSpan textured(Rows &rows, const Pixel32 *texture)
+    {
+        int start, count;
+        columns(start, count);
+        const Depth8 z = any16(), zStep = step(64);
+        fillDepthRow(rows, start, count, z, zStep);
+        for (Pixel32 &p : rows.screen)
+            p = random_();
+        return {rows.depthRow(), rows.screenRow(), start, count, z, zStep, coordinate(), coordinate(),
+                step(200), step(200), texture};
+    }
+
+    DepthSpan depth(Rows &rows)
+    {
+        int start, count;
+        columns(start, count);
+        const Depth8 z = any16(), zStep = step(64);
+        fillDepthRow(rows, start, count, z, zStep);
+        return {rows.depthRow(), start, count, z, zStep};
+    }
+
+    std::mt19937 &engine() { return random_; }
+
+private:
+    std::mt19937 random_;
+};
+
+// Draws the same random spans with the plain set and with SpanSet, and compares both rows
+// whole, guards included.
+template <class SpanSet>
+void expectSameAsScalar(unsigned seed)
+{
+    RandomSpans random(seed);
+    std::vector<Pixel32> texture(kTextureSize * kTextureSize);
+    for (Pixel32 &t : texture)
+        t = random.engine()();
+    for (int i = 0; i < 20000; ++i) {
+        Rows plain, fast;
+        const DepthSpan d = random.depth(plain);
+        fast = plain;
+        ScalarSpans::depth({plain.depthRow(), d.start, d.count, d.z, d.zStep});
+        SpanSet::depth({fast.depthRow(), d.start, d.count, d.z, d.zStep});
+        ASSERT_EQ(plain.depth, fast.depth) << "depth span " << i << ": start " << d.start << ", count " << d.count
+                                           << ", z " << d.z << ", step " << d.zStep;
+
+        for (TexelOp op : {TexelOp::Copy, TexelOp::Add}) {
+            Rows plainT, fastT;
+            TexturedSpan s = random.textured(plainT, texture.data());
+            fastT = plainT;
+            TexturedSpan f = s;
+            f.depthRow = fastT.depthRow();
+            f.screenRow = fastT.screenRow();
+            if (op == TexelOp::Copy) {
+                ScalarSpans::textured(s);
+                SpanSet::textured(f);
+            } else {
+                ScalarSpans::texturedAdd(s);
+                SpanSet::texturedAdd(f);
+            }
+            ASSERT_EQ(plainT.screen, fastT.screen)
+                << (op == TexelOp::Copy ? "textured" : "additive") << " span " << i << ": start " << s.start
+                << ", count " << s.count << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step "
+                << s.vStep;
+        }
+    }
+}
+
+TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
+{
+#if defined(__SSE2__)
+    expectSameAsScalar<Sse2Spans>(15);
+#else
+    GTEST_SKIP() << "built without SSE2";
+#endif
+}
+
+} // namespace
