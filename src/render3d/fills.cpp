@@ -7,15 +7,20 @@
 // (spans.h), picked here when the fills are built.
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
 #include "render3d/render3d.h"
 #include "render3d/spans.h"
 #include "render3d/spans_scalar.h"
+
+// The span set the fills draw with: SSE2 where the compiler targets it, unless the portable
+// build asks for the plain spans.
 #if defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
 #include "render3d/spans_sse2.h"
+using Spans = render3d_detail::Sse2Spans;
+#else
+using Spans = render3d_detail::ScalarSpans;
 #endif
 
 using namespace render3d_detail;
@@ -29,12 +34,6 @@ using namespace render3d_detail;
 #endif
 
 namespace {
-
-#if defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
-using Spans = Sse2Spans;
-#else
-using Spans = ScalarSpans;
-#endif
 
 using Edge256 = std::int32_t; // edge x or depth accumulator, units x 256 (8 fractional bits)
 
