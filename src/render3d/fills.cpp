@@ -197,6 +197,8 @@ inline std::int16_t clipLeft(std::int16_t value, std::int16_t step, int leftX)
     return leftX < 0 ? static_cast<std::int16_t>(value - step * leftX) : value;
 }
 
+// The fills' core over a span set (spans.h): the edges are walked into the row table, and
+// each row with a non-empty clipped span becomes one span record for the set to draw.
 template <class SpanSet>
 void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
