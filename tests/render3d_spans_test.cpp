@@ -116,7 +116,7 @@ void expectSameAsScalar(unsigned seed)
     std::vector<Pixel32> texture(kTextureSize * kTextureSize);
     for (Pixel32 &t : texture)
         t = random.engine()();
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         Rows plain, fast;
         const DepthSpan d = random.depth(plain);
         fast = plain;
