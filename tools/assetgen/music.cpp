@@ -113,7 +113,7 @@ const Phrase kMelodyW = {
     {96, N("E-5"), 12}, {108, N("D-5"), 4}, {112, N("B-4"), 16}};
 
 constexpr int kBar = 16;
-constexpr int kMixGain = 18;  // tenths
+constexpr int kMixGain = 19;  // tenths
 
 // XM effect letters used by the parts.
 enum : int {
@@ -314,7 +314,7 @@ int scatter(int a, int b) { return ((a * 7919 + b * 104729 + 12345) >> 3) % 1000
 constexpr std::array<int, 33> kLevels = {
     34, 48, 64, 80,        // scene 1
     86, 88, 92,            // 2
-    82, 84, 86,            // 3
+    78, 80, 82,            // 3
     100, 102, 104,         // 4
     42, 56, 90, 94, 96, 98,  // 5
     38, 38, 40, 42, 46,    // 6
@@ -360,7 +360,7 @@ xm::Module makeSoundtrack() {
                     offbeatHats(s, r, 24 + 3 * k, true);
                 }
                 if (p == 3) {
-                    fourOnTheFloor(s, r, 58);
+                    fourOnTheFloor(s, r, 52);
                     offbeatHats(s, r, 36);
                     if (k >= 2) for (int i = 1; i < 16; i += 2) s.hit(r + i, kPerc, iShaker, 20, fxExtended, kNoteDelay | 2);
                 }
@@ -379,7 +379,7 @@ xm::Module makeSoundtrack() {
                 if (p == 6 || (p == 5 && k >= 2)) arpeggio(s, r, c, p == 6 ? 1 : 2, 24);
                 if (k == 0) s.phrase(r, kLead, iLeadSaw, p == 5 ? kMelodyA2 : kMelodyA, 42, 0, leadStyle);
                 if (p == 6 && k == 0) s.phrase(r, kCounter, iChime, kMelodyA, 20, 12, bellStyle);
-                if (p == 5 && k == 0) s.hit(r, kFx, iSplash, 40);
+                if (p == 5 && k == 0) s.hit(r, kFx, iSplash, 30);
                 if (p == 4 && lastBar) s.hit(r + 8, kFx, iReverseCymbal, 34);
                 if (p == 6 && lastBar) tomFill(s, r);
             } else if (p < 10) {  // scene 3: theme B, bells and arpeggios
@@ -405,9 +405,10 @@ xm::Module makeSoundtrack() {
                 s.pads(r, c, iStrings, 30, 80);
                 if (p == 10) stabs(s, r, c, 30);
                 else chipChords(s, r, c, p == 11 ? 26 : 30);
+                if (p >= 11) arpeggio(s, r, c, p == 11 && k < 2 ? 2 : 1, 20, 24);
                 if (p == 12 && k < 2) stabs(s, r, c, 24);
                 if (k == 0) s.phrase(r, kLead, iLeadSquare, kMelodyD, 40, 0, Style{true, 0x23, 100, kLeadEcho, 3, 200, 40});
-                if (p == 11 && k == 0) s.hit(r, kFx, iSplash, 40);
+                if (p == 11 && k == 0) s.hit(r, kFx, iSplash, 30);
                 if (p == 11 && k == 2) s.hit(r, kFx, iZap, 30, fxPortaDown, 0x04);
                 if (p == 12 && lastBar) tomFill(s, r);
                 if (p == 10 && lastBar) snareRoll(s, r, 12, 26);
@@ -443,7 +444,7 @@ xm::Module makeSoundtrack() {
                     arpeggio(s, r, c, 1, 22);
                     if (k == 0) s.phrase(r, kLead, iLeadSquare, kMelodyC, 40, p >= 17 ? 12 : 0, leadStyle);
                     if (p == 16 && k == 0) s.phrase(r, kCounter, iMallet, kMelodyC, 24, 7, Style{false, 0, 60});
-                    if (p == 17 && k == 0) s.hit(r, kFx, iSplash, 40);
+                    if (p == 17 && k == 0) s.hit(r, kFx, iSplash, 30);
                     if (p == 18 && k == 0) s.phrase(r, kCounter, iBell, kMelodyC, 24, -5, bellStyle);
                 }
                 if (p == 18 && lastBar) tomFill(s, r);
@@ -494,7 +495,7 @@ xm::Module makeSoundtrack() {
                 for (int i : {0, 6, 10}) s.play(r + i, kArp, c.pad[1] + 12, iEPiano, 30, fxPan, 64 + 8 * i);
                 if (k == 0) s.phrase(r, kLead, iLeadSaw, kMelodyB, 36, -12, leadStyle);
                 if (p == 26 && k == 0) s.phrase(r, kCounter, iMallet, kMelodyB, 28, 0, bellStyle);
-                if (p == 25 && k == 0) s.hit(r, kFx, iSplash, 40);
+                if (p == 25 && k == 0) s.hit(r, kFx, iSplash, 30);
                 if (p == 26 && lastBar) snareRoll(s, r);
             } else if (p < 30) {  // scene 8: the climax
                 const Chord &c = kThemeA[ck];
@@ -509,7 +510,7 @@ xm::Module makeSoundtrack() {
                 if (k == 0) s.phrase(r, kLead, iLeadSaw, p == 28 ? kMelodyA2 : kMelodyA, 42, 12, leadStyle);
                 if (k == 0 && p != 27) s.phrase(r, kCounter, iBell, kMelodyB, 24, -12, bellStyle);
                 if (p == 27) chipChords(s, r, c, 22);
-                if (k == 2) s.hit(r, kFx, iSplash, 36);
+                if (k == 2) s.hit(r, kFx, iSplash, 28);
                 if (p == 29 && lastBar) tomFill(s, r);
             } else {  // scene 9: the outro thins out, then a last cadence and a cut chord
                 const Chord &c = kThemeA[ck];

@@ -412,7 +412,7 @@ std::vector<xm::Instrument> makeInstruments() {
     ins.push_back(sustained("bass", sweptAdditive(pad, {131}, saw(1400), 0.35, 2), 131, 128, held(1, 12, 44, 4), 0x300));  // 10
     ins.push_back(sustained("sub bass", additive(pad, {131}, [](int k, double) { return k == 1 ? 1.0 : (k == 2 ? 0.25 : 0.0); }), 131,
                             128, held(3, 10, 56, 8), 0x200));                                                    // 11
-    ins.push_back(oneShot("pluck bass", pluck(0.9, 131, 1200, 4.0), pad, 131, 128));                // 12
+    ins.push_back(oneShot("pluck bass", pluck(0.9, 131, 1200, 4.0), pad, 131, 128, 50));                // 12
     xm::Instrument warm = sustained("warm pad", additive(pad, {261, 262, 263}, saw(1100)), root, 128, held(40, 20, 52, 30), 0x60, 60);
     warm.panningEnvelope = swing(14, 50, 200);
     ins.push_back(warm);                                                                                     // 13
