@@ -152,6 +152,11 @@ public:
         c.effect = static_cast<std::uint8_t>(effect);
         c.param = static_cast<std::uint8_t>(param);
     }
+    // A note that gives way to another: `percent` of the volume the section would give it.
+    void playUnder(int row, int ch, int note, int ins, int volume, int percent, int effect = 0, int param = 0) {
+        play(row, ch, note, ins, volume, effect, param);
+        at(row, ch).volume = xm::setVolume(scaled(volume) * percent / 100);
+    }
     void hit(int row, int ch, int ins, int volume, int effect = 0, int param = 0) {
         play(row, ch, N("C-4"), ins, volume, effect, param);
     }
@@ -258,15 +263,15 @@ void backbeat(Song &s, int r, int ch, int ins, int volume) {
 void eighthBass(Song &s, int r, const Chord &c, int ins, int volume, bool glide = false) {
     for (int i = 0; i < 8; ++i) {
         const bool up = i % 4 == 2;
-        const int v = i % 2 ? volume : volume * 3 / 4;  // ducked under the kick
-        if (up && glide) s.play(r + 2 * i, kBass, c.bass + 12, ins, v, fxSlide, 0x60);
-        else s.play(r + 2 * i, kBass, c.bass + (up ? 12 : 0), ins, v);
+        const int under = i % 2 ? 100 : 70;  // ducked under the kick
+        if (up && glide) s.playUnder(r + 2 * i, kBass, c.bass + 12, ins, volume, under, fxSlide, 0x60);
+        else s.playUnder(r + 2 * i, kBass, c.bass + (up ? 12 : 0), ins, volume, under);
     }
 }
 void syncopatedBass(Song &s, int r, const Chord &c, int volume) {
     const int at[6] = {0, 3, 6, 8, 11, 14};
     const int up[6] = {0, 0, 12, 0, 7, 12};
-    for (int i = 0; i < 6; ++i) s.play(r + at[i], kBass, c.bass + 12 + up[i], iPluckBass, at[i] % 4 ? volume : volume * 3 / 4);
+    for (int i = 0; i < 6; ++i) s.playUnder(r + at[i], kBass, c.bass + 12 + up[i], iPluckBass, volume, at[i] % 4 ? 100 : 70);
 }
 // Chord tones rising and falling, one every `step` rows, swept across the stereo field: from
 // the left in even bars, back from the right in odd ones (panning slides).
@@ -312,12 +317,12 @@ int scatter(int a, int b) { return ((a * 7919 + b * 104729 + 12345) >> 3) % 1000
 // The level of each pattern, in percent: the intro builds, the water section sinks, the climax
 // peaks and the outro thins out.
 constexpr std::array<int, 33> kLevels = {
-    34, 48, 64, 80,        // scene 1
+    34, 48, 62, 74,        // scene 1
     86, 88, 92,            // 2
-    78, 80, 82,            // 3
+    72, 74, 78,            // 3
     100, 102, 104,         // 4
     42, 56, 90, 94, 96, 98,  // 5
-    38, 38, 40, 42, 46,    // 6
+    34, 34, 36, 38, 42,    // 6
     86, 88, 92,            // 7
     108, 110, 112,         // 8
     80, 64, 56};           // 9
@@ -365,7 +370,7 @@ xm::Module makeSoundtrack() {
                     if (k >= 2) for (int i = 1; i < 16; i += 2) s.hit(r + i, kPerc, iShaker, 20, fxExtended, kNoteDelay | 2);
                 }
                 if (p >= 2) s.hit(r + 12, kClap, iClap, 44);  // a flash on the last beat of each bar
-                if (p == 3 && k == 0) s.hit(r, kFx, iRiser, 44);
+                if (p == 3 && k == 0) s.hit(r, kFx, iRiser, 30);
                 if (p == 3 && lastBar) snareRoll(s, r);
             } else if (p < 7) {  // scene 2: theme A
                 const Chord &c = kThemeA[ck];
@@ -428,7 +433,7 @@ xm::Module makeSoundtrack() {
                     arpeggio(s, r, c, 2, 26);
                     s.hit(r, kKick, iKick, 50);
                     if (k >= 2) s.hit(r + 8, kKick, iKick, 46);
-                    if (k == 0) s.hit(r, kFx, iRiser, 40);
+                    if (k == 0) s.hit(r, kFx, iRiser, 32);
                     if (lastBar) snareRoll(s, r, 4, 14);
                 }
                 if (p >= 15) {
