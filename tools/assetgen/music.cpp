@@ -112,6 +112,25 @@ const Phrase kMelodyW = {
     {64, N("A-4"), 8}, {72, N("C-5"), 8}, {80, N("F-5"), 16},
     {96, N("E-5"), 12}, {108, N("D-5"), 4}, {112, N("B-4"), 16}};
 
+// Counter-lines of chord tones in dotted quarters, one for each progression.
+const Phrase kCounterA = {  // Am F C G
+    {0, N("E-5"), 6}, {6, N("A-4"), 6}, {12, N("C-5"), 4}, {16, N("F-5"), 6}, {22, N("A-4"), 6}, {28, N("C-5"), 4},
+    {32, N("E-5"), 6}, {38, N("G-4"), 6}, {44, N("C-5"), 4}, {48, N("D-5"), 6}, {54, N("G-4"), 6}, {60, N("B-4"), 4}};
+const Phrase kCounterB = {  // F G Em Am
+    {0, N("A-4"), 6}, {6, N("C-5"), 6}, {12, N("F-5"), 4}, {16, N("B-4"), 6}, {22, N("D-5"), 6}, {28, N("G-5"), 4},
+    {32, N("G-4"), 6}, {38, N("B-4"), 6}, {44, N("E-5"), 4}, {48, N("A-4"), 6}, {54, N("C-5"), 6}, {60, N("E-5"), 4}};
+const Phrase kCounterC = {  // Dm Am F E
+    {0, N("A-4"), 6}, {6, N("D-5"), 6}, {12, N("F-5"), 4}, {16, N("E-5"), 6}, {22, N("C-5"), 6}, {28, N("A-4"), 4},
+    {32, N("C-5"), 6}, {38, N("F-5"), 6}, {44, N("A-5"), 4}, {48, N("G#5"), 6}, {54, N("E-5"), 6}, {60, N("B-4"), 4}};
+
+// The notes of a phrase that begin within its first `rows` rows, cut to end there.
+Phrase head(const Phrase &p, int rows) {
+    Phrase out;
+    for (const Note &n : p)
+        if (n.at < rows) out.push_back({n.at, n.note, std::min(n.length, rows - n.at)});
+    return out;
+}
+
 constexpr int kBar = 16;
 constexpr int kMixGain = 19;  // tenths
 
@@ -298,8 +317,8 @@ void chipChords(Song &s, int r, const Chord &c, int volume) {
     }
 }
 // Short brass stabs on the offbeats, cut after three ticks.
-void stabs(Song &s, int r, const Chord &c, int volume) {
-    for (int i : {2, 6, 10}) s.play(r + i, kCounter, c.pad[2] + 12, iBrass, volume, fxExtended, kNoteCut | 3);
+void stabs(Song &s, int r, const Chord &c, int volume, int ch = kCounter) {
+    for (int i : {2, 6, 10}) s.play(r + i, ch, c.pad[2] + 12, iBrass, volume, fxExtended, kNoteCut | 3);
 }
 // Toms falling in pitch (2xx), over the bar's second half.
 void tomFill(Song &s, int r) {
@@ -380,7 +399,7 @@ xm::Module makeSoundtrack() {
                 s.hit(r + 14, kPerc, iOpenHat, 30);
                 backbeat(s, r, kClap, iClap, 48);
                 eighthBass(s, r, c, iBass, 44, p >= 5);
-                s.pads(r, c, iWarmPad, 34);
+                s.pads(r, c, iWarmPad, 40);
                 if (p == 6 || (p == 5 && k >= 2)) arpeggio(s, r, c, p == 6 ? 1 : 2, 24);
                 if (k == 0) s.phrase(r, kLead, iLeadSaw, p == 5 ? kMelodyA2 : kMelodyA, 42, 0, leadStyle);
                 if (p == 6 && k == 0) s.phrase(r, kCounter, iChime, kMelodyA, 20, 12, bellStyle);
@@ -398,7 +417,7 @@ xm::Module makeSoundtrack() {
                 s.pads(r, c, iGlassPad, 40, 90);
                 arpeggio(s, r, c, p == 7 ? 2 : 1, 28);
                 if (k == 0) s.phrase(r, kCounter, iBell, kMelodyB, 32, 0, bellStyle);
-                if (p == 8 && k == 0) s.phrase(r, kLead, iMallet, kMelodyC, 26, 12, Style{false, 0, 70});
+                if (p == 8 && k == 0) s.phrase(r, kLead, iMallet, kCounterB, 26, 0, Style{false, 0, 70});
                 if (p == 9 && k == 0) s.phrase(r, kLead, iFlute, kMelodyB, 30, -12, Style{true, 0x23, 90, kLeadEcho, 3, 190, 40});
                 if (p == 9 && lastBar) snareRoll(s, r, 10, 20);
             } else if (p < 13) {  // scene 4: the drive
@@ -407,11 +426,11 @@ xm::Module makeSoundtrack() {
                 sixteenthHats(s, r, 34);
                 backbeat(s, r, kClap, iClap, 50);
                 eighthBass(s, r, c, iBass, 48, true);
-                s.pads(r, c, iStrings, 30, 80);
+                s.pads(r, c, iStrings, 36, 80);
                 if (p == 10) stabs(s, r, c, 30);
                 else chipChords(s, r, c, p == 11 ? 26 : 30);
                 if (p >= 11) arpeggio(s, r, c, p == 11 && k < 2 ? 2 : 1, 20, 24);
-                if (p == 12 && k < 2) stabs(s, r, c, 24);
+                if (p == 12 && k < 2) stabs(s, r, c, 24, kCounterEcho);
                 if (k == 0) s.phrase(r, kLead, iLeadSquare, kMelodyD, 40, 0, Style{true, 0x23, 100, kLeadEcho, 3, 200, 40});
                 if (p == 11 && k == 0) s.hit(r, kFx, iSplash, 30);
                 if (p == 11 && k == 2) s.hit(r, kFx, iZap, 30, fxPortaDown, 0x04);
@@ -448,9 +467,9 @@ xm::Module makeSoundtrack() {
                     eighthBass(s, r, c, iBass, 44, p >= 16);
                     arpeggio(s, r, c, 1, 22);
                     if (k == 0) s.phrase(r, kLead, iLeadSquare, kMelodyC, 40, p >= 17 ? 12 : 0, leadStyle);
-                    if (p == 16 && k == 0) s.phrase(r, kCounter, iMallet, kMelodyC, 24, 7, Style{false, 0, 60});
+                    if (p == 16 && k == 0) s.phrase(r, kCounter, iMallet, kCounterC, 24, 0, Style{false, 0, 60});
                     if (p == 17 && k == 0) s.hit(r, kFx, iSplash, 30);
-                    if (p == 18 && k == 0) s.phrase(r, kCounter, iBell, kMelodyC, 24, -5, bellStyle);
+                    if (p == 18 && k == 0) s.phrase(r, kCounter, iBell, kCounterC, 24, 12, bellStyle);
                 }
                 if (p == 18 && lastBar) tomFill(s, r);
             } else if (p < 24) {  // scene 6: calm water
@@ -480,7 +499,7 @@ xm::Module makeSoundtrack() {
                         s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
                 if ((p == 19 || p == 21) && k == 0) s.phrase(r, kCounter, iBell, kMelodyW, 30, 0, bellStyle);
                 if (p == 21 && k == 0) s.phrase(r, kLead, iFlute, kMelodyW, 32, 12, Style{true, 0x24, 100, kLeadEcho, 6, 200, 35});
-                if (p == 23 && k == 0) s.phrase(r, kLead, iFlute, kMelodyW, 28, 0, Style{true, 0x24, 150, kLeadEcho, 6, 80, 35});
+                if (p == 23 && k == 0) s.phrase(r, kLead, iFlute, head(kMelodyW, kPatternRows), 28, 0, Style{true, 0x24, 150, kLeadEcho, 6, 80, 35});
                 if (p >= 22) for (int i = 0; i < 16; i += 2) s.hit(r + i + 1, kPerc, iShaker, 18, fxExtended, kNoteDelay | 2);
                 if (p == 23) {
                     s.hit(r, kPerc2, iConga, 26);
@@ -496,7 +515,7 @@ xm::Module makeSoundtrack() {
                 if (p == 25) s.hit(r + 15, kSnare, iRim, 20, fxExtended, kNoteDelay | 3);
                 offbeatHats(s, r, 36, p != 24);
                 syncopatedBass(s, r, c, 50);
-                s.pads(r, c, iOrgan, 24, 40);
+                s.pads(r, c, iOrgan, 28, 40);
                 for (int i : {0, 6, 10}) s.play(r + i, kArp, c.pad[1] + 12, iEPiano, 30, fxPan, 64 + 8 * i);
                 if (k == 0) s.phrase(r, kLead, iLeadSaw, kMelodyB, 36, -12, leadStyle);
                 if (p == 26 && k == 0) s.phrase(r, kCounter, iMallet, kMelodyB, 28, 0, bellStyle);
@@ -510,10 +529,10 @@ xm::Module makeSoundtrack() {
                 s.hit(r + 14, kPerc, iOpenHat, 30);
                 eighthBass(s, r, c, iBass, 48, true);
                 s.pads(r, c, iStrings, 34, 96);
-                s.play(r, kVoice, c.pad[1] + 12, iChoir, 26, fxPan, k % 2 ? 200 : 56);
+                s.play(r, kVoice, c.pad[1] + 12, iChoir, 26, fxPan, k % 2 ? 176 : 80);
                 arpeggio(s, r, c, 1, 22, 24);
                 if (k == 0) s.phrase(r, kLead, iLeadSaw, p == 28 ? kMelodyA2 : kMelodyA, 42, 12, leadStyle);
-                if (k == 0 && p != 27) s.phrase(r, kCounter, iBell, kMelodyB, 24, -12, bellStyle);
+                if (k == 0 && p != 27) s.phrase(r, kCounter, iBell, kCounterA, 19, 0, bellStyle);
                 if (p == 27) chipChords(s, r, c, 22);
                 if (k == 2) s.hit(r, kFx, iSplash, 28);
                 if (p == 29 && lastBar) tomFill(s, r);
