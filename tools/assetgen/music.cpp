@@ -224,10 +224,6 @@ public:
         const int perRow = std::max(1, (scaled(volume) - scaled(volume / 3)) / rows);
         for (int v = 0; v < 3; ++v) slideVolume(row, kPad1 + v, rows, std::min(15, (perRow + 4) / 5), 0);
     }
-    void padsOff(int row) {
-        for (int v = 0; v < 3; ++v) off(row, kPad1 + v);
-    }
-    int rows() const { return rows_; }
 
     xm::Module module() const {
         xm::Module m;
