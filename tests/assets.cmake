@@ -1,6 +1,6 @@
-# Tests for the data-file generator: the XM writer and the generated files.
+# Tests for the data-file generator: the XM writer, the soundtrack measurements and the generated files.
 add_executable(tarvinox_assets_tests assets_xm.cpp)
-target_link_libraries(tarvinox_assets_tests PRIVATE tarvinox_xm PkgConfig::OPENMPT GTest::gtest_main)
+target_link_libraries(tarvinox_assets_tests PRIVATE tarvinox_xm tarvinox_soundcheck PkgConfig::OPENMPT GTest::gtest_main)
 tarvinox_warnings(tarvinox_assets_tests)
 gtest_discover_tests(tarvinox_assets_tests)
 
@@ -13,7 +13,7 @@ gtest_discover_tests(tarvinox_imagefiles_tests)
 
 # The generated files in the build's data folder (the tarvinox_data target keeps it current).
 add_executable(tarvinox_assets_files_tests assets_files.cpp)
-target_link_libraries(tarvinox_assets_files_tests PRIVATE PkgConfig::OPENMPT GTest::gtest_main)
+target_link_libraries(tarvinox_assets_files_tests PRIVATE tarvinox_soundcheck PkgConfig::OPENMPT GTest::gtest_main)
 target_compile_definitions(tarvinox_assets_files_tests PRIVATE
     TARVINOX_DATA_DIR="${CMAKE_BINARY_DIR}/data"
     TARVINOX_ASSETGEN="$<TARGET_FILE:tarvinox-assetgen>")

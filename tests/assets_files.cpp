@@ -1,7 +1,11 @@
 // The generated data files: image sizes and layout as ImageMagick reads them, what the scenes
 // rely on in the pixels, the soundtrack's markers and level, and byte-identical regeneration.
+#include "soundcheck.h"
+
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
 
 #include <array>
 #include <cmath>
@@ -108,6 +112,30 @@ TEST(AssetImages, ScrollingImageDependsOnlyOnTheDiagonalModulo255) {
     EXPECT_NE(first[0], first[127]);  // real bands, not a flat fill
 }
 
+TEST(AssetImages, EnvironmentMapsCarryNoDetailFinerThanATexel) {
+    // Per-vertex mapping turns thin, high-contrast features into speckles: at most 1 % of the
+    // texels may differ by more than 15 % of full scale from the mean of their 3x3 neighbourhood.
+    for (int n : {8, 9, 10, 16}) {
+        const Image img(n);
+        auto channel = [&](int x, int y, int c) {
+            return int((img.at(std::clamp(x, 0, 255), std::clamp(y, 0, 255)) >> (8 * c)) & 0xFF);
+        };
+        int sharp = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) sum += channel(x + dx, y + dy, c);
+                    worst = std::max(worst, std::abs(9 * channel(x, y, c) - sum));
+                }
+                if (worst > 9 * 0.15 * 255) ++sharp;
+            }
+        EXPECT_LE(sharp, 256 * 256 / 100) << "image " << n;
+    }
+}
+
 TEST(AssetModule, OpenmptReadsAnXmOfAboutFourMinutes) {
     const std::string info = run("openmpt123 --info " + dataFile(29).string() + " 2>&1");
     EXPECT_NE(info.find("Type.......: xm"), std::string::npos) << info;
@@ -169,6 +197,45 @@ TEST(AssetModule, RenderedMixHasHeadroomAndASensibleLevel) {
     EXPECT_LT(peak, 32767.0 / 32768.0);
     EXPECT_GT(rmsDb, -20.0);
     EXPECT_LT(rmsDb, -10.0);
+}
+
+TEST(AssetModule, PlayedWithEffectsMovingInstrumentsAndNoVerbatimRepeats) {
+    const soundcheck::ModuleFacts m = soundcheck::analyseModule(readFile(dataFile(29)));
+    ASSERT_GT(m.noteEvents, 1000);
+    EXPECT_GE(m.noteEventsWithEffect * 100, m.noteEvents * 15);
+    int kinds = 0;  // kinds used more than a token few times
+    for (const auto &[kind, cells] : m.kinds) kinds += cells >= 10;
+    EXPECT_GE(kinds, 6);
+    ASSERT_GT(m.loopedSamples, 0);
+    EXPECT_GE(m.movingLoopedSamples * 100, m.loopedSamples * 80);
+    for (const auto &ins : m.instruments) {
+        if (!ins.looped) continue;
+        EXPECT_TRUE(ins.volumeEnvelope) << ins.name;
+        EXPECT_GE(ins.attackTicks, 1) << ins.name;
+        EXPECT_GE(ins.releaseTicks, 4) << ins.name << ": no release after key off";
+    }
+    EXPECT_EQ(m.identicalPatternPairs, 0);
+    EXPECT_EQ(m.speed, 6);
+    EXPECT_EQ(m.bpm, 125);
+}
+
+TEST(AssetModule, StereoFieldShapeAndAnEndingThatHasDiedAwayWhenTheDemoStops) {
+    const std::vector<float> audio = soundcheck::render(readFile(dataFile(29)), 44100);
+    const double ends[10] = {0, 30.72, 53.76, 76.80, 99.84, 145.92, 184.32, 207.36, 230.40, 253.44};
+    std::vector<soundcheck::Section> scenes, windows;
+    for (int s = 0; s < 9; ++s) scenes.push_back({"scene", ends[s], ends[s + 1]});
+    for (int p = 0; p < 4; ++p) windows.push_back({"intro", p * 7.68, (p + 1) * 7.68});
+    windows.push_back({"the demo's last tenth of a second", 253.86, 253.96});
+    const soundcheck::AudioFacts a = soundcheck::analyseAudio(audio, 44100, scenes, windows);
+
+    EXPECT_GT(a.sideToMidDb, -12.0);
+    EXPECT_LT(a.sideToMidDb, -3.0);
+    EXPECT_GT(a.correlation, 0.5) << "the mix must hold up in mono";
+    for (int p = 1; p < 4; ++p) EXPECT_GT(a.windowRmsDb[p], a.windowRmsDb[p - 1] + 1.0) << "the intro builds";
+    const double loudest = *std::max_element(a.sectionRmsDb.begin(), a.sectionRmsDb.end());
+    EXPECT_LT(a.sectionRmsDb[5], loudest - 4.0) << "the water section is calm";
+    EXPECT_LT(a.windowRmsDb[4], -36.0);
+    EXPECT_LT(a.seconds, 254.1) << "nothing is planned after the demo stops";
 }
 
 TEST(AssetGenerator, WritesTheSameBytesOnEveryRun) {

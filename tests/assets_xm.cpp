@@ -1,4 +1,6 @@
-// XM writer: modules read back through libopenmpt, and the rejection of modules XM cannot express.
+// XM writer: modules read back through libopenmpt, and the rejection of modules XM cannot express;
+// the soundtrack measurements on small modules built with it.
+#include "soundcheck.h"
 #include "xm_writer.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +205,80 @@ TEST(XmWriter, RejectsWhatXmCannotExpress) {
         c.spoil(m);
         EXPECT_THROW(xm::writeXm(m), std::invalid_argument) << c.what;
     }
+}
+
+TEST(Soundcheck, CountsEffectsMovementAndRepeatedPatterns) {
+    // Three looped one-second tones: a steady sine, the same with auto-vibrato, and a sine whose
+    // level swells and falls along the loop; each with an envelope of 4 ticks attack, 10 release.
+    auto looped = [](const char *name, double beat) {
+        xm::Instrument ins;
+        ins.name = name;
+        xm::Sample s;
+        s.data.resize(44100);
+        for (std::size_t i = 0; i < s.data.size(); ++i) {
+            const double t = double(i) / 44100.0, swell = 1.0 - beat * 0.5 * (1.0 - std::cos(2.0 * M_PI * t));
+            s.data[i] = static_cast<std::int16_t>(std::lround(20000.0 * swell * std::sin(2.0 * M_PI * 441.0 * t)));
+        }
+        s.loop = xm::Loop::forward;
+        s.loopLength = static_cast<std::uint32_t>(s.data.size());
+        s.tune(44100.0, 441.0);
+        ins.samples.push_back(s);
+        ins.volumeEnvelope.points = {{0, 0}, {4, 64}, {8, 48}, {18, 0}};
+        ins.volumeEnvelope.sustain = 2;
+        return ins;
+    };
+    xm::Module m;
+    m.channels = 2;
+    m.instruments = {looped("steady", 0.0), looped("vibrato", 0.0), looped("swell", 0.8)};
+    m.instruments[1].vibratoDepth = 4;
+    m.instruments[1].vibratoRate = 10;
+    xm::Pattern a(8, 2), b(8, 2);
+    a.at(0, 0) = {xm::note(0, 4), 1, xm::setVolume(40), 0, 0};
+    a.at(2, 0) = {xm::note(2, 4), 1, 0, xm::kEffVibrato, 0x34};
+    a.at(3, 0) = {0, 0, 0, xm::kEffVibrato, 0};                    // an effect without a note
+    a.at(4, 1) = {xm::note(4, 4), 2, 0x65, 0, 0};                  // volume-column slide down
+    a.at(6, 1) = {xm::note(7, 4), 3, 0, xm::kEffExtended, 0xD2};  // note delay
+    b = a;
+    b.at(7, 1) = {xm::kNoteOff, 0, 0, 0, 0};
+    m.patterns = {a, b};
+    m.order = {0, 1, 0};
+
+    const soundcheck::ModuleFacts f = soundcheck::analyseModule(xm::writeXm(m));
+    EXPECT_EQ(f.noteEvents, 12);
+    EXPECT_EQ(f.noteEventsWithEffect, 9);
+    EXPECT_EQ(f.effectCells, 12);
+    EXPECT_EQ(f.kinds.size(), 3u);
+    EXPECT_EQ(f.kinds.at("4 vibrato"), 6);
+    EXPECT_EQ(f.kinds.at("ED note delay"), 3);
+    EXPECT_EQ(f.kinds.at("v volume slide"), 3);
+    EXPECT_EQ(f.loopedSamples, 3);
+    EXPECT_EQ(f.movingLoopedSamples, 2);
+    ASSERT_EQ(f.instruments.size(), 3u);
+    EXPECT_FALSE(f.instruments[0].moves());
+    EXPECT_TRUE(f.instruments[1].autoVibrato);
+    EXPECT_TRUE(f.instruments[2].evolvingLoop);
+    EXPECT_NEAR(f.instruments[0].loopSeconds, 441.0 / 261.63, 0.01);  // a 441 Hz second played at C-4
+    EXPECT_EQ(f.instruments[0].attackTicks, 4);
+    EXPECT_EQ(f.instruments[0].releaseTicks, 10);
+    EXPECT_EQ(f.identicalPatternPairs, 1);  // order 0 and 2
+    EXPECT_EQ(f.fewestDifferingCells, 0);
+    EXPECT_EQ(f.rows, 24);
+}
+
+TEST(Soundcheck, MeasuresStereoFieldAndLevelsOfStretches) {
+    // One second at 1000 frames a second: left only for the first half, then the same on both.
+    std::vector<float> s(2000, 0.0f);
+    for (int i = 0; i < 1000; ++i) {
+        const float v = (i % 2) ? 0.5f : -0.5f;
+        s[std::size_t(2 * i)] = v;
+        if (i >= 500) s[std::size_t(2 * i + 1)] = v;
+    }
+    const auto a = soundcheck::analyseAudio(s, 1000, {{"first", 0.0, 0.5}, {"second", 0.5, 1.0}}, {{"past", 1.0, 2.0}});
+    EXPECT_NEAR(a.peak, 0.5, 1e-6);
+    EXPECT_NEAR(a.sectionRmsDb[0], 20 * std::log10(0.5) - 3.0103, 0.01);  // one channel of two
+    EXPECT_NEAR(a.sectionRmsDb[1], 20 * std::log10(0.5), 0.01);
+    EXPECT_LT(a.windowRmsDb[0], -150.0);
+    // Mid energy 0.25/4 + 0.25 per frame half and half, side 0.25/4 in the first half only.
+    EXPECT_NEAR(a.sideToMidDb, 10 * std::log10(0.0625 / (0.0625 + 0.25)), 0.01);
+    EXPECT_NEAR(a.correlation, std::sqrt(0.5), 1e-6);
 }

@@ -90,15 +90,6 @@ void envMap(Canvas &c, const std::function<Rgb(float, float, float)> &reflect) {
         }
 }
 
-// Grid lines on a ground plane seen in reflection: 1 on a line, 0 between.
-float groundGrid(float rx, float ry, float rz, float spacing) {
-    const float gx = rx / ry, gz = rz / ry;
-    const float fx = std::fabs(gx / spacing - std::round(gx / spacing));
-    const float fz = std::fabs(gz / spacing - std::round(gz / spacing));
-    const float w = 0.04f + 0.02f / std::max(ry, 0.05f) * 0.1f;
-    return std::max(smoothstep(w, 0.0f, fx), smoothstep(w, 0.0f, fz));
-}
-
 Canvas titleCard() {  // 1
     Canvas c(320, 240);
     c.verticalGradient(kIndigo, rgb(30, 10, 52));
@@ -112,7 +103,14 @@ Canvas titleCard() {  // 1
         for (int x = 0; x < 320; ++x) fade.at(x, y) *= std::sin(kPi * clamp01((x - 40) / 240.0f));
     c.addMask(fade, 0, 0, kCyan * 0.8f);
     glowText(c, "TARVINOX", 160, 106, 276, 60, kChrome, rgb(120, 170, 255), kMagenta * 0.9f, 10, 2);
-    glowText(c, "a real-time audiovisual demo", 160, 162, 200, 14, rgb(170, 160, 210), rgb(140, 130, 190), kBlack, 0);
+    // The quiet line: large enough to read at 1x, light on a soft dark bed that lifts it off the glow.
+    const std::string line2 = "a real-time audiovisual demo";
+    const int size2 = fitTextSize(line2, 232, 17, 1);
+    const Mask bed = textMask(line2, size2, 6, 1);
+    Mask shade = blurred(bed, 3);
+    for (float &v : shade.v) v = std::min(1.0f, v * 1.6f) * 0.75f;
+    c.paintMask(shade, 160 - bed.width / 2, 165 - bed.height / 2, rgb(6, 4, 20));
+    glowText(c, line2, 160, 165, 232, 17, rgb(236, 230, 255), rgb(196, 186, 240), kBlack, 0, 1);
     glowText(c, "loading", 160, 214, 80, 10, rgb(110, 100, 150), rgb(90, 80, 130), kBlack, 0, 3);
     vignette(c, 0.5f);
     return c;
@@ -231,19 +229,22 @@ Canvas emblem(int w, int h, float scale, bool withWord) {  // 7 and 15: a star i
 }
 
 Canvas chromeMap() {  // 8: sky, horizon and ground
+    // Broad shapes only: per-vertex mapping turns thin lines into speckles, so the sky, a low
+    // sun, the glowing horizon and the ground blend into one another over wide bands.
     Canvas c(256, 256);
     envMap(c, [](float rx, float ry, float rz) {
-        if (ry < 0) {  // sky
-            const float up = std::min(1.0f, -ry);
-            Rgb sky = mix(rgb(255, 190, 230), rgb(70, 120, 230), std::pow(up, 0.45f));
-            sky = mix(sky, rgb(20, 20, 90), std::pow(up, 2.0f));
-            const float sun = std::exp(-(std::pow(rx + 0.35f, 2.0f) + std::pow(ry + 0.12f, 2.0f)) / 0.01f);
-            return sky + rgb(255, 230, 180) * sun + kOrange * (0.6f * std::exp(-up * 14.0f));
-        }
-        const float down = std::min(1.0f, ry);
-        Rgb ground = mix(rgb(60, 20, 70), rgb(14, 6, 30), std::pow(down, 0.5f));
-        const float grid = groundGrid(rx, ry, rz + 1.2f, 0.5f);
-        return ground + kMagenta * (grid * 0.7f * (1 - down * 0.5f)) + kOrange * (0.5f * std::exp(-down * 16.0f));
+        const float up = clamp01(-ry), down = clamp01(ry);
+        Rgb sky = mix(rgb(255, 176, 210), rgb(80, 120, 232), std::pow(up, 0.6f));
+        sky = mix(sky, rgb(24, 22, 96), smoothstep(0.45f, 1.0f, up));
+        Rgb ground = mix(rgb(96, 34, 96), rgb(16, 8, 36), std::pow(down, 0.6f));
+        // Wide, faint bands on the ground running toward the viewer, a hint of a floor.
+        const float lane = 0.5f + 0.5f * std::cos(std::atan2(rx, std::max(0.05f, rz + 1.2f)) * 6.0f);
+        ground = ground + kMagenta * (0.18f * lane * smoothstep(0.05f, 0.5f, down) * (1.0f - down));
+        // The horizon: no edge, a glow that both sides fade into.
+        Rgb col = mix(sky, ground, smoothstep(-0.18f, 0.18f, ry));
+        col = col + kOrange * (0.55f * std::exp(-std::pow(ry / 0.16f, 2.0f)));
+        const float sun = std::exp(-(std::pow(rx + 0.35f, 2.0f) + std::pow(ry + 0.16f, 2.0f)) / 0.03f);
+        return col + rgb(255, 228, 190) * (0.9f * sun);
     });
     return c;
 }
@@ -265,21 +266,21 @@ Canvas warmMetalMap() {  // 9: gold and copper with a soft highlight
 }
 
 Canvas colourTexture() {  // 10: colourful, high contrast, as reflection and planar texture
+    // Wide swirling bands of colour, dark to bright in soft waves, over a gentle tile relief:
+    // bold at a glance, with no line thinner than the mapping can carry.
     Canvas c(256, 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const float dx = x - 127.5f, dy = y - 127.5f;
             const float r = std::hypot(dx, dy) / 128.0f, a = std::atan2(dy, dx);
-            const float hue = 0.55f + 0.35f * std::sin(a * 2.0f + r * 5.0f) + 0.25f * r;
-            const float bands = 0.5f + 0.5f * std::sin(r * 26.0f + std::sin(a * 3.0f) * 1.5f);
-            Rgb col = hsv(hue, 0.85f, 0.25f + 0.75f * bands * bands);
-            const float gu = std::fabs(x / 32.0f - std::round(x / 32.0f)) * 32.0f;
-            const float gv = std::fabs(y / 32.0f - std::round(y / 32.0f)) * 32.0f;
-            const float grid = std::max(smoothstep(1.5f, 0.3f, gu), smoothstep(1.5f, 0.3f, gv));
-            col = mix(col, kChrome, grid * 0.7f);
+            const float swirl = smoothstep(0.0f, 0.35f, r);  // the angle means nothing at the centre
+            const float hue = 0.58f + swirl * (0.22f * std::sin(a * 2.0f + r * 4.0f)) + 0.3f * r;
+            const float bands = 0.5f + 0.5f * std::sin(r * 11.0f + swirl * std::sin(a * 3.0f) * 1.2f);
+            const float tiles = 0.5f + 0.5f * std::cos(x * kPi / 32.0f) * std::cos(y * kPi / 32.0f);
+            Rgb col = hsv(hue, 0.85f, 0.18f + 0.72f * bands + 0.10f * tiles);
             c.at(x, y) = col;
         }
-    c.addGlow(127, 127, 18, kChrome * 0.9f);
+    c.addGlow(127, 127, 26, kChrome * 0.8f);
     return c;
 }
 
@@ -320,9 +321,10 @@ Canvas blueChromeMap() {  // 16: cool blue chrome with studio light strips
     envMap(c, [](float rx, float ry, float rz) {
         const float up = -ry;
         Rgb col = mix(rgb(4, 10, 40), rgb(90, 170, 255), smoothstep(-0.6f, 0.9f, up));
-        col = col + kChrome * (0.9f * std::exp(-std::pow((up - 0.55f) / 0.05f, 2.0f)));
-        col = col + kCyan * (0.6f * std::exp(-std::pow((up + 0.05f) / 0.03f, 2.0f)));
-        col = col + kChrome * (0.5f * std::exp(-std::pow((rx - 0.7f) / 0.06f, 2.0f)) * smoothstep(-0.3f, 0.3f, up));
+        // Studio light strips, wide and soft so they stay whole on a turning surface.
+        col = col + kChrome * (0.8f * std::exp(-std::pow((up - 0.55f) / 0.11f, 2.0f)));
+        col = col + kCyan * (0.5f * std::exp(-std::pow((up + 0.05f) / 0.09f, 2.0f)));
+        col = col + kChrome * (0.45f * std::exp(-std::pow((rx - 0.7f) / 0.12f, 2.0f)) * smoothstep(-0.3f, 0.3f, up));
         col = col + kViolet * (0.4f * smoothstep(0.3f, -0.9f, rz));
         return col;
     });

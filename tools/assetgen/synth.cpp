@@ -71,6 +71,43 @@ Wave additive(double rate, const std::vector<int> &oscillators, const std::funct
 // Soft brightness roll-off above `corner` Hz.
 double rolloff(double hz, double corner) { return 1.0 / (1.0 + std::pow(hz / corner, 2.0)); }
 
+// Additive tone whose brightness breathes once per loop of `seconds`: partial k is scaled by
+// exp(-depth * (k - 1) * (1 - cos(2 pi t)) / 2), a low-pass sweep that closes and opens along the
+// loop. All frequencies are whole hertz, so the one-second loop stays seamless.
+Wave sweptAdditive(double rate, const std::vector<int> &oscillators, const std::function<double(int, double)> &shape,
+                   double depth, int seconds = 1) {
+    const int n = static_cast<int>(rate) * seconds;
+    Wave w(static_cast<std::size_t>(n), 0.0), open(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) open[static_cast<std::size_t>(i)] = 0.5 * (1.0 - std::cos(kTau * i / rate / seconds));
+    for (std::size_t o = 0; o < oscillators.size(); ++o) {
+        const double f = oscillators[o];
+        const double phase0 = 0.37 * double(o + 1);
+        for (int k = 1; k * f < 0.45 * rate; ++k) {
+            const double a = shape(k, k * f);
+            if (std::fabs(a) < 1e-5) continue;
+            const double step = kTau * k * f / rate, ph = phase0 * k, fall = depth * (k - 1);
+            for (int i = 0; i < n; ++i)
+                w[static_cast<std::size_t>(i)] += a * std::exp(-fall * open[static_cast<std::size_t>(i)]) * std::sin(ph + step * i);
+        }
+    }
+    return w;
+}
+
+// A pulse whose width moves from 50 % to `narrowest` and back once per second (pulse-width
+// modulation): partial k has amplitude sin(pi k d) / k for the width d of the moment.
+Wave pulseWidthModulated(double rate, int hz, double narrowest, double corner) {
+    const int n = static_cast<int>(rate);
+    Wave w(static_cast<std::size_t>(n), 0.0);
+    for (int k = 1; k * hz < 0.45 * rate; ++k) {
+        const double step = kTau * k * hz / rate, a = rolloff(k * hz, corner) / k;
+        for (int i = 0; i < n; ++i) {
+            const double d = 0.5 - (0.5 - narrowest) * 0.5 * (1.0 - std::cos(kTau * i / rate));
+            w[static_cast<std::size_t>(i)] += a * std::sin(M_PI * k * d) * std::sin(step * i);
+        }
+    }
+    return w;
+}
+
 struct Spec {
     const char *name;
     Wave wave;
@@ -101,12 +138,27 @@ xm::Instrument instrument(const Spec &s, xm::Envelope env = {}, std::uint16_t fa
     return ins;
 }
 
-// An envelope for sustained sounds: attack over `attack` ticks, settle to `sustain`, hold.
-xm::Envelope held(int attack, int decay, int sustain) {
+// An envelope for sustained sounds: attack over `attack` ticks, settle to `sustain` and hold
+// while the key is down; after key off, fall to silence over `release` ticks.
+xm::Envelope held(int attack, int decay, int sustain, int release) {
+    const int a = std::max(1, attack), d = a + std::max(1, decay), r = d + std::max(1, release);
     xm::Envelope e;
-    e.points = {{0, 0}, {static_cast<std::uint16_t>(std::max(1, attack)), 64},
-                {static_cast<std::uint16_t>(std::max(1, attack) + std::max(1, decay)), static_cast<std::uint8_t>(sustain)}};
+    e.points = {{0, 0}, {static_cast<std::uint16_t>(a), 64}, {static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(sustain)},
+                {static_cast<std::uint16_t>(r), 0}};
     e.sustain = 2;
+    return e;
+}
+
+// A panning envelope that swings between `left` and `right` (0..64, 32 = centre) and back
+// every `period` ticks, looping for as long as the note sounds.
+xm::Envelope swing(int left, int right, int period) {
+    xm::Envelope e;
+    const auto h = static_cast<std::uint16_t>(period / 2), p = static_cast<std::uint16_t>(period);
+    e.points = {{0, 32}, {static_cast<std::uint16_t>(period / 4), static_cast<std::uint8_t>(left)},
+                {static_cast<std::uint16_t>(period / 4 + h), static_cast<std::uint8_t>(right)},
+                {static_cast<std::uint16_t>(period / 4 + p), static_cast<std::uint8_t>(left)}};
+    e.loopStart = 1;
+    e.loopEnd = 3;
     return e;
 }
 
@@ -331,10 +383,6 @@ Wave windLoop() {
 std::function<double(int, double)> saw(double corner) {
     return [corner](int k, double hz) { return 1.0 / k * rolloff(hz, corner); };
 }
-// Odd partials only (square-like).
-std::function<double(int, double)> square(double corner) {
-    return [corner](int k, double hz) { return (k % 2) ? 1.0 / k * rolloff(hz, corner) : 0.0; };
-}
 
 }  // namespace
 
@@ -348,61 +396,79 @@ std::vector<xm::Instrument> makeInstruments() {
         return instrument(Spec{name, std::move(w), pad, rootHz, true, pan, vol}, std::move(env), fade);
     };
 
+    // Sustained sounds move: detuned layers that beat, brightness or pulse width that sweeps along a
+    // loop of a second or more, auto-vibrato, or a panning envelope; every volume envelope has an
+    // attack and a release after key off.
     std::vector<xm::Instrument> ins;
-    ins.push_back(oneShot("crash", crash(1, 2.6, 1.0), 44100, kMiddleC, 140));                       // 1
-    ins.push_back(oneShot("kick", kick(170, 46, 0.45, 0.25), 44100, kMiddleC, 128));                 // 2
-    ins.push_back(oneShot("snare", snare(3, 190, 0.9, 0.28), 44100, kMiddleC, 122));                 // 3
-    ins.push_back(oneShot("closed hat", hat(4, 0.06, 7000), 44100, kMiddleC, 160, 40));              // 4
-    ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 170, 36));                // 5
-    ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 96, 30));                    // 6
-    ins.push_back(oneShot("shaker", hat(7, 0.09, 9000), 44100, kMiddleC, 90, 30));                   // 7
-    ins.push_back(oneShot("low tom", tom(95, 0.5), 44100, kMiddleC, 100));                           // 8
-    ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 156));                         // 9
-    ins.push_back(sustained("bass", additive(pad, {131}, saw(900)), 131, 128, held(1, 12, 44), 0x300));        // 10
+    ins.push_back(oneShot("crash", crash(1, 2.6, 1.0), 44100, kMiddleC, 150));                       // 1
+    ins.push_back(oneShot("kick", kick(170, 46, 0.45, 0.25), 44100, kMiddleC, 128, 46));                 // 2
+    ins.push_back(oneShot("snare", snare(3, 190, 0.9, 0.28), 44100, kMiddleC, 116));                 // 3
+    ins.push_back(oneShot("closed hat", hat(4, 0.06, 7000), 44100, kMiddleC, 200, 40));              // 4
+    ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 210, 36));                // 5
+    ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 60, 30));                     // 6
+    ins.push_back(oneShot("shaker", hat(7, 0.09, 9000), 44100, kMiddleC, 48, 30));                   // 7
+    ins.push_back(oneShot("low tom", tom(95, 0.5), 44100, kMiddleC, 70));                            // 8
+    ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 186));                         // 9
+    ins.push_back(sustained("bass", sweptAdditive(pad, {131}, saw(1400), 0.35, 2), 131, 128, held(1, 12, 44, 4), 0x300));  // 10
     ins.push_back(sustained("sub bass", additive(pad, {131}, [](int k, double) { return k == 1 ? 1.0 : (k == 2 ? 0.25 : 0.0); }), 131,
-                            128, held(3, 10, 56), 0x200));                                                       // 11
-    ins.push_back(oneShot("pluck bass", pluck(0.9, 131, 1200, 4.0), pad, 131, 128));                // 12
-    ins.push_back(sustained("warm pad", additive(pad, {261, 262, 263}, saw(1100)), root, 128, held(40, 20, 52), 0x60, 52));  // 13
-    ins.push_back(sustained("glass pad", additive(pad, {262, 264}, [](int k, double hz) {
+                            128, held(3, 10, 56, 8), 0x200));                                                    // 11
+    ins.push_back(oneShot("pluck bass", pluck(0.9, 131, 1200, 4.0), pad, 131, 128, 50));                // 12
+    xm::Instrument warm = sustained("warm pad", additive(pad, {261, 262, 263}, saw(1100)), root, 128, held(40, 20, 52, 30), 0x60, 60);
+    warm.panningEnvelope = swing(14, 50, 200);
+    ins.push_back(warm);                                                                                     // 13
+    xm::Instrument glass = sustained("glass pad", additive(pad, {262, 264}, [](int k, double hz) {
                                 return (k == 1 ? 1.0 : 0.0) + (k == 2 ? 0.5 : 0.0) + (k == 4 ? 0.3 : 0.0) + (k == 8 ? 0.15 : 0.0) * rolloff(hz, 3000);
-                            }), 263, 110, held(60, 30, 44), 0x40, 48));                                     // 14
-    ins.push_back(sustained("strings", additive(pad, {260, 262, 264, 265}, saw(2200)), root, 146, held(30, 10, 56), 0x80, 46));  // 15
-    ins.push_back(sustained("choir", additive(pad, {261, 263}, [](int, double hz) {
+                            }), 263, 110, held(60, 30, 44, 40), 0x40, 58);
+    glass.panningEnvelope = swing(52, 12, 150);
+    ins.push_back(glass);                                                                                    // 14
+    xm::Instrument strings = sustained("strings", additive(pad, {260, 262, 264, 265}, saw(2200)), root, 146, held(30, 10, 56, 24), 0x80, 56);
+    strings.vibratoSweep = 60, strings.vibratoDepth = 2, strings.vibratoRate = 10;
+    ins.push_back(strings);                                                                                  // 15
+    xm::Instrument choir = sustained("choir", additive(pad, {261, 263}, [](int, double hz) {
                                 // Vowel "ah": formants near 700 and 1200 Hz.
                                 return 0.3 * rolloff(hz, 400) + std::exp(-std::pow((hz - 700) / 150, 2)) +
                                        0.6 * std::exp(-std::pow((hz - 1200) / 200, 2)) + 0.2 * std::exp(-std::pow((hz - 2600) / 300, 2));
-                            }), 262, 100, held(40, 10, 56), 0x60, 50));                                    // 16
-    xm::Instrument lead = sustained("lead saw", additive(pad, {262, 263}, saw(3000)), 262.5, 140, held(1, 16, 46), 0x200, 44);
+                            }), 262, 100, held(40, 10, 56, 30), 0x60, 60);
+    choir.vibratoSweep = 80, choir.vibratoDepth = 3, choir.vibratoRate = 9;
+    ins.push_back(choir);                                                                                    // 16
+    xm::Instrument lead = sustained("lead saw", sweptAdditive(pad, {262, 263}, saw(3200), 0.12), 262.5, 112, held(1, 16, 46, 6), 0x200, 52);
     lead.vibratoType = 0, lead.vibratoSweep = 40, lead.vibratoDepth = 3, lead.vibratoRate = 14;
     ins.push_back(lead);                                                                                     // 17
-    xm::Instrument sq = sustained("lead square", additive(pad, {262}, square(2500)), root, 116, held(1, 20, 40), 0x280, 44);
+    xm::Instrument sq = sustained("lead square", pulseWidthModulated(pad, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5), 0x280, 48);
     sq.vibratoSweep = 30, sq.vibratoDepth = 2, sq.vibratoRate = 12;
     ins.push_back(sq);                                                                                       // 18
-    ins.push_back(oneShot("arp pluck", pluck(0.6, 262, 2600, 6.0), pad, 262, 96, 44));               // 19
-    ins.push_back(oneShot("bell", fm(2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), pad, 262, 150, 44));        // 20
-    ins.push_back(oneShot("e-piano", fm(2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), pad, 262, 128, 52));    // 21
-    ins.push_back(oneShot("mallet", fm(0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), pad, 262, 100, 46));     // 22
-    ins.push_back(oneShot("chime", fm(3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), pad, 262, 176, 36));     // 23
-    ins.push_back(sustained("organ", additive(pad, {262}, [](int k, double) {
+    ins.push_back(oneShot("arp pluck", pluck(0.6, 262, 2600, 6.0), pad, 262, 96, 52));               // 19
+    ins.push_back(oneShot("bell", fm(2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), pad, 262, 176, 50));        // 20
+    ins.push_back(oneShot("e-piano", fm(2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), pad, 262, 100, 60));    // 21
+    ins.push_back(oneShot("mallet", fm(0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), pad, 262, 80, 54));      // 22
+    ins.push_back(oneShot("chime", fm(3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), pad, 262, 208, 42));     // 23
+    // The organ turns like a rotary speaker: its partials breathe and it swirls across the field.
+    xm::Instrument organ = sustained("organ", sweptAdditive(pad, {262}, [](int k, double) {
                                 return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.4 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
-                            }), 262, 128, held(2, 4, 60), 0x300, 40));                                     // 24
+                            }, 0.15), 262, 128, held(2, 4, 60, 6), 0x300, 48);
+    organ.panningEnvelope = swing(16, 48, 48);
+    ins.push_back(organ);                                                                                    // 24
     ins.push_back(oneShot("brass stab", [] {
                               Wave w = pluck(0.7, 262, 1800, 3.0);
                               for (std::size_t i = 0; i < w.size(); ++i) w[i] *= std::min(1.0, double(i) / 400.0);
                               return w;
-                          }(), pad, 262, 128, 48));                                                         // 25
-    ins.push_back(sustained("flute", additive(pad, {262}, [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.2 : k == 3 ? 0.08 : 0.0; }),
-                            262, 128, held(6, 10, 52), 0x180, 48));                                        // 26
+                          }(), pad, 262, 150, 56));                                                         // 25
+    xm::Instrument flute = sustained("flute", additive(pad, {262}, [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.2 : k == 3 ? 0.08 : 0.0; }),
+                            262, 96, held(6, 10, 52, 10), 0x180, 56);
+    flute.vibratoSweep = 50, flute.vibratoDepth = 4, flute.vibratoRate = 11;
+    ins.push_back(flute);                                                                                    // 26
     ins.push_back(oneShot("riser", riser(7.68, false, 300, 7000, 27), 22050, kMiddleC, 128, 40));   // 27
     ins.push_back(oneShot("reverse cymbal", riser(1.92, true, 3000, 9000, 28), 22050, kMiddleC, 128, 40));  // 28
     ins.push_back(oneShot("impact", impact(), 22050, kMiddleC, 128, 56));                        // 29
     ins.push_back(oneShot("water drop", waterDrop(), 22050, kMiddleC, 128, 40));                 // 30
-    ins.push_back(sustained("wind", windLoop(), kMiddleC, 128, held(80, 10, 64), 0x20, 30));     // 31
-    ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 112, 40));                 // 32
-    ins.push_back(oneShot("rim", snare(33, 420, 0.2, 0.08), 44100, kMiddleC, 80, 40));               // 33
-    ins.push_back(oneShot("conga", conga(210), 44100, kMiddleC, 176, 44));                           // 34
+    xm::Instrument wind = sustained("wind", windLoop(), kMiddleC, 128, held(80, 10, 64, 60), 0x20, 36);
+    wind.panningEnvelope = swing(8, 56, 400);
+    ins.push_back(wind);                                                                                     // 31
+    ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 90, 40));                  // 32
+    ins.push_back(oneShot("rim", snare(33, 420, 0.2, 0.08), 44100, kMiddleC, 64, 40));               // 33
+    ins.push_back(oneShot("conga", conga(210), 44100, kMiddleC, 196, 44));                           // 34
     ins.push_back(oneShot("zap", zap(), 22050, kMiddleC, 128, 36));                              // 35
-    ins.push_back(oneShot("clap", clap(), 44100, kMiddleC, 128, 56));                                // 36
+    ins.push_back(oneShot("clap", clap(), 44100, kMiddleC, 136, 56));                                // 36
     if (ins.size() != 36) throw std::logic_error("the soundtrack needs 36 instruments");
     return ins;
 }
