@@ -219,8 +219,7 @@ bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std:
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
     if (!file || std::fseek(file.get(), long(offset), SEEK_SET) != 0)
         return false;
-    // One byte past the cap tells a file over it from one exactly at it.
-    const std::size_t limit = length != 0 ? std::min<std::size_t>(length, kModuleSizeCap + 1) : kModuleSizeCap + 1;
+    const std::size_t limit = length != 0 ? std::min<std::size_t>(length, kModuleSizeCap) : kModuleSizeCap;
     constexpr std::size_t kChunk = std::size_t(1) << 16;
     bytes.clear();
     while (bytes.size() < limit) {
@@ -231,7 +230,9 @@ bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std:
         if (got == 0)
             break;
     }
-    return !std::ferror(file.get()) && bytes.size() <= kModuleSizeCap;
+    // A file that goes on past the cap (where it was to be read to its end) is no module.
+    const bool beyondCap = bytes.size() == kModuleSizeCap && length != bytes.size() && std::fgetc(file.get()) != EOF;
+    return !std::ferror(file.get()) && !beyondCap;
 }
 
 } // namespace
