@@ -1,5 +1,5 @@
 // The capture run: checks, a scratch working folder, the offline session, the writers, and
-// the output moved into place only once it is complete.
+// the output moved into place only once it is complete (or streamed into a FIFO or device).
 #include "capture.h"
 
 #include <cerrno>
