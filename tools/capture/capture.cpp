@@ -8,17 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#include <libopenmpt/libopenmpt.hpp>
 
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
@@ -35,8 +30,6 @@ namespace {
 constexpr int kDataFiles = 29;
 constexpr double kLoadingHold = 7.0;  // seconds of image 1 before the music starts
 constexpr int kFadeOutFrames = 30;    // frames after the music's last marker
-// No real module comes near this size (the player refuses larger ones too).
-constexpr std::uintmax_t kModuleSizeCap = std::uintmax_t(64) << 20;
 // Once the music has run out, the demo can only end on a marker that already came: within
 // the longest transition (30 frames) and a frame. A demo still in a scene this long after,
 // in both seconds and frames, waits for a key that no open-ended capture gives it.
@@ -211,23 +204,6 @@ fs::path findDataFolder(const std::string &dir)
     return path;
 }
 
-// The soundtrack's length in seconds, or 0 when it cannot be told.
-double songSeconds(const fs::path &module)
-{
-    try {
-        std::error_code error;
-        if (fs::file_size(module, error) > kModuleSizeCap || error)
-            return 0.0;
-        std::ifstream in(module, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ostringstream quiet;
-        openmpt::module song(bytes, quiet);
-        return song.get_duration_seconds();
-    } catch (const std::exception &) {
-        return 0.0;
-    }
-}
-
 std::string clockText(double seconds)
 {
     if (seconds < 0.0)
@@ -247,7 +223,12 @@ public:
     {
     }
 
-    void setTotal(double seconds) { total_ = seconds; }
+    // known: the total is exact, not an estimate from the song's length.
+    void setTotal(double seconds, bool known)
+    {
+        total_ = seconds;
+        known_ = known;
+    }
 
     void update(std::int64_t frame, int scene, int fps, bool force = false)
     {
@@ -459,11 +440,10 @@ int runCapture(const Settings &s)
         if (s.kind == OutputKind::Png && !fs::create_directory(out.part, error))
             throw Failure("cannot write '" + s.output + "': cannot make the folder " + out.part.string());
 
-        const double song = songSeconds(data / "data29.dat");
         const double fadeOut = double(kFadeOutFrames) / s.fps;
-        Progress progress(s.progress || ::isatty(2), endFrame >= 0 ? double(endFrame) / s.fps
-                                                                   : kLoadingHold + song + fadeOut,
-                          endFrame >= 0 || song <= 0.0);
+        // Open-ended, the total is told once the song's length is (when the music starts).
+        Progress progress(s.progress || ::isatty(2),
+                          endFrame >= 0 ? double(endFrame) / s.fps : kLoadingHold + fadeOut, true);
 
         WavWriter wav(out.wav.string());
         NullFrameSink noFrames;
@@ -533,8 +513,10 @@ int runCapture(const Settings &s)
             afterCallback();
         };
         options.onAudio = [&](const std::int16_t *samples, std::size_t count) {
-            if (!musicKnown && song > 0.0 && endFrame < 0) {
-                progress.setTotal(session->now() - options.framePeriod + song + fadeOut);
+            if (!musicKnown && endFrame < 0) {
+                const double song = session->music().length;
+                if (song > 0.0)
+                    progress.setTotal(session->now() - options.framePeriod + song + fadeOut, false);
                 musicKnown = true;
             }
             if (!failure && !timeline.pastEnd() && !interrupted) {
@@ -564,7 +546,7 @@ int runCapture(const Settings &s)
         if (status != 0)
             throw Failure("the demo stopped with an error");
         timeline.finish(endTick);
-        progress.setTotal(double(timeline.nextFrame()) / s.fps);
+        progress.setTotal(double(timeline.nextFrame()) / s.fps, true);
         progress.update(timeline.nextFrame(), scene, s.fps, true);
         progress.close();
         if (timeline.framesWritten() == 0)

@@ -85,6 +85,8 @@ void OfflineOutput::play(std::unique_ptr<openmpt::module> module, const Song *so
     ended_ = !module_;
     session_->musicProgress.started = true;
     session_->musicProgress.loaded = song != nullptr;
+    if (song && !session_->options.scriptedMarkers)
+        session_->musicProgress.length = double(song->frames) / rate_;
     noteProgress(0);
 }
 

@@ -45,6 +45,9 @@ struct Options {
 struct MusicProgress {
     bool started = false; // BASSMOD_MusicPlay was called after a successful BASSMOD_Init
     bool loaded = false;  // ... with a module that loaded (false: missing, unreadable or broken)
+    // The song's length in seconds, as the player measured it at its load (strikes from the
+    // module, not scripted markers); negative when not known.
+    double length = -1.0;
     // The clock when the music ran out: every marker fired, the song played to its end and its
     // sound rendered; for music that did not load, the clock when it was started. Negative before.
     double endedAt = -1.0;
