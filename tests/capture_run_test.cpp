@@ -391,6 +391,18 @@ TEST(CaptureRun, FifosAndDevicesAreStreamedIntoOrRefusedAndNeverReplaced)
         std::sort(entries.begin(), entries.end());
         EXPECT_EQ(entries, root ? (std::vector<std::string>{"fifo", "full", "null"}) : std::vector<std::string>{"fifo"});
     }
+
+    // A regular file is still replaced whole, by a rename: a new file, not the old one rewritten.
+    const fs::path plain = out.path / "plain.wav";
+    { std::ofstream(plain) << "an older file"; }
+    struct stat before {};
+    ASSERT_EQ(::stat(plain.c_str(), &before), 0);
+    const Outcome r = run(capture(range + quote(plain.string())), out.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(plain.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_TRUE(readFile(plain).substr(44) == referenceSound);
 }
 
 // A data folder of the build's images and a module of its own.
