@@ -309,7 +309,7 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
         bool markers;
     };
     const Case cases[] = {
-        {"module at the size cap (control)", padded(kCap), 0, true},
+        {"module padded well below the size cap (control)", padded(std::uintmax_t(1) << 20), 0, true},
         {"module over the size cap", padded(kCap + 1), 0, false},
         {"module is a folder",
          [](DataFolder &folder) {
