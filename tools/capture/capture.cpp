@@ -411,6 +411,7 @@ std::int64_t frameAt(double seconds, int fps) { return std::llround(seconds * fp
 int runCapture(const Settings &s)
 {
     Cleanup cleanup; // declared first: removes the scratch outputs after everything else is closed
+    bool streamed = false;
     try {
         const SignalScope signals;
         const fs::path data = findDataFolder(s.dataDir);
@@ -419,6 +420,7 @@ int runCapture(const Settings &s)
             throw Failure("the ffmpeg program is not on PATH: install it for .mp4 and .mkv "
                           "(PNG frames and .wav need none)");
         OutputPaths out = planOutput(s);
+        streamed = out.stream;
         const std::int64_t firstFrame = frameAt(s.from, s.fps);
         const std::int64_t endFrame = s.to >= 0.0 ? frameAt(s.to, s.fps) : -1;
         if (endFrame >= 0 && endFrame <= firstFrame)
@@ -567,7 +569,9 @@ int runCapture(const Settings &s)
             throw Failure("cannot write '" + s.output + "': " + error.message());
         return 0;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%starvinox-capture: %s\n", ::isatty(2) ? "\r\x1b[K" : "", e.what());
+        // An interrupt may surface as any failure (a write or an open cut short): it is named as such.
+        const std::string message = !interrupted ? e.what() : streamed ? "interrupted" : "interrupted; nothing written";
+        std::fprintf(stderr, "%starvinox-capture: %s\n", ::isatty(2) ? "\r\x1b[K" : "", message.c_str());
         return interrupted ? 130 : 1;
     }
 }
