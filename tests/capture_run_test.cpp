@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "demo_fixture.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
@@ -297,6 +302,251 @@ TEST(CaptureRun, ErrorsLeaveOneLineAndNothingBehind)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(out.entries(), std::vector<std::string>{"plain"}) << c.what;
     }
+}
+
+// The type of whatever is at a path, for checking that nothing replaced it.
+mode_t typeOf(const fs::path &path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+// An output that exists and is not a regular file is never replaced: WAV and MKV are streamed
+// into it (a FIFO with a reader, a device, standard output), the others refuse it. A streamed
+// WAV's header gives no sizes; its sound is the same as a WAV file's.
+TEST(CaptureRun, FifosAndDevicesAreStreamedIntoOrRefusedAndNeverReplaced)
+{
+    Scratch out;
+    const fs::path fifo = out.path / "fifo", null = out.path / "null", full = out.path / "full";
+    const fs::path got = out.path / "got";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); // as /dev/null
+        ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)), 0); // as /dev/full
+    }
+    const std::string range = "--scale 1 --from 7 --to 7.5 ";
+
+    // The reference: the same range written to a WAV file.
+    const Outcome reference = run(capture(range + "reference.wav"), out.path);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const std::string referenceSound = readFile(out.path / "reference.wav").substr(44);
+    fs::remove(out.path / "reference.wav");
+
+    struct Case {
+        const char *what;
+        bool needsRoot;
+        std::string command;
+        const char *message; // null: succeeds
+        const char *format;  // what the reader got: "wav", "mkv" or nothing to check
+    };
+    // A reader for the FIFO: it stops by itself should the capture never open the FIFO.
+    const std::string reader = "timeout 60 cat " + quote(fifo.string()) + " >" + quote(got.string()) + " & ";
+    const std::vector<Case> cases = {
+        {"WAV into a FIFO", false, "{ " + reader + capture(range + "--format wav fifo") + "; s=$?; wait; exit $s; }",
+         nullptr, "wav"},
+        {"MKV into a FIFO", false, "{ " + reader + capture(range + "--format mkv fifo") + "; s=$?; wait; exit $s; }",
+         nullptr, "mkv"},
+        {"WAV to standard output", false, "{ " + capture(range + "--format wav - >" + quote(got.string())) + "; }",
+         nullptr, "wav"},
+        {"MP4 into a FIFO", false, capture(range + "--format mp4 fifo"), "it is a FIFO", nullptr},
+        {"MP4 to standard output", false, capture(range + "--format mp4 - >/dev/null"), "standard output", nullptr},
+        {"WAV into a device", true, capture(range + "--format wav null"), nullptr, nullptr},
+        {"MKV into a device", true, capture(range + "--format mkv null"), nullptr, nullptr},
+        {"MP4 into a device", true, capture(range + "--format mp4 null"), "it is a character device", nullptr},
+        {"PNG frames into a device", true, capture(range + "--format png null"), "null", nullptr},
+        {"WAV into a full device", true, capture(range + "--format wav full"), "No space left", nullptr},
+    };
+    for (const Case &c : cases) {
+        if (c.needsRoot && !root)
+            continue; // device nodes can only be made as root
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(c.command, out.path);
+        if (c.message) {
+            EXPECT_NE(r.status, 0);
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        EXPECT_EQ(typeOf(fifo), S_IFIFO);
+        if (root) {
+            EXPECT_EQ(typeOf(null), S_IFCHR);
+            EXPECT_EQ(typeOf(full), S_IFCHR);
+        }
+        if (c.format && std::string(c.format) == "wav") {
+            const std::string bytes = readFile(got);
+            ASSERT_GE(bytes.size(), 44u);
+            EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+            EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\xFF'));
+            EXPECT_EQ(bytes.substr(40, 4), std::string(4, '\xFF'));
+            EXPECT_TRUE(bytes.substr(44) == referenceSound) << "the streamed sound differs";
+        } else if (c.format) {
+            EXPECT_EQ(probe(got, "v:0", "stream=codec_name,width,height"), "ffv1\n320\n240");
+            EXPECT_EQ(probe(got, "a:0", "stream=codec_name"), "flac");
+        }
+        fs::remove(got);
+        // Nothing left beside the outputs, and no scratch folder of this run in /tmp.
+        std::vector<std::string> entries = out.entries();
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, root ? (std::vector<std::string>{"fifo", "full", "null"}) : std::vector<std::string>{"fifo"});
+    }
+
+    // A regular file is still replaced whole, by a rename: a new file, not the old one rewritten.
+    const fs::path plain = out.path / "plain.wav";
+    { std::ofstream(plain) << "an older file"; }
+    struct stat before {};
+    ASSERT_EQ(::stat(plain.c_str(), &before), 0);
+    const Outcome r = run(capture(range + quote(plain.string())), out.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(plain.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_TRUE(readFile(plain).substr(44) == referenceSound);
+}
+
+// A data folder of the build's images and a module of its own.
+struct ModuleData {
+    Scratch folder;
+    explicit ModuleData(const std::vector<std::uint8_t> &module)
+    {
+        fs::create_directory(folder.path / "data");
+        for (int n = 1; n <= 28; ++n) {
+            const std::string name = "data" + std::to_string(n) + ".dat";
+            fs::create_symlink(kBuild / "data" / name, folder.path / "data" / name);
+        }
+        std::ofstream(folder.path / "data" / "data29.dat", std::ios::binary)
+            .write(reinterpret_cast<const char *>(module.data()), std::streamsize(module.size()));
+    }
+};
+
+// A demo that no marker ends: once its music has run out (or did not load) an open-ended
+// capture stops with the reason, and leaves nothing; --to and --key still capture it. --data
+// also takes the folder that holds data/.
+TEST(CaptureRun, ADemoThatCannotEndStopsTheCaptureWithTheReason)
+{
+    const ModuleData silent(makeSilentModule()); // 7.68 s of music, no notes
+    const ModuleData garbage(std::vector<std::uint8_t>(6000, 0x5A));
+    Scratch out;
+    struct Case {
+        const char *what;
+        const ModuleData &data;
+        std::string args;
+        const char *message; // null: succeeds
+        double seconds;      // the length of the sound written
+    };
+    const std::vector<Case> cases = {
+        // The music starts at 7 s and ends 7.68 s later.
+        {"music that strikes nothing", silent, "", "the soundtrack ended at 0:14.7 without ending scene 1", 0.0},
+        {"music that did not load", garbage, "", "the soundtrack did not load, so scene 1 never ends", 0.0},
+        {"a range of it", silent, "--from 14 --to 20 ", nullptr, 6.0},
+        {"a key ending it", garbage, "--key 12 ", nullptr, 12.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = out.path / "out.wav";
+        const Outcome r = run(quote(kProgram) + " --data " + quote(c.data.folder.path.string()) + " " + c.args +
+                                  quote(file.string()),
+                              out.path);
+        if (c.message) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(out.entries(), std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_NEAR(double(wavSamples(file).size() / 2) / 44100.0, c.seconds, 0.2);
+            fs::remove(file);
+        }
+    }
+}
+
+// What captures killed with SIGKILL left behind (scratch files beside the output, a scratch
+// folder in the temporary folder) is removed by the next capture, once their process is gone;
+// a live capture's files, and names that only look alike, stay.
+TEST(CaptureRun, LeftoversOfKilledCapturesAreRemoved)
+{
+    Scratch out, temp, elsewhere;
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone), live = std::to_string(::getpid());
+    auto touch = [](const fs::path &path) { std::ofstream(path) << "x"; };
+    touch(out.path / (".a.wav.capture-" + dead + ".part"));
+    touch(out.path / (".b.mp4.capture-" + dead + ".video"));
+    touch(out.path / (".b.mp4.capture-" + dead + ".log"));
+    fs::create_directory(out.path / (".frames.capture-" + dead + ".part"));
+    touch(out.path / (".frames.capture-" + dead + ".part") / "frame_000000.png");
+    touch(out.path / (".c.wav.capture-" + live + ".part"));
+    touch(out.path / ("notes.capture-" + dead + ".part"));
+    touch(out.path / (".d.capture-" + dead + ".txt"));
+    const fs::path leftover = temp.path / ("tarvinox-capture-" + dead + "-Ab12Cd");
+    fs::create_directory(leftover);
+    touch(elsewhere.path / "kept");
+    fs::create_directory_symlink(elsewhere.path, leftover / "data"); // removed, its target not
+    fs::create_directory(temp.path / ("tarvinox-capture-" + live + "-Ab12Cd"));
+
+    const Outcome r = run("TMPDIR=" + quote(temp.path.string()) + " " + capture("--to 7.2 out.wav"), out.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> entries = out.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{".c.wav.capture-" + live + ".part", ".d.capture-" + dead + ".txt",
+                                                 "notes.capture-" + dead + ".part", "out.wav"}));
+    EXPECT_EQ(temp.entries(), std::vector<std::string>{"tarvinox-capture-" + live + "-Ab12Cd"});
+    EXPECT_TRUE(fs::exists(elsewhere.path / "kept"));
+}
+
+// An interrupt while the frames of the loading hold are written (here slow: PNG at scale 8)
+// stops the writing at once: no more than the frame in hand is written after it.
+TEST(CaptureRun, AnInterruptStopsTheLoadingFramesAtOnce)
+{
+    Scratch out;
+    const std::string command = capture("--scale 8 frames/");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(out.path.c_str()) != 0)
+            ::_exit(127);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 2);
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    auto frames = [&] {
+        std::size_t count = 0;
+        std::error_code error;
+        for (const auto &entry : fs::directory_iterator(out.path, error))
+            if (entry.is_directory(error))
+                for (const auto &frame : fs::directory_iterator(entry.path(), error)) {
+                    (void)frame;
+                    ++count;
+                }
+        return count;
+    };
+    // Wait for the hold's first frames, then interrupt.
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 6000 && frames() < 3; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        ::usleep(10000);
+    }
+    ASSERT_FALSE(ended) << "the capture ended before its third frame";
+    const std::size_t atInterrupt = frames();
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    std::size_t most = atInterrupt;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        most = std::max(most, frames());
+        ::usleep(2000);
+    }
+    EXPECT_LE(most, atInterrupt + 2);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(out.entries(), std::vector<std::string>{});
 }
 
 TEST(CaptureRun, HelpExplainsTheOptions)

@@ -1,8 +1,15 @@
-// The capture's command line, its timeline of held pictures and laid sound, and the upscale.
+// The capture's command line, its timeline of held pictures and laid sound, the upscale and
+// the WAV writer streaming into a FIFO.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "options.h"
@@ -210,6 +217,55 @@ TEST(CaptureUpscale, CopiesEachPixelIntoASquare)
                 ASSERT_EQ(out[std::size_t(y * width + x)], frame[std::size_t(y / scale * kFrameWidth + x / scale)])
                     << scale << " at " << x << "," << y;
     }
+}
+
+// Into a FIFO the header gives no sizes and the sound follows as written; the sound held back
+// can still be cut, the sound already streamed cannot.
+TEST(CaptureWav, StreamsIntoAFifoAndCutsOnlyWhatItHeldBack)
+{
+    char folder[] = "/tmp/capture-wav-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        if (std::FILE *in = std::fopen(fifo.c_str(), "rb")) {
+            char buffer[4096];
+            std::size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+                received.append(buffer, n);
+            std::fclose(in);
+        }
+    });
+    const std::size_t total = 3 * WavWriter::kHeldBack;
+    std::vector<std::int16_t> ramp(total * 2);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = std::int16_t(i);
+    bool refused = false;
+    {
+        WavWriter wav(fifo);
+        EXPECT_TRUE(wav.streamed());
+        wav.write(ramp.data(), total);
+        wav.truncate(total - 10); // held back: cut
+        try {
+            wav.truncate(total - WavWriter::kHeldBack - 10); // streamed already
+        } catch (const WriteError &) {
+            refused = true;
+        }
+        wav.write(nullptr, 2); // silence after the cut
+        wav.close();
+    }
+    reader.join();
+    std::remove(fifo.c_str());
+    ::rmdir(folder);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(received.size(), 44 + (total - 10 + 2) * 4);
+    EXPECT_EQ(received.substr(0, 4), "RIFF");
+    EXPECT_EQ(received.substr(4, 4), std::string(4, '\xFF'));
+    EXPECT_EQ(received.substr(40, 4), std::string(4, '\xFF'));
+    std::vector<std::int16_t> expected(ramp.begin(), ramp.end() - 20);
+    expected.insert(expected.end(), 4, 0);
+    EXPECT_EQ(std::memcmp(received.data() + 44, expected.data(), expected.size() * 2), 0);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -279,6 +281,77 @@ TEST(DamagedModule, TheDemoRunsWithoutMarkersAndSceneOneWaitsForTheKey)
             EXPECT_GT(countPrefix(run.events, "sync 1"), 0);
             EXPECT_GT(std::count(run.sceneOfFrame.begin(), run.sceneOfFrame.end(), 2), 0);
         } else {
+            EXPECT_EQ(countPrefix(run.events, "sync"), 0);
+            EXPECT_EQ(run.presents, kPresents);
+            EXPECT_EQ(run.sceneOfFrame, std::vector<int>(std::size_t(kPresents - 1), 1));
+        }
+    }
+}
+
+// Files that cannot be read as they are: a module that cannot be read is ignored like a broken
+// one (scene 1 waits for the key), an image that cannot be read is an unloadable image. The
+// module is read up to 64 MiB: a file over that, or a device that never ends, is no module.
+TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
+{
+    namespace fs = std::filesystem;
+    constexpr std::uintmax_t kCap = std::uintmax_t(64) << 20;
+    // The marker module padded with zeros to a size: the player reads past a module's end.
+    auto padded = [](std::uintmax_t size) {
+        return [size](DataFolder &folder) {
+            folder.write(29, makeMarkerModule());
+            fs::resize_file(folder.file(29), size);
+        };
+    };
+    struct Case {
+        const char *name;
+        std::function<void(DataFolder &)> damage;
+        int exitCode;
+        bool markers;
+    };
+    const Case cases[] = {
+        {"module padded well below the size cap (control)", padded(std::uintmax_t(1) << 20), 0, true},
+        {"module over the size cap", padded(kCap + 1), 0, false},
+        {"module is a folder",
+         [](DataFolder &folder) {
+             folder.remove(29);
+             fs::create_directory(folder.file(29));
+         },
+         0, false},
+        {"module is a device that never ends",
+         [](DataFolder &folder) {
+             folder.remove(29);
+             fs::create_symlink("/dev/zero", folder.file(29));
+         },
+         0, false},
+        {"image 5 is a folder",
+         [](DataFolder &folder) {
+             folder.remove(5);
+             fs::create_directory(folder.file(5));
+         },
+         1, false},
+    };
+    constexpr std::int64_t kPresents = 1 + 5 * 60; // the first marker would come at 1.92 s
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        folder.write(29, makeMarkerModule());
+        c.damage(folder);
+        offline::Options options;
+        options.keyAfterPresents = kPresents;
+        testing::internal::CaptureStderr();
+        const RunResult run = runOffline(options);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(unbalancedObjects(run.events), std::vector<std::string>{});
+        if (c.exitCode != 0) {
+            EXPECT_EQ(stderrText, "could not load image\n");
+            EXPECT_EQ(countPrefix(run.events, "surface.load"), 4);
+            EXPECT_EQ(countPrefix(run.events, "BASSMOD_Init"), 0);
+        } else if (c.markers) {
+            EXPECT_GT(countPrefix(run.events, "sync 1"), 0);
+        } else {
+            EXPECT_EQ(stderrText, "");
+            EXPECT_EQ(countPrefix(run.events, "BASSMOD_MusicPlay"), 1);
             EXPECT_EQ(countPrefix(run.events, "sync"), 0);
             EXPECT_EQ(run.presents, kPresents);
             EXPECT_EQ(run.sceneOfFrame, std::vector<int>(std::size_t(kPresents - 1), 1));

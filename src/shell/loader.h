@@ -7,5 +7,5 @@ class Surface;
 
 // Reads as many rows as the surface is high, each as many pixels as it is wide; the file's
 // header is never read. Throws ptc::DynamicError("could not load image") when the file cannot
-// be opened. Pixels that a short file does not reach stay black.
+// be opened or read (a folder, an I/O error). Pixels that a short file does not reach stay black.
 void loadImage(ptc::Surface &surface, const char *fileName);

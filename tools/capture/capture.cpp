@@ -1,23 +1,19 @@
 // The capture run: checks, a scratch working folder, the offline session, the writers, and
-// the output moved into place only once it is complete.
+// the output moved into place only once it is complete (or streamed into a FIFO or device).
 #include "capture.h"
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#include <libopenmpt/libopenmpt.hpp>
 
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
@@ -34,6 +30,11 @@ namespace {
 constexpr int kDataFiles = 29;
 constexpr double kLoadingHold = 7.0;  // seconds of image 1 before the music starts
 constexpr int kFadeOutFrames = 30;    // frames after the music's last marker
+// Once the music has run out, the demo can only end on a marker that already came: within
+// the longest transition (30 frames) and a frame. A demo still in a scene this long after,
+// in both seconds and frames, waits for a key that no open-ended capture gives it.
+constexpr double kStuckSeconds = 3.0;
+constexpr std::int64_t kStuckPresents = 64;
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -86,6 +87,18 @@ private:
     std::vector<fs::path> paths_;
 };
 
+// A new folder "tarvinox-capture-PID-XXXXXX" in the temporary folder; the process id in its
+// name lets a later capture tell a leftover of a killed one.
+fs::path makeTemporaryFolder()
+{
+    std::error_code error;
+    const fs::path temp = fs::temp_directory_path(error);
+    std::string pattern = (temp / ("tarvinox-capture-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (error || ::mkdtemp(pattern.data()) == nullptr)
+        throw Failure("cannot make a scratch folder under " + temp.string());
+    return pattern;
+}
+
 // Runs the demo with `data` as its data folder: a scratch working folder holding a link
 // named data, entered for the run and removed after it.
 class ScratchFolder {
@@ -94,10 +107,7 @@ public:
     {
         std::error_code error;
         previous_ = fs::current_path(error);
-        std::string pattern = (fs::temp_directory_path(error) / "tarvinox-capture-XXXXXX").string();
-        if (error || ::mkdtemp(pattern.data()) == nullptr)
-            throw Failure("cannot make a scratch folder under " + fs::temp_directory_path(error).string());
-        path_ = pattern;
+        path_ = makeTemporaryFolder();
         fs::create_directory_symlink(data, path_ / "data", error);
         if (error || ::chdir(path_.c_str()) != 0) {
             fs::remove_all(path_, error);
@@ -117,33 +127,81 @@ private:
     fs::path path_;
 };
 
-fs::path checkDataFolder(const std::string &dir)
+// The process id a capture's scratch name carries, or empty. Beside an output (temporary:
+// false): ".NAME.capture-PID.part", ".video", ".wav" or ".log"; in the temporary folder:
+// "tarvinox-capture-PID-XXXXXX".
+std::string scratchOwner(const std::string &name, bool temporary)
 {
-    std::error_code error;
-    const fs::path path = fs::absolute(dir, error);
-    if (error || !fs::is_directory(path, error))
-        throw Failure("no data folder at '" + dir +
-                      "': run where data/ holds data1.dat ... data29.dat, or give --data DIR");
-    for (int n = 1; n <= kDataFiles; ++n) {
-        const fs::path file = path / ("data" + std::to_string(n) + ".dat");
-        if (!fs::is_regular_file(file, error))
-            throw Failure("the data folder '" + dir + "' has no data" + std::to_string(n) + ".dat");
+    std::string digits;
+    if (temporary) {
+        const std::string head = "tarvinox-capture-";
+        const auto dash = name.find('-', head.size());
+        if (name.rfind(head, 0) != 0 || dash == std::string::npos)
+            return {};
+        digits = name.substr(head.size(), dash - head.size());
+    } else {
+        const std::string mark = ".capture-";
+        const auto at = name.rfind(mark);
+        if (name.empty() || name[0] != '.' || at == std::string::npos || at == 0)
+            return {};
+        const auto dot = name.find('.', at + mark.size());
+        if (dot == std::string::npos)
+            return {};
+        const std::string ending = name.substr(dot + 1);
+        if (ending != "part" && ending != "video" && ending != "wav" && ending != "log")
+            return {};
+        digits = name.substr(at + mark.size(), dot - at - mark.size());
     }
-    return path;
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    return digits;
 }
 
-// The soundtrack's length in seconds, or 0 when it cannot be told.
-double songSeconds(const fs::path &module)
+// Removes the scratch files and folders that captures killed before they could clean up
+// left in `folder`: only this user's, and only those whose process is gone (one that
+// cannot be signalled, another user's, counts as alive).
+void removeLeftovers(const fs::path &folder, bool temporary)
 {
-    try {
-        std::ifstream in(module, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ostringstream quiet;
-        openmpt::module song(bytes, quiet);
-        return song.get_duration_seconds();
-    } catch (const std::exception &) {
-        return 0.0;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error)
+        return;
+    for (const fs::directory_entry &entry : it) {
+        const std::string name = entry.path().filename().string();
+        const std::string owner = scratchOwner(name, temporary);
+        if (owner.empty())
+            continue;
+        const pid_t pid = pid_t(std::stol(owner));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || info.st_uid != ::geteuid())
+            continue;
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
     }
+}
+
+// The folder holding data1.dat ... data29.dat: `dir` itself, or its data/ folder when `dir`
+// holds a data/ folder instead of the files.
+fs::path findDataFolder(const std::string &dir)
+{
+    std::error_code error;
+    fs::path path = fs::absolute(dir, error);
+    if (error || !fs::is_directory(path, error))
+        throw Failure("no data folder at '" + dir +
+                      "': give --data the folder holding data1.dat ... data29.dat, or the one holding data/");
+    if (!fs::exists(path / "data1.dat", error) && fs::is_directory(path / "data", error))
+        path /= "data";
+    for (int n = 1; n <= kDataFiles; ++n) {
+        const std::string name = "data" + std::to_string(n) + ".dat";
+        const fs::path file = path / name;
+        if (!fs::exists(file, error))
+            throw Failure("the data folder '" + path.string() + "' has no " + name);
+        if (!fs::is_regular_file(file, error))
+            throw Failure("'" + file.string() + "' is not a regular file");
+    }
+    return path;
 }
 
 std::string clockText(double seconds)
@@ -165,7 +223,12 @@ public:
     {
     }
 
-    void setTotal(double seconds) { total_ = seconds; }
+    // known: the total is exact, not an estimate from the song's length.
+    void setTotal(double seconds, bool known)
+    {
+        total_ = seconds;
+        known_ = known;
+    }
 
     void update(std::int64_t frame, int scene, int fps, bool force = false)
     {
@@ -229,26 +292,71 @@ public:
     void frame(const std::uint32_t *) override {}
 };
 
-// The output's paths: the final one and the scratch names beside it, in the same folder so
-// the final rename stays on one file system.
+// What an existing path that is neither a regular file nor a folder is, for messages; empty
+// for a regular file, a folder or nothing at all.
+std::string specialKind(const fs::path &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    if (S_ISCHR(info.st_mode))
+        return "a character device";
+    if (S_ISBLK(info.st_mode))
+        return "a block device";
+    if (S_ISFIFO(info.st_mode))
+        return "a FIFO";
+    if (S_ISSOCK(info.st_mode))
+        return "a socket";
+    return {};
+}
+
+// The output's paths. A file or folder is written under a scratch name beside the final one,
+// in the same folder so that the final rename stays on one file system, and replaces what
+// was there only once it is complete. A FIFO, a device or standard output is never replaced:
+// WAV and MKV are streamed into it, and MKV's scratch files go to a temporary folder.
 struct OutputPaths {
     fs::path final;
-    fs::path part;   // the output while it is written: a file, or the PNG folder
-    fs::path video;  // the video stream alone (MP4, MKV)
-    fs::path wav;    // the sound (MP4, MKV: scratch; PNG: inside the folder; WAV: the part)
-    fs::path log;    // ffmpeg's messages
+    bool stream = false;  // written into directly, not renamed into place
+    std::string written;  // where the output is written: the part, or the stream ("-": standard output)
+    fs::path part;        // the output while it is written: a file, or the PNG folder
+    fs::path video;       // the video stream alone (MP4, MKV)
+    fs::path wav;         // the sound (MP4, MKV: scratch; PNG: inside the folder; WAV: the output)
+    fs::path log;         // ffmpeg's messages
+    fs::path scratch;     // a streamed MKV's temporary folder, made by makeScratch()
 };
 
 OutputPaths planOutput(const Settings &s)
 {
-    std::error_code error;
-    std::string text = s.output;
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
+    const bool streamable = s.kind == OutputKind::Wav || s.kind == OutputKind::Mkv;
     OutputPaths p;
-    p.final = fs::absolute(text, error);
-    if (error || p.final.filename().empty())
-        throw Failure("cannot write '" + s.output + "'");
+    std::error_code error;
+    if (s.output == "-") {
+        if (!streamable)
+            throw Failure("only .wav and .mkv can be written to standard output");
+        if (::isatty(1))
+            throw Failure("standard output is a terminal: redirect it, or name an output file");
+        p.stream = true;
+        p.written = "-";
+    } else {
+        std::string text = s.output;
+        while (text.size() > 1 && text.back() == '/')
+            text.pop_back();
+        p.final = fs::absolute(text, error);
+        if (error || p.final.filename().empty())
+            throw Failure("cannot write '" + s.output + "'");
+        const std::string special = specialKind(p.final);
+        if (special == "a socket" || (!special.empty() && !streamable))
+            throw Failure("cannot write '" + s.output + "': it is " + special +
+                          (special == "a socket" ? "" : ", and only .wav and .mkv can be streamed into one"));
+        p.stream = !special.empty();
+        p.written = p.final.string();
+    }
+    if (p.stream) {
+        if (s.kind == OutputKind::Wav)
+            p.wav = p.written;
+        return p;
+    }
+
     const fs::path folder = p.final.parent_path();
     if (!fs::is_directory(folder, error))
         throw Failure("cannot write '" + s.output + "': no folder " + folder.string());
@@ -262,6 +370,7 @@ OutputPaths planOutput(const Settings &s)
     }
     const std::string stem = "." + p.final.filename().string() + ".capture-" + std::to_string(::getpid());
     p.part = folder / (stem + ".part");
+    p.written = p.part.string();
     p.video = folder / (stem + ".video");
     p.wav = s.kind == OutputKind::Png ? p.part / "soundtrack.wav"
             : s.kind == OutputKind::Wav ? p.part
@@ -270,6 +379,31 @@ OutputPaths planOutput(const Settings &s)
     return p;
 }
 
+// A streamed MKV's scratch files, in a temporary folder: the output's own folder may be /dev.
+void makeScratch(OutputPaths &p)
+{
+    p.scratch = makeTemporaryFolder();
+    p.video = p.scratch / "video.mkv";
+    p.wav = p.scratch / "sound.wav";
+    p.log = p.scratch / "ffmpeg.log";
+}
+
+// Stops the frames at an interrupt: the frames held through the loading come in one batch,
+// which would otherwise keep the run busy for seconds.
+class InterruptibleFrames final : public FrameSink {
+public:
+    explicit InterruptibleFrames(FrameSink &next) : next_(next) {}
+    void frame(const std::uint32_t *pixels) override
+    {
+        if (interrupted)
+            throw Failure("interrupted; nothing written");
+        next_.frame(pixels);
+    }
+
+private:
+    FrameSink &next_;
+};
+
 std::int64_t frameAt(double seconds, int fps) { return std::llround(seconds * fps); }
 
 } // namespace
@@ -277,47 +411,57 @@ std::int64_t frameAt(double seconds, int fps) { return std::llround(seconds * fp
 int runCapture(const Settings &s)
 {
     Cleanup cleanup; // declared first: removes the scratch outputs after everything else is closed
+    bool streamed = false;
     try {
         const SignalScope signals;
-        const fs::path data = checkDataFolder(s.dataDir);
+        const fs::path data = findDataFolder(s.dataDir);
         const bool usesFfmpeg = s.kind == OutputKind::Mp4 || s.kind == OutputKind::Mkv;
         if (usesFfmpeg && findOnPath("ffmpeg").empty())
             throw Failure("the ffmpeg program is not on PATH: install it for .mp4 and .mkv "
                           "(PNG frames and .wav need none)");
-        const OutputPaths out = planOutput(s);
+        OutputPaths out = planOutput(s);
+        streamed = out.stream;
         const std::int64_t firstFrame = frameAt(s.from, s.fps);
         const std::int64_t endFrame = s.to >= 0.0 ? frameAt(s.to, s.fps) : -1;
         if (endFrame >= 0 && endFrame <= firstFrame)
             throw Failure("the range from --from to --to holds no whole frame");
 
-        cleanup.add(out.part);
-        cleanup.add(out.video);
-        cleanup.add(out.wav);
-        cleanup.add(out.log);
         std::error_code error;
+        removeLeftovers(fs::temp_directory_path(error), true);
+        if (!out.stream)
+            removeLeftovers(out.final.parent_path(), false);
+        if (out.stream && usesFfmpeg) {
+            makeScratch(out);
+            cleanup.add(out.scratch);
+        } else if (!out.stream) {
+            cleanup.add(out.part);
+            cleanup.add(out.video);
+            cleanup.add(out.wav);
+            cleanup.add(out.log);
+        }
         if (s.kind == OutputKind::Png && !fs::create_directory(out.part, error))
             throw Failure("cannot write '" + s.output + "': cannot make the folder " + out.part.string());
 
-        const double song = songSeconds(data / "data29.dat");
         const double fadeOut = double(kFadeOutFrames) / s.fps;
-        Progress progress(s.progress || ::isatty(2), endFrame >= 0 ? double(endFrame) / s.fps
-                                                                   : kLoadingHold + song + fadeOut,
-                          endFrame >= 0 || song <= 0.0);
+        // Open-ended, the total is told once the song's length is (when the music starts).
+        Progress progress(s.progress || ::isatty(2),
+                          endFrame >= 0 ? double(endFrame) / s.fps : kLoadingHold + fadeOut, true);
 
         WavWriter wav(out.wav.string());
         NullFrameSink noFrames;
         std::unique_ptr<PngFolderWriter> pngs;
         std::unique_ptr<FfmpegVideoWriter> video;
-        FrameSink *frames = &noFrames;
+        FrameSink *sink = &noFrames;
         if (s.kind == OutputKind::Png) {
             pngs = std::make_unique<PngFolderWriter>(out.part.string(), s.scale);
-            frames = pngs.get();
+            sink = pngs.get();
         } else if (usesFfmpeg) {
             video = std::make_unique<FfmpegVideoWriter>(out.video.string(), s.kind == OutputKind::Mkv, s.fps,
                                                         s.scale, out.log.string());
-            frames = video.get();
+            sink = video.get();
         }
-        Timeline timeline(s.fps, firstFrame, endFrame, *frames, wav);
+        InterruptibleFrames frames(*sink);
+        Timeline timeline(s.fps, firstFrame, endFrame, frames, wav);
 
         // The run itself. A failure inside the demo's callbacks is kept and ends the run
         // through a key press, so the demo unwinds in its own way.
@@ -326,7 +470,27 @@ int runCapture(const Settings &s)
         int scene = 0;
         offline::Session *session = nullptr;
         auto tickNow = [&] { return std::llround(session->now() * s.fps); };
+        // An open-ended capture of a demo that waits for a key after its music has run out
+        // would run for ever: it stops with the reason.
+        const bool openEnded = endFrame < 0 && s.keyAt < 0.0;
+        std::int64_t presentsAtMusicEnd = -1;
+        auto checkStuck = [&] {
+            const offline::MusicProgress music = session->music();
+            if (!openEnded || failure || music.endedAt < 0.0)
+                return;
+            if (presentsAtMusicEnd < 0)
+                presentsAtMusicEnd = session->presents();
+            const int now = currentSceneNumber();
+            if (session->now() < music.endedAt + kStuckSeconds ||
+                session->presents() < presentsAtMusicEnd + kStuckPresents || now < 1 || now > 9)
+                return;
+            failure = (music.loaded ? "the soundtrack ended at " + clockText(music.endedAt) + " without ending scene " +
+                                          std::to_string(now)
+                                    : std::string("the soundtrack did not load, so scene 1 never ends")) +
+                      " (give --to or --key to capture up to a time)";
+        };
         auto afterCallback = [&] {
+            checkStuck();
             if (interrupted || failure || timeline.pastEnd() || (s.keyAt >= 0.0 && session->now() >= s.keyAt))
                 session->pressKey();
         };
@@ -351,8 +515,10 @@ int runCapture(const Settings &s)
             afterCallback();
         };
         options.onAudio = [&](const std::int16_t *samples, std::size_t count) {
-            if (!musicKnown && song > 0.0 && endFrame < 0) {
-                progress.setTotal(session->now() - options.framePeriod + song + fadeOut);
+            if (!musicKnown && endFrame < 0) {
+                const double song = session->music().length;
+                if (song > 0.0)
+                    progress.setTotal(session->now() - options.framePeriod + song + fadeOut, false);
                 musicKnown = true;
             }
             if (!failure && !timeline.pastEnd() && !interrupted) {
@@ -382,7 +548,7 @@ int runCapture(const Settings &s)
         if (status != 0)
             throw Failure("the demo stopped with an error");
         timeline.finish(endTick);
-        progress.setTotal(double(timeline.nextFrame()) / s.fps);
+        progress.setTotal(double(timeline.nextFrame()) / s.fps, true);
         progress.update(timeline.nextFrame(), scene, s.fps, true);
         progress.close();
         if (timeline.framesWritten() == 0)
@@ -391,9 +557,11 @@ int runCapture(const Settings &s)
         wav.close();
         if (video) {
             video->finish();
-            muxWithFfmpeg(out.video.string(), out.wav.string(), out.part.string(), s.kind == OutputKind::Mkv,
+            muxWithFfmpeg(out.video.string(), out.wav.string(), out.written, s.kind == OutputKind::Mkv,
                           out.log.string());
         }
+        if (out.stream)
+            return 0;
         if (s.kind == OutputKind::Png && fs::is_directory(out.final, error))
             fs::remove(out.final, error); // an empty folder, checked above
         fs::rename(out.part, out.final, error);
@@ -401,7 +569,9 @@ int runCapture(const Settings &s)
             throw Failure("cannot write '" + s.output + "': " + error.message());
         return 0;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%starvinox-capture: %s\n", ::isatty(2) ? "\r\x1b[K" : "", e.what());
+        // An interrupt may surface as any failure (a write or an open cut short): it is named as such.
+        const std::string message = !interrupted ? e.what() : streamed ? "interrupted" : "interrupted; nothing written";
+        std::fprintf(stderr, "%starvinox-capture: %s\n", ::isatty(2) ? "\r\x1b[K" : "", message.c_str());
         return interrupted ? 130 : 1;
     }
 }

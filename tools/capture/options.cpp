@@ -165,6 +165,8 @@ it to OUTPUT. What is written follows OUTPUT's ending (or --format):
   NAME.mkv   lossless: FFV1 video with the soundtrack as FLAC (needs ffmpeg)
   NAME.wav   the soundtrack alone, 16-bit stereo at 44100 Hz
   FOLDER/    PNG frames frame_000000.png, ... and soundtrack.wav in a new folder
+WAV and MKV can also be streamed into a FIFO or a device, or to standard output as -
+(with --format); such an output is written into, never replaced.
 
 The video timeline starts when the program starts: image 1 is shown for the seven seconds
 of loading, then the music and the first scene begin. Sound and picture cover the same
@@ -180,13 +182,16 @@ Options:
   --to T             end the capture at T, exclusive (default: the end of the demo); the
                      run stops soon after T
   --key T            press a key at T: the demo ends as if the viewer had pressed one
-  --data DIR         the folder holding data1.dat ... data29.dat (default: ./data)
+  --data DIR         the folder holding data1.dat ... data29.dat, or the folder holding
+                     data/ (default: ./data)
   --progress         draw the progress bar even when standard error is not a terminal
   -h, --help         show this text
 Times T are seconds (12.5) or minutes and seconds (1:02.5).
 
 On an error the program writes one line to standard error, exits with a non-zero status
-and leaves no output behind. The output appears only once it is complete.
+and leaves no output behind. The output appears only once it is complete. A demo whose
+music has run out without ending its scene would wait for a key for ever: without --to or
+--key, the capture then stops with that error.
 
 Examples:
   tarvinox-capture tarvinox.mp4

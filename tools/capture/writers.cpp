@@ -66,14 +66,46 @@ void upscale(const std::uint32_t *pixels, int scale, std::vector<std::uint32_t> 
 
 // ---------------------------------------------------------------- WAV
 
-WavWriter::WavWriter(const std::string &path) : path_(path), silence_(4096 * 2, 0)
+namespace {
+
+// The 44-byte header of a WAV file holding `dataBytes` bytes of sound; unknown: sizes 0xFFFFFFFF.
+std::array<std::uint8_t, 44> wavHeader(std::uint64_t dataBytes, bool unknown)
 {
-    file_ = std::fopen(path.c_str(), "wb");
+    std::array<std::uint8_t, 44> h{};
+    std::memcpy(&h[0], "RIFF", 4);
+    putLe(&h[4], unknown ? 0xFFFFFFFFu : std::uint32_t(36 + dataBytes), 4);
+    std::memcpy(&h[8], "WAVEfmt ", 8);
+    putLe(&h[16], 16, 4);                    // format chunk size
+    putLe(&h[20], 1, 2);                     // PCM
+    putLe(&h[22], 2, 2);                     // channels
+    putLe(&h[24], kSampleRate, 4);
+    putLe(&h[28], kSampleRate * 4, 4);       // bytes per second
+    putLe(&h[32], 4, 2);                     // bytes per frame
+    putLe(&h[34], 16, 2);                    // bits per sample
+    std::memcpy(&h[36], "data", 4);
+    putLe(&h[40], unknown ? 0xFFFFFFFFu : std::uint32_t(dataBytes), 4);
+    return h;
+}
+
+} // namespace
+
+WavWriter::WavWriter(const std::string &path) : path_(path == "-" ? "standard output" : path), silence_(4096 * 2, 0)
+{
+    if (path == "-") {
+        const int fd = ::dup(STDOUT_FILENO);
+        file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!file_ && fd >= 0)
+            ::close(fd);
+    } else {
+        file_ = std::fopen(path.c_str(), "wb");
+    }
     if (!file_)
-        throw WriteError(systemError("cannot write '" + path + "'"));
-    const std::array<std::uint8_t, 44> header{};
+        throw WriteError(systemError("cannot write '" + path_ + "'"));
+    struct stat info {};
+    stream_ = path == "-" || ::fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode);
+    const std::array<std::uint8_t, 44> header = wavHeader(0, stream_);
     if (std::fwrite(header.data(), 1, header.size(), file_) != header.size())
-        throw WriteError(systemError("cannot write '" + path + "'"));
+        throw WriteError(systemError("cannot write '" + path_ + "'"));
 }
 
 WavWriter::~WavWriter()
@@ -82,16 +114,32 @@ WavWriter::~WavWriter()
         std::fclose(file_);
 }
 
+void WavWriter::put(const std::int16_t *samples, std::size_t frames)
+{
+    // The data is little-endian 16-bit, as the samples are in memory on this machine.
+    if (frames > 0 && std::fwrite(samples, 4, frames, file_) != frames)
+        throw WriteError(systemError("cannot write '" + path_ + "'"));
+}
+
 void WavWriter::write(const std::int16_t *samples, std::size_t frames)
 {
     while (frames > 0) {
         const std::size_t n = samples ? frames : std::min<std::size_t>(frames, silence_.size() / 2);
         const std::int16_t *from = samples ? samples : silence_.data();
-        // The data is little-endian 16-bit, as the samples are in memory on this machine.
-        if (std::fwrite(from, 4, n, file_) != n)
-            throw WriteError(systemError("cannot write '" + path_ + "'"));
+        if (stream_) {
+            held_.insert(held_.end(), from, from + n * 2);
+            if (held_.size() / 2 >= 2 * kHeldBack) {
+                const std::size_t out = held_.size() / 2 - kHeldBack;
+                put(held_.data(), out);
+                held_.erase(held_.begin(), held_.begin() + std::ptrdiff_t(out * 2));
+            }
+        } else {
+            put(from, n);
+        }
         frames_ += n;
         frames -= n;
+        if (samples)
+            samples += n * 2;
     }
 }
 
@@ -99,6 +147,14 @@ void WavWriter::truncate(std::uint64_t frames)
 {
     if (frames >= frames_)
         return;
+    if (stream_) {
+        const std::uint64_t drop = frames_ - frames;
+        if (drop > held_.size() / 2)
+            throw WriteError("cannot cut the sound already streamed into " + path_);
+        held_.resize(held_.size() - std::size_t(drop) * 2);
+        frames_ = frames;
+        return;
+    }
     frames_ = frames;
     if (std::fflush(file_) != 0 || ::ftruncate(fileno(file_), off_t(44 + frames * 4)) != 0 ||
         std::fseek(file_, 0, SEEK_END) != 0)
@@ -109,23 +165,18 @@ void WavWriter::close()
 {
     if (!file_)
         return;
-    const std::uint64_t dataBytes = frames_ * 4;
-    if (dataBytes > 0xFFFFFFFFull - 36)
-        throw WriteError("the sound is too long for a WAV file");
-    std::array<std::uint8_t, 44> h{};
-    std::memcpy(&h[0], "RIFF", 4);
-    putLe(&h[4], std::uint32_t(36 + dataBytes), 4);
-    std::memcpy(&h[8], "WAVEfmt ", 8);
-    putLe(&h[16], 16, 4);                    // format chunk size
-    putLe(&h[20], 1, 2);                     // PCM
-    putLe(&h[22], 2, 2);                     // channels
-    putLe(&h[24], kSampleRate, 4);
-    putLe(&h[28], kSampleRate * 4, 4);       // bytes per second
-    putLe(&h[32], 4, 2);                     // bytes per frame
-    putLe(&h[34], 16, 2);                    // bits per sample
-    std::memcpy(&h[36], "data", 4);
-    putLe(&h[40], std::uint32_t(dataBytes), 4);
-    const bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file_) == h.size();
+    bool ok = true;
+    if (stream_) {
+        // The header said "unknown" from the start: only the held sound is left to write.
+        ok = std::fwrite(held_.data(), 4, held_.size() / 2, file_) == held_.size() / 2;
+        held_.clear();
+    } else {
+        const std::uint64_t dataBytes = frames_ * 4;
+        if (dataBytes > 0xFFFFFFFFull - 36)
+            throw WriteError("the sound is too long for a WAV file");
+        const std::array<std::uint8_t, 44> h = wavHeader(dataBytes, false);
+        ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file_) == h.size();
+    }
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!ok || !closed)
@@ -181,7 +232,8 @@ std::string findOnPath(const std::string &program)
     return {};
 }
 
-Process::Process(const std::vector<std::string> &argv, const std::string &logPath, bool feed) : logPath_(logPath)
+Process::Process(const std::vector<std::string> &argv, const std::string &logPath, bool feed, bool passOutput)
+    : logPath_(logPath)
 {
     const std::string program = findOnPath(argv.at(0));
     if (program.empty())
@@ -197,7 +249,8 @@ Process::Process(const std::vector<std::string> &argv, const std::string &logPat
     } else {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!passOutput)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     std::vector<char *> args;
@@ -327,8 +380,9 @@ void muxWithFfmpeg(const std::string &video, const std::string &wav, const std::
         args.insert(args.end(), {"-c:a", "flac", "-f", "matroska"});
     else
         args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
-    args.push_back(path);
-    Process process(args, logPath, false);
+    const bool toStandardOutput = path == "-";
+    args.push_back(toStandardOutput ? "pipe:1" : path);
+    Process process(args, logPath, false, toStandardOutput);
     process.finish("ffmpeg");
 }
 

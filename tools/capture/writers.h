@@ -19,20 +19,29 @@ struct WriteError : std::runtime_error {
 // Nearest-neighbour upscale of a 320x240 frame by a whole number into `out` (resized).
 void upscale(const std::uint32_t *pixels, int scale, std::vector<std::uint32_t> &out);
 
-// A 16-bit stereo 44100 Hz WAV file; the header's sizes are filled in by close().
+// A 16-bit stereo 44100 Hz WAV file; the header's sizes are filled in by close(). Into a FIFO,
+// a device or standard output (path "-") the sound is streamed instead: the header's sizes say
+// "unknown" (0xFFFFFFFF, as streaming tools write them), and the last kHeldBack sample pairs are
+// held back until close(), so that truncate() can still drop them.
 class WavWriter final : public AudioSink {
 public:
+    static constexpr std::size_t kHeldBack = 4096;
     explicit WavWriter(const std::string &path); // throws WriteError
     ~WavWriter() override;
     void write(const std::int16_t *samples, std::size_t frames) override;
-    void truncate(std::uint64_t frames) override;
+    void truncate(std::uint64_t frames) override; // throws WriteError when a stream has passed the cut
     void close(); // throws WriteError
     std::uint64_t frames() const { return frames_; }
+    bool streamed() const { return stream_; }
 
 private:
+    void put(const std::int16_t *samples, std::size_t frames);
+
     std::string path_;
     std::FILE *file_ = nullptr;
-    std::uint64_t frames_ = 0;
+    bool stream_ = false;
+    std::uint64_t frames_ = 0;             // sample pairs written, the held ones included
+    std::vector<std::int16_t> held_;       // a stream's last sample pairs, not yet written
     std::vector<std::int16_t> silence_;
 };
 
@@ -53,8 +62,10 @@ private:
 // A child process whose standard error goes to a log file.
 class Process {
 public:
-    // Starts argv[0] (searched on PATH); with `feed` set, its standard input is a pipe.
-    Process(const std::vector<std::string> &argv, const std::string &logPath, bool feed); // throws WriteError
+    // Starts argv[0] (searched on PATH); with `feed` set, its standard input is a pipe; with
+    // `passOutput` set, it writes to this program's standard output (else to /dev/null).
+    Process(const std::vector<std::string> &argv, const std::string &logPath, bool feed,
+            bool passOutput = false); // throws WriteError
     ~Process();                 // kills and reaps a child still running
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
@@ -80,8 +91,8 @@ private:
     Process process_;
 };
 
-// Joins a video file and a WAV file into `path`: the video stream copied, the sound as AAC
-// (MP4) or FLAC (MKV). Throws WriteError.
+// Joins a video file and a WAV file into `path` ("-": standard output): the video stream
+// copied, the sound as AAC (MP4) or FLAC (MKV). Throws WriteError.
 void muxWithFfmpeg(const std::string &video, const std::string &wav, const std::string &path, bool lossless,
                    const std::string &logPath);
 

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -84,6 +83,25 @@ void OfflineOutput::play(std::unique_ptr<openmpt::module> module, const Song *so
         song_ = *song;
     }
     ended_ = !module_;
+    session_->musicProgress.started = true;
+    session_->musicProgress.loaded = song != nullptr;
+    if (song && !session_->options.scriptedMarkers)
+        session_->musicProgress.length = double(song->frames) / rate_;
+    noteProgress(0);
+}
+
+bool OfflineOutput::playedOut(std::int64_t reached) const
+{
+    const bool markersLeft = session_->options.scriptedMarkers
+                                 ? next_ < markers_.size()
+                                 : next_ < song_.strikes.size() || reached < song_.frames;
+    return !markersLeft && (!module_ || ended_);
+}
+
+void OfflineOutput::noteProgress(std::int64_t reached)
+{
+    if (session_->musicProgress.endedAt < 0.0 && playedOut(reached))
+        session_->musicProgress.endedAt = session_->now();
 }
 
 void OfflineOutput::renderTo(std::int64_t frame)
@@ -130,6 +148,7 @@ void OfflineOutput::clockAdvanced()
         }
     }
     renderTo(target);
+    noteProgress(target);
 }
 
 void OfflineOutput::strike(int instrument) { syncs_.fire(instrument, -1, true); }
@@ -188,18 +207,34 @@ void unload(Player &p)
     p.playing = false;
 }
 
+// No real module comes near this size: a larger file, or a device that never ends, is not one.
+constexpr std::size_t kModuleSizeCap = std::size_t(64) << 20;
+
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+
+// The file's bytes from `offset`, at most `length` of them (0: to the end). False when the file
+// cannot be opened or read (a folder, an I/O error), or holds more than kModuleSizeCap bytes.
 bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t> &bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file || std::fseek(file.get(), long(offset), SEEK_SET) != 0)
         return false;
-    file.seekg(offset);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (length != 0 && bytes.size() > length)
-        bytes.resize(length);
-    return true;
+    const std::size_t limit = length != 0 ? std::min<std::size_t>(length, kModuleSizeCap) : kModuleSizeCap;
+    constexpr std::size_t kChunk = std::size_t(1) << 16;
+    bytes.clear();
+    while (bytes.size() < limit) {
+        const std::size_t at = bytes.size();
+        bytes.resize(std::min(limit, at + kChunk));
+        const std::size_t got = std::fread(bytes.data() + at, 1, bytes.size() - at, file.get());
+        bytes.resize(at + got);
+        if (got == 0)
+            break;
+    }
+    // A file that goes on past the cap (where it was to be read to its end) is no module.
+    const bool beyondCap = bytes.size() == kModuleSizeCap && length != bytes.size() && std::fgetc(file.get()) != EOF;
+    return !std::ferror(file.get()) && !beyondCap;
 }
 
 } // namespace
@@ -283,6 +318,8 @@ bool BASSMOD_MusicPlay()
     if (p.offline && (p.loaded || offlineScripted(p))) {
         p.offline->play(std::move(p.module), p.loaded ? &p.song : nullptr);
         p.playing = true;
+    } else if (p.offline) {
+        p.offline->play(nullptr, nullptr); // nothing to play: the music has run out already
     } else if (p.initialised && p.loaded) {
         p.realtime = std::make_unique<RealtimeOutput>(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module),
                                                       p.song, p.syncs);

@@ -85,7 +85,8 @@ class OfflineOutput : public offline::detail::ClockListener {
 public:
     OfflineOutput(std::shared_ptr<offline::detail::SessionState> session, std::int32_t rate, Syncs &syncs);
     ~OfflineOutput() override;
-    // Starts the music now. module may be null (no audio); song null: nothing struck.
+    // Starts the music now. module may be null (no audio); song null: nothing struck (no
+    // module loaded; with neither, the music has run out at once).
     void play(std::unique_ptr<openmpt::module> module, const Song *song);
 
     void clockAdvanced() override;
@@ -93,6 +94,9 @@ public:
 
 private:
     void renderTo(std::int64_t frame);
+    // Nothing more will come of the music once the clock has reached frame `reached`.
+    bool playedOut(std::int64_t reached) const;
+    void noteProgress(std::int64_t reached);
 
     std::shared_ptr<offline::detail::SessionState> session_;
     std::int32_t rate_;

@@ -41,6 +41,18 @@ struct Options {
     bool recordEvents = true;
 };
 
+// How far the music has come, for runs that must know when nothing more will come of it.
+struct MusicProgress {
+    bool started = false; // BASSMOD_MusicPlay was called after a successful BASSMOD_Init
+    bool loaded = false;  // ... with a module that loaded (false: missing, unreadable or broken)
+    // The song's length in seconds, as the player measured it at its load (strikes from the
+    // module, not scripted markers); negative when not known.
+    double length = -1.0;
+    // The clock when the music ran out: every marker fired, the song played to its end and its
+    // sound rendered; for music that did not load, the clock when it was started. Negative before.
+    double endedAt = -1.0;
+};
+
 class Session {
 public:
     explicit Session(Options options);
@@ -53,6 +65,7 @@ public:
     void pressKey();                    // latch a key press now
     // Fires the registered syncs of this instrument at once, as a struck marker would.
     void strike(int instrument);
+    MusicProgress music() const;
     // Calls made on the console, surfaces, timer and player while the session lives, in order.
     // Tests match these names; they are stable:
     //   console.create  console.option <text>  console.open <title>  console.update

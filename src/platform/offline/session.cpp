@@ -87,6 +87,8 @@ void Session::strike(int instrument)
         state_->music->strike(instrument);
 }
 
+MusicProgress Session::music() const { return state_->musicProgress; }
+
 const std::vector<std::string> &Session::events() const { return state_->events; }
 
 const Options &Session::options() const { return state_->options; }

@@ -46,6 +46,7 @@ struct SessionState {
     bool keyLatched = false;
     std::vector<std::string> events;
     ClockListener *music = nullptr;
+    MusicProgress musicProgress; // kept up to date by the music output
 };
 
 // The session that is live now, or null.
