@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "common/config.h"
-
+#include "common/image_table.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
-#include "common/image_table.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
 

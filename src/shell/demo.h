@@ -1,7 +1,7 @@
 // The demo from its entry point to its end: start-up, the scene sequence and the shutdown.
 #pragma once
 
-#include "scenes/scene.h"
+#include <cstdint>
 
 // The music player's syncs: each stores 1 in its flag of the MarkerFlags given as the user
 // word, and does nothing else.
