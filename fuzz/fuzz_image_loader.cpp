@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const ImageSpec image = kImageTable[std::size_t(1 + data[0] % kImageCount)];
+    const ImageInfo image = kImageTable[std::size_t(1 + data[0] % kImageCount)];
     const std::uint8_t *file = data + 1;
     const std::size_t length = size - 1;
 

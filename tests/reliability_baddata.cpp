@@ -30,7 +30,7 @@ std::int64_t countPrefix(const std::vector<std::string> &events, const std::stri
 
 std::string sizeOf(int slot)
 {
-    const ImageSpec s = kImageTable[std::size_t(slot)];
+    const ImageInfo s = kImageTable[std::size_t(slot)];
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
@@ -192,7 +192,7 @@ TEST(DamagedImages, TheDemoRunsAndWhatIsMissingIsBlack)
         SCOPED_TRACE(c.name);
         DataFolder folder;
         for (int slot = 1; slot <= kImageCount; ++slot) {
-            const ImageSpec s = kImageTable[std::size_t(slot)];
+            const ImageInfo s = kImageTable[std::size_t(slot)];
             folder.write(slot, c.damage(patternFile(s.width, s.height), s.width, s.height));
         }
         const RunResult run = runOffline(offline::Options{}, kShortScenes);

@@ -73,11 +73,11 @@ std::vector<Presented> runSequenceOffline(const RunPlan &plan)
         std::vector<std::unique_ptr<ptc::Surface>> surfaces;
         ptc::Palette palette;
         for (int slot = 0; slot <= kImageCount; ++slot) {
-            const ImageSpec &spec = kImageTable[std::size_t(slot)];
-            auto &surface = surfaces.emplace_back(std::make_unique<ptc::Surface>(spec.width, spec.height, format));
+            const ImageInfo &info = kImageTable[std::size_t(slot)];
+            auto &surface = surfaces.emplace_back(std::make_unique<ptc::Surface>(info.width, info.height, format));
             if (slot != kBlankSurface) {
-                const std::vector<Pixel32> pixels = makeTestImage(slot, spec.width, spec.height);
-                surface->load(pixels.data(), spec.width, spec.height, spec.width * 4, format, palette);
+                const std::vector<Pixel32> pixels = makeTestImage(slot, info.width, info.height);
+                surface->load(pixels.data(), info.width, info.height, info.width * 4, format, palette);
             }
             resources.images[std::size_t(slot)] = surface.get();
         }

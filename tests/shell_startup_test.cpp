@@ -40,7 +40,7 @@ std::vector<std::string> lifecycle(const std::vector<std::string> &events)
 
 std::string sizeOf(int slot)
 {
-    const ImageSpec s = kImageTable[std::size_t(slot)];
+    const ImageInfo s = kImageTable[std::size_t(slot)];
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 

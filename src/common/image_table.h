@@ -40,14 +40,14 @@ enum ImageSlot : int {
 
 constexpr int kImageCount = 28;
 
-struct ImageSpec {
+struct ImageInfo {
     int width, height;
     const char *role; // a short caption, as on the asset generator's contact sheet
 };
 
 // kImageTable[slot] for slots 0..28. The sizes are fixed here: the data files' own headers are
 // never consulted.
-constexpr std::array<ImageSpec, kImageCount + 1> kImageTable = {{
+constexpr std::array<ImageInfo, kImageCount + 1> kImageTable = {{
     {256, 256, "blank: scene 6's water texture"},
     {320, 240, "loading screen"},
     {320, 240, "scene 1 background"},

@@ -81,11 +81,11 @@ void playDemo(MarkerFlags &markers)
     LaterSurfaces later;
     for (int slot = 2; slot <= kImageCount; ++slot) {
         if (slot == kPoolFloor) { // the blank surface comes between images 19 and 20
-            const ImageSpec &blank = kImageTable[kBlankSurface];
+            const ImageInfo &blank = kImageTable[kBlankSurface];
             resources.images[kBlankSurface] = &later.create(blank.width, blank.height, format);
         }
-        const ImageSpec &spec = kImageTable[std::size_t(slot)];
-        ptc::Surface &image = later.create(spec.width, spec.height, format);
+        const ImageInfo &info = kImageTable[std::size_t(slot)];
+        ptc::Surface &image = later.create(info.width, info.height, format);
         loadImage(image, imageFileName(slot).c_str());
         resources.images[std::size_t(slot)] = &image;
     }

@@ -47,7 +47,7 @@ SceneHarness::SceneHarness(const std::string &dataDir) : format_(32, 0xFF0000, 0
     ptc::Format source(32, 0xFF0000, 0xFF00, 0xFF, 0);
     ptc::Palette palette;
     for (int slot = 1; slot <= kImageCount; ++slot) {
-        const ImageSpec &size = kImageTable[std::size_t(slot)];
+        const ImageInfo &size = kImageTable[std::size_t(slot)];
         auto surface = std::make_unique<ptc::Surface>(size.width, size.height, format_);
         if (dataDir.empty()) {
             std::vector<Pixel32> pixels = makeTestImage(slot, size.width, size.height);
@@ -57,7 +57,7 @@ SceneHarness::SceneHarness(const std::string &dataDir) : format_(32, 0xFF0000, 0
         }
         images_[std::size_t(slot)] = std::move(surface);
     }
-    const ImageSpec &blank = kImageTable[kBlankSurface];
+    const ImageInfo &blank = kImageTable[kBlankSurface];
     images_[kBlankSurface] = std::make_unique<ptc::Surface>(blank.width, blank.height, format_);
     timer_ = std::make_unique<ptc::Timer>();
     timer_->start();

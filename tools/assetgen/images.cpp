@@ -522,7 +522,7 @@ Canvas darkViolet() {  // 28: dark, soft light from the upper right
 
 }  // namespace
 
-const ImageSpec &imageInfo(int n) {
+const ImageInfo &imageInfo(int n) {
     if (n < 1 || n > kImageCount) throw std::out_of_range("image number outside 1..28");
     return kImageTable[static_cast<std::size_t>(n)];
 }

@@ -10,7 +10,7 @@
 namespace gen {
 
 // Size and caption of image n (1..28): the demo's own image table.
-const ImageSpec &imageInfo(int n);
+const ImageInfo &imageInfo(int n);
 
 // Draws image n (1..28) at its size. The same n always gives the same pixels.
 Canvas makeImage(int n);
