@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "mesh/catalogue.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
@@ -45,7 +44,6 @@ void wholeDemo(benchmark::State &state)
             }
             last = now;
         };
-        resetMeshCatalogue();
         const Clock::time_point start = Clock::now();
         offline::Session session(options);
         if (runDemo() != 0)

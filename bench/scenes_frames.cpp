@@ -34,15 +34,18 @@ void sceneFrame(benchmark::State &state)
     harness.setup(*c.scene);
     SceneContext &ctx = harness.context();
     constexpr float kDt = 1.0f / 60.0f;
-    ctx.readClock = [&c] { return SceneClock{c.t, kDt}; };
     for (auto _ : state) {
+        ctx.clock = SceneClock{c.t, kDt};
         ctx.screen = static_cast<Pixel32 *>(harness.backBuffer().lock());
         c.scene->frame(ctx);
         benchmark::DoNotOptimize(ctx.screen[kScreenPixels / 2]);
         harness.backBuffer().unlock();
-        ctx.screen = nullptr;
-        if (c.scene->endOfFrame)
+        if (c.scene->endOfFrame) {
+            ctx.screen = static_cast<Pixel32 *>(harness.backBuffer().lock());
             c.scene->endOfFrame(ctx);
+            harness.backBuffer().unlock();
+        }
+        ctx.screen = nullptr;
         benchmark::ClobberMemory();
     }
     state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/ptc/ptc.h"
-#include "shell/image_table.h"
+#include "common/image_table.h"
 #include "shell/loader.h"
 
 namespace {
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const ImageSize image = kImageSizes[std::size_t(1 + data[0] % kImageCount)];
+    const ImageInfo image = kImageTable[std::size_t(1 + data[0] % kImageCount)];
     const std::uint8_t *file = data + 1;
     const std::size_t length = size - 1;
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-void ignoreMarker(std::uint32_t, std::uint32_t) {}
+void ignoreMarker(std::uint32_t, std::uint32_t, void *) {}
 
 } // namespace
 

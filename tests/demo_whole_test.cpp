@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/config.h"
-#include "mesh/catalogue.h"
 #include "platform/offline/offline.h"
 #include "scene_harness.h"
 #include "shell/demo.h"
@@ -37,7 +36,6 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
 {
     const fs::path previous = fs::current_path();
     fs::current_path(TARVINOX_BUILD_DIR);
-    resetMeshCatalogue();
 
     const fs::path shots = fs::path(TARVINOX_BUILD_DIR) / "screenshots";
     fs::create_directories(shots);

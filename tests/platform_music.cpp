@@ -131,8 +131,8 @@ void note(int instrument)
     record.seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - record.playedAt).count());
 }
-void onBeat(std::uint32_t, std::uint32_t) { note(36); }
-void onEnd(std::uint32_t, std::uint32_t) { note(1); }
+void onBeat(std::uint32_t, std::uint32_t, void *) { note(36); }
+void onEnd(std::uint32_t, std::uint32_t, void *) { note(1); }
 
 void resetRecord()
 {
@@ -373,12 +373,13 @@ TEST(MusicOffline, LoadsFromMemoryAtAnOffset)
     ASSERT_TRUE(BASSMOD_MusicLoad(true, bytes.data(), 16, std::uint32_t(module.size()), 0));
     BASSMOD_MusicPlay();
     BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, onEnd);
-    // A sync on one note of instrument 1 (the tracker's middle C: 60 from C-0): the three C's.
-    static int middleC = 0;
-    middleC = 0;
-    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0x003C0001u, [](std::uint32_t, std::uint32_t data) {
-        middleC += data == 60 ? 1 : 1000;
-    });
+    // A sync on one note of instrument 1 (the tracker's middle C: 60 from C-0): the three C's,
+    // counted through the user word the sync was set with.
+    int middleC = 0;
+    BASSMOD_MusicSetSync(
+        BASSMOD_SYNC_INSTRUMENT, 0x003C0001u,
+        [](std::uint32_t, std::uint32_t data, void *user) { *static_cast<int *>(user) += data == 60 ? 1 : 1000; },
+        &middleC);
     EXPECT_EQ(BASSMOD_MusicSetSync(2, 0xFFFF0001u, onEnd), 0u); // other sync types are unknown
     ptc::Timer timer;
     timer.start();

@@ -14,7 +14,7 @@
 #include "platform/offline/offline.h"
 #include "reliability_folder.h"
 #include "shell/demo.h"
-#include "shell/image_table.h"
+#include "common/image_table.h"
 #include "shell/sequencer.h"
 #include "xm_writer.h"
 
@@ -32,7 +32,7 @@ std::int64_t countPrefix(const std::vector<std::string> &events, const std::stri
 
 std::string sizeOf(int slot)
 {
-    const ImageSize s = kImageSizes[std::size_t(slot)];
+    const ImageInfo s = kImageTable[std::size_t(slot)];
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
@@ -194,7 +194,7 @@ TEST(DamagedImages, TheDemoRunsAndWhatIsMissingIsBlack)
         SCOPED_TRACE(c.name);
         DataFolder folder;
         for (int slot = 1; slot <= kImageCount; ++slot) {
-            const ImageSize s = kImageSizes[std::size_t(slot)];
+            const ImageInfo s = kImageTable[std::size_t(slot)];
             folder.write(slot, c.damage(patternFile(s.width, s.height), s.width, s.height));
         }
         const RunResult run = runOffline(offline::Options{}, kShortScenes);

@@ -33,11 +33,10 @@ TEST(Scene1, GoldenFrames)
         SceneHarness harness;
         primeWithImage2(harness);
         std::srand(1); // the generator is never seeded by the demo: its state is srand(1)'s
-        harness.beat.store(c.beat ? 1 : 0);
+        harness.markers.beat.store(c.beat ? 1 : 0);
         const auto frame = harness.frame(kScene1, c.t, 0.016f);
         EXPECT_EQ(compareGolden(frame, c.name), "") << c.name;
-        EXPECT_EQ(harness.beat.load(), 0) << c.name;
-        EXPECT_EQ(harness.clockReads, 1) << c.name;
+        EXPECT_EQ(harness.markers.beat.load(), 0) << c.name;
     }
 }
 
@@ -47,7 +46,7 @@ TEST(Scene1, BeatNoiseIsGreyColumnMajorAndAddedAfterTheFade)
     SceneHarness harness;
     primeWithImage2(harness);
     std::srand(1);
-    harness.beat.store(1);
+    harness.markers.beat.store(1);
     const auto frame = harness.frame(kScene1, 18.849556f, 0.016f);
 
     std::srand(1);

@@ -110,17 +110,16 @@ void runGoldens(const Scene &scene, const std::vector<GoldenStep> &steps,
     if (prepare)
         prepare(harness);
     // A beat waiting from before the scene is not cleared by its setup.
-    harness.beat.store(steps.front().beat ? 1 : 0);
+    harness.markers.beat.store(steps.front().beat ? 1 : 0);
     harness.setup(scene);
-    ASSERT_EQ(harness.beat.load(), steps.front().beat ? 1 : 0);
+    ASSERT_EQ(harness.markers.beat.load(), steps.front().beat ? 1 : 0);
     for (const GoldenStep &step : steps) {
-        harness.beat.store(step.beat ? 1 : 0);
+        harness.markers.beat.store(step.beat ? 1 : 0);
         const auto frame = harness.frame(scene, step.t, step.dt);
-        EXPECT_EQ(harness.clockReads, 1) << step.t;
         if (step.golden) {
             EXPECT_EQ(compareGolden(frame, std::string("scenes/") + step.golden), "") << step.golden;
             if (step.beat) {
-                EXPECT_EQ(harness.beat.load(), 0) << step.golden;
+                EXPECT_EQ(harness.markers.beat.load(), 0) << step.golden;
             }
         }
     }
@@ -163,8 +162,8 @@ TEST(Scene5, GoldenFrames)
     for (int i = 1; i <= 150; ++i)
         steps.push_back({10.3f + 0.05f * float(i), 0.05f, false, i == 150 ? "scene5_later" : nullptr});
     runGoldens(kScene5, steps, [](SceneHarness &h) {
-        h.context().timer->stop();
-        h.context().timer->set(10.0);
+        h.timer().stop();
+        h.timer().set(10.0);
     });
 }
 
@@ -186,14 +185,14 @@ void checkOverlay(const OverlayCase &c, const std::function<void(SceneHarness &)
 {
     Prepared p(*c.scene, c.t, prepare);
     SceneHarness &h = p.harness;
-    ptc::Surface &surface = *h.context().images[std::size_t(c.slot)];
+    ptc::Surface &surface = h.image(c.slot);
     const std::vector<Pixel32> image = pixelsOf(surface);
 
     writePixels(surface, solid(image.size(), 0));
-    h.beat.store(c.beat ? 1 : 0);
+    h.markers.beat.store(c.beat ? 1 : 0);
     const auto reference = h.frame(*c.scene, c.t, 0.0f);
     writePixels(surface, image);
-    h.beat.store(c.beat ? 1 : 0);
+    h.markers.beat.store(c.beat ? 1 : 0);
     const auto shown = h.frame(*c.scene, c.t, 0.0f);
 
     const std::string label = std::string(c.scene->name) + " image " + std::to_string(c.slot) + " t " +
@@ -203,7 +202,7 @@ void checkOverlay(const OverlayCase &c, const std::function<void(SceneHarness &)
             << label;
     else
         EXPECT_TRUE(shown == reference) << label;
-    EXPECT_EQ(h.beat.load(), 0) << label;
+    EXPECT_EQ(h.markers.beat.load(), 0) << label;
 }
 
 TEST(Scenes2To5, BannersSpritesAndBeatImagesLandWhereTheyShould)
@@ -244,12 +243,8 @@ TEST(Scenes2To5, BannersSpritesAndBeatImagesLandWhereTheyShould)
 TEST(Scene4, BeatImageIsPlacedFromItsOwnSize)
 {
     // A 100 x 50 image 15 ends one or two pixels in from the right and bottom edges as well.
-    ptc::Format format(32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ptc::Palette palette;
-    ptc::Surface small(100, 50, format);
     const std::vector<Pixel32> pixels = makeTestImage(15, 100, 50);
-    small.load(pixels.data(), 100, 50, 100 * 4, format, palette);
-    const auto useSmall = [&small](SceneHarness &h) { h.context().images[15] = &small; };
+    const auto useSmall = [&pixels](SceneHarness &h) { h.replaceImage(kScene4Beat, 100, 50, pixels); };
 
     const OverlayCase cases[] = {
         {&kScene4, 15, 0.01f, true, true, 219, 189, true},
@@ -283,8 +278,8 @@ TEST(Scenes2To5, ZeroDtTurnsNothingButStillDraws)
     for (const Case &c : cases) {
         resetMeshCatalogue();
         SceneHarness h;
-        h.context().timer->stop();
-        h.context().timer->set(10.0);
+        h.timer().stop();
+        h.timer().set(10.0);
         h.setup(*c.scene);
         std::vector<MeshState> before;
         for (const MeshSet *mesh : c.meshes)
@@ -374,12 +369,12 @@ TEST(Scenes3And4, BackBufferKeepsTheLastFrameOnlyWhenTheEndMarkerCame)
     for (const Case &c : cases) {
         Prepared p(*c.scene, 1.0f);
         SceneHarness &h = p.harness;
-        h.sceneEnd.store(c.endMarker ? 1 : 0);
+        h.markers.sceneEnd.store(c.endMarker ? 1 : 0);
         const auto frame = h.frame(*c.scene, 1.1f, 0.1f);
         const auto kept = pixelsOf(h.backBuffer());
         EXPECT_TRUE(kept == (c.endMarker ? frame : pixelsOf(h.image(c.background))))
             << c.scene->name << " end marker " << c.endMarker;
-        EXPECT_EQ(h.sceneEnd.load(), c.endMarker ? 1 : 0) << "the scene only reads the flag";
+        EXPECT_EQ(h.markers.sceneEnd.load(), c.endMarker ? 1 : 0) << "the scene only reads the flag";
     }
 }
 
@@ -391,7 +386,7 @@ TEST(Scenes2And5, BackgroundIsCopiedEveryFrame)
     };
     for (const Case &c : {Case{&kScene2, 4}, Case{&kScene5, 18}}) {
         Prepared p(*c.scene, 1.0f);
-        p.harness.sceneEnd.store(1);
+        p.harness.markers.sceneEnd.store(1);
         p.harness.frame(*c.scene, 1.1f, 0.1f);
         EXPECT_TRUE(pixelsOf(p.harness.backBuffer()) == pixelsOf(p.harness.image(c.background))) << c.scene->name;
     }
@@ -427,8 +422,8 @@ const MeshSet *const kQueue[] = {&Mesh09, &Mesh10, &Mesh11, &Mesh12, &Mesh13,
 
 void setupScene5(SceneHarness &h)
 {
-    h.context().timer->stop();
-    h.context().timer->set(10.0);
+    h.timer().stop();
+    h.timer().set(10.0);
     h.setup(kScene5);
 }
 

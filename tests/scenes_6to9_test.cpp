@@ -32,11 +32,11 @@ protected:
         timer_.stop();
         timer_.set(kT0);
         ASSERT_EQ(timer_.time(), kT0);
-        harness_.context().timer = &timer_;
+        harness_.context().readTimer = [this] { return timer_.time(); };
     }
 
-    std::int16_t *fieldA() { return harness_.context().water[0]; }
-    std::int16_t *fieldB() { return harness_.context().water[1]; }
+    WaterHeight *fieldA() { return harness_.context().water[0]; }
+    WaterHeight *fieldB() { return harness_.context().water[1]; }
 
     std::vector<Pixel32> frameAtTau(float tau, float dt = 0.02f) { return harness_.frame(kScene6, kT0 + tau, dt); }
 
@@ -55,7 +55,7 @@ protected:
     SceneHarness harness_;
 };
 
-TEST_F(WaterScene, SetupComposesOnceThenAllocatesAndClearsTheFields)
+TEST_F(WaterScene, SetupComposesTheSurroundingsAndClearsTheFields)
 {
     // The picture around the pool: image 19 with image 21 added at columns 220..319, rows 0..89.
     std::vector<Pixel32> expected = pixelsOf(harness_.image(19));
@@ -67,19 +67,12 @@ TEST_F(WaterScene, SetupComposesOnceThenAllocatesAndClearsTheFields)
         }
     }
 
-    // The fields come dirty from the allocator; the picture must be composed by then.
-    SceneContext &ctx = harness_.context();
-    const auto allocate = ctx.allocateWater;
-    std::vector<Pixel32> pictureAtAllocation;
-    ctx.allocateWater = [&] {
-        allocate();
-        std::fill(ctx.water[0], ctx.water[0] + kWaterEntries, std::int16_t(77));
-        std::fill(ctx.water[1], ctx.water[1] + kWaterEntries, std::int16_t(-77));
-        pictureAtAllocation = pixelsOf(harness_.backBuffer());
-    };
+    // The fields come dirty from the allocator, before the setup.
+    std::fill(fieldA(), fieldA() + kWaterEntries, std::int16_t(77));
+    std::fill(fieldB(), fieldB() + kWaterEntries, std::int16_t(-77));
     harness_.setup(kScene6);
 
-    EXPECT_EQ(pictureAtAllocation, expected);
+    EXPECT_EQ(pixelsOf(harness_.backBuffer()), expected);
     EXPECT_TRUE(std::all_of(fieldA(), fieldA() + kWaterEntries, [](std::int16_t h) { return h == 0; }));
     EXPECT_TRUE(std::all_of(fieldB(), fieldB() + kWaterEntries, [](std::int16_t h) { return h == 0; }));
 
@@ -91,7 +84,6 @@ TEST_F(WaterScene, SetupComposesOnceThenAllocatesAndClearsTheFields)
         ASSERT_TRUE(std::equal(frame.begin(), frame.begin() + kAbovePool, expected.begin())) << tau;
         EXPECT_NE(frame, expected) << "the pool is drawn";
         EXPECT_EQ(pixelsOf(harness_.backBuffer()), frame);
-        EXPECT_EQ(harness_.clockReads, 1);
     }
 }
 
@@ -107,7 +99,7 @@ TEST_F(WaterScene, StampWindowsAreOpenAndUseTheirOwnStencil)
     };
     for (const Case &c : cases) {
         SceneHarness harness;
-        harness.context().timer = &timer_;
+        harness.context().readTimer = [this] { return timer_.time(); };
         harness.setup(kScene6);
         harness.frame(kScene6, kT0 + c.tau, 0.02f); // the first frame: A is current
         const std::int16_t *a = harness.context().water[0];
@@ -183,7 +175,7 @@ TEST_F(WaterScene, DropFollowsItsPathWithinCells63To191)
     };
     for (const Case &c : cases) {
         SceneHarness harness;
-        harness.context().timer = &timer_;
+        harness.context().readTimer = [this] { return timer_.time(); };
         harness.setup(kScene6);
         harness.frame(kScene6, c.t, 0.02f);
         const int expected = c.y * kGrid + c.x;
@@ -309,7 +301,6 @@ TEST(Scene8, TextureWindowsScrollWithPeriod255)
         harness.setup(kScene8);
         const std::vector<Pixel32> before = pixelsOf(harness.backBuffer());
         const auto frame = harness.frame(kScene8, c.t, 0.0f);
-        EXPECT_EQ(harness.clockReads, 1);
 
         // The same pose drawn by hand from the expected windows over the same picture.
         std::vector<Pixel32> expected = before;

@@ -9,7 +9,7 @@
 #include "demo_fixture.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
-#include "shell/image_table.h"
+#include "common/image_table.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<std::string> lifecycle(const std::vector<std::string> &events)
 
 std::string sizeOf(int slot)
 {
-    const ImageSize s = kImageSizes[std::size_t(slot)];
+    const ImageInfo s = kImageTable[std::size_t(slot)];
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 

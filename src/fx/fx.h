@@ -36,6 +36,9 @@ void blitAdd(const Pixel32 *image, std::int16_t width, std::int16_t height, std:
 void blitAddClipped(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x,
                     std::int16_t y, Pixel32 *screen);
 
+// Stores a whole 320 x 240 image over the screen, pixel for pixel.
+void blitScreen(const Pixel32 *image, Pixel32 *screen);
+
 // Adds the image resized by (scaleX, scaleY), nearest texel by truncation, centred on
 // (centreX, centreY), clipped to the screen.
 void blitScaledAdd(const Pixel32 *image, std::int32_t width, std::int32_t height, float scaleX, float scaleY,
@@ -57,15 +60,17 @@ void scaleBrightness(Pixel32 *screen, float factor);
 
 // --- Water ripples: 76 800-entry signed 16-bit fields used as a 256 x 256 grid -------------
 
+using WaterHeight = std::int16_t; // one cell of a WaterField; sums wrap at 16 bits
+
 // Zeroes all 76 800 entries of both fields.
-void clearWaterBuffers(std::int16_t *fieldA, std::int16_t *fieldB);
+void clearWaterBuffers(WaterHeight *fieldA, WaterHeight *fieldB);
 // One step: previous becomes the next state computed from current; afterwards the grid
 // border of both fields is zero (so current is written too).
-void waterStep(std::int16_t *current, std::int16_t *previous);
+void waterStep(WaterHeight *current, WaterHeight *previous);
 // Writes all 65 536 texels of the 256 x 256 output from the heights and the 256 x 256 source.
-void waterRender(const std::int16_t *heights, Pixel32 *output, const Pixel32 *source);
+void waterRender(const WaterHeight *heights, Pixel32 *output, const Pixel32 *source);
 // Sets height 100 in each of cells 0..63 999 whose stencil texel has a non-zero red channel.
-void waterSeedFromImage(std::int16_t *heights, const Pixel32 *stencil);
+void waterSeedFromImage(WaterHeight *heights, const Pixel32 *stencil);
 
 // --- Lines and triangle outlines -------------------------------------------------------------
 

@@ -94,6 +94,11 @@ void blitAddClipped(const Pixel32 *image, std::int16_t width, std::int16_t heigh
                lastColumn - firstColumn);
 }
 
+void blitScreen(const Pixel32 *image, Pixel32 *screen)
+{
+    std::copy_n(image, kScreenPixels, screen);
+}
+
 // Sizes and sample positions are formed in single precision (an int with a float gives a
 // float) and truncated toward zero. Each output pixel is a distinct target, so the order of
 // the walk does not change the result: rows are walked outer here, with the source column

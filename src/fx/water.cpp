@@ -24,7 +24,7 @@ inline std::int16_t nextHeight(std::int32_t sum, std::int16_t previous)
 
 }  // namespace
 
-void clearWaterBuffers(std::int16_t *fieldA, std::int16_t *fieldB)
+void clearWaterBuffers(WaterHeight *fieldA, WaterHeight *fieldB)
 {
     std::memset(fieldA, 0, sizeof(std::int16_t) * kWaterEntries);
     std::memset(fieldB, 0, sizeof(std::int16_t) * kWaterEntries);
@@ -37,7 +37,7 @@ void clearWaterBuffers(std::int16_t *fieldA, std::int16_t *fieldB)
 // In 16-bit lanes: with c = 4 (c >> 2) + (c & 3), S >> 2 = sum(c >> 2) + (sum(c & 3) >> 2)
 // exactly, and the first sum is only needed modulo 2^16, because the result is wrapped to
 // 16 bits; the second is at most 24.
-void waterStep(std::int16_t *current, std::int16_t *previous)
+void waterStep(WaterHeight *current, WaterHeight *previous)
 {
     for (int y = 1; y <= kGrid - 2; ++y) {
         const std::int16_t *c = current + y * kGrid;
@@ -83,7 +83,7 @@ void waterStep(std::int16_t *current, std::int16_t *previous)
 
 // Texel i shows source element i - 257 (h >> 2), held inside 0..64000, with h added to each
 // channel and the sum held inside 0..255. Every texel depends on its own cell alone.
-void waterRender(const std::int16_t *heights, Pixel32 *output, const Pixel32 *source)
+void waterRender(const WaterHeight *heights, Pixel32 *output, const Pixel32 *source)
 {
     auto sampleIndex = [](int i, int h) { return std::clamp(i - 257 * (h >> 2), 0, kSampleLimit); };
     int i = 0;
@@ -129,7 +129,7 @@ void waterRender(const std::int16_t *heights, Pixel32 *output, const Pixel32 *so
     }
 }
 
-void waterSeedFromImage(std::int16_t *heights, const Pixel32 *stencil)
+void waterSeedFromImage(WaterHeight *heights, const Pixel32 *stencil)
 {
     for (int i = 0; i < kStencilCells; ++i)
         if (red(stencil[i]) != 0) heights[i] = kSeedHeight;

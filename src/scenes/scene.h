@@ -1,17 +1,19 @@
-// What the sequencer offers a scene, and the table entry each scene provides.
+// What the sequencer hands a scene, and the table entry each scene provides. A scene sees plain
+// views only: pixel pointers with their sizes, the depth buffer, the water fields, the frame's
+// clock reading, the marker flags and its own state record; never a surface or a timer.
 #pragma once
 
-#include <array>
+#include <any>
 #include <atomic>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
+#include "common/image_table.h"
 #include "common/pixel.h"
-
-namespace ptc {
-class Surface;
-class Timer;
-}
+#include "fx/fx.h"
+#include "render3d/render3d.h"
 
 // One clock reading of a scene frame: t in seconds since the music started and dt since the
 // previous reading's t, both 32-bit floats.
@@ -22,29 +24,49 @@ struct SceneClock {
 
 using OneByteFlag = std::atomic<std::uint8_t>;
 
+// The two marker flags, each 0 or 1: the music player's syncs set them from its own thread;
+// scenes read and clear beat, the sequencer tests and clears sceneEnd. No lock is taken:
+// setting, testing and clearing, in relaxed order, are the only operations on them.
+struct MarkerFlags {
+    OneByteFlag beat{0};
+    OneByteFlag sceneEnd{0};
+};
+
+// A locked image: width x height pixels, rows top first, pitch equal to the width.
+struct ImageView {
+    const Pixel32 *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
 struct SceneContext {
-    Pixel32 *screen = nullptr;               // the locked back buffer, during a frame step only
-    ptc::Surface *backBuffer = nullptr;      // for the end-of-frame background copy
-    std::array<ptc::Surface *, 29> images{}; // images[1] .. images[28]; images[0] unused
-    ptc::Surface *blank = nullptr;           // the blank 256x256 surface
-    ptc::Timer *timer = nullptr;             // setups that read the timer for their own use
-    std::int16_t *depth = nullptr;           // the DepthBuffer, scenes 2 to 9
-    std::int16_t *water[2] = {nullptr, nullptr}; // scene 6's two WaterFields
-    // Scene 6's setup calls this at its point: it allocates the two water fields into water[]
-    // (a failed allocation ends the program at once).
-    std::function<void()> allocateWater;
-    // The frame's one clock reading; call it exactly once per frame step.
-    std::function<SceneClock()> readClock;
-    OneByteFlag *beatFlag = nullptr;
-    OneByteFlag *sceneEndFlag = nullptr;
+    // The locked back buffer (320 x 240), during the setup, the frame step and the end-of-frame
+    // step; null in between, while the sequencer copies it to the console.
+    Pixel32 *screen = nullptr;
+    // The images the scene names in its table entry, by slot, locked from before its setup
+    // until after its last frame; the others are empty views.
+    std::array<ImageView, kImageCount + 1> images{};
+    // The blank 256 x 256 surface, writable, when the scene names kBlankSurface; else null.
+    Pixel32 *blank = nullptr;
+    Depth8 *depth = nullptr;                    // the DepthBuffer, scenes 2 to 9
+    WaterHeight *water[2] = {nullptr, nullptr}; // scene 6's two WaterFields, fresh before its setup
+    SceneClock clock{0.0f, 0.0f};               // this frame's one reading, set before the frame step
+    // Reads the running timer, for a setup that reads it for its own use; the scene clock's
+    // previous reading is left as it is.
+    std::function<double()> readTimer;
+    MarkerFlags *markers = nullptr;
+    // The scene's own state between frames: made by its setup, dropped when the scene ends.
+    std::any state;
 };
 
 struct Scene {
     const char *name;
+    // The images the scene reads (and kBlankSurface when it writes the blank surface).
+    std::span<const ImageSlot> images;
     void (*setup)(SceneContext &);      // null when the scene has none
     void (*frame)(SceneContext &);      // runs with the back buffer locked
     void (*endOfFrame)(SceneContext &); // runs after the present; null when the scene has none
-    bool clockBeforeLock;               // scene 8 reads its clock before the back buffer is locked
+    bool clockBeforeLock;               // scene 8 takes its clock reading before the back buffer is locked
 };
 
 // The nine scenes, in the order the sequencer runs them.

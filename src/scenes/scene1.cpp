@@ -6,19 +6,16 @@
 
 #include "common/config.h"
 #include "fx/fx.h"
-#include "platform/ptc/ptc.h"
 #include "scenes/scene.h"
+#include "scenes/scene_util.h"
 
 namespace {
 
-// The frame's t, for the background choice after the present.
-float frameT = 0.0f;
+constexpr ImageSlot kImages[] = {kScene1Background, kScene1LateBackground};
 
 void frame(SceneContext &ctx)
 {
-    const SceneClock clock = ctx.readClock();
-    const double t = double(clock.t);
-    frameT = clock.t;
+    const double t = double(ctx.clock.t);
 
     // Offsets truncated toward zero, held in 16 bits.
     const std::int16_t dx = std::int16_t(50.0 * std::cos(t));
@@ -31,7 +28,7 @@ void frame(SceneContext &ctx)
     boxBlur(ctx.screen);
     scaleBrightness(ctx.screen, float(0.5 + 0.5 * std::sin(t / 4.0)));
 
-    if (ctx.beatFlag->load(std::memory_order_relaxed)) {
+    if (ctx.markers->beat.load(std::memory_order_relaxed)) {
         // Noise after the brightness scaling, so it shows at full strength; columns outermost.
         for (int x = 0; x < kScreenWidth; ++x) {
             for (int y = 0; y < kScreenHeight; ++y) {
@@ -39,16 +36,16 @@ void frame(SceneContext &ctx)
                 addPixelClipped(x, y, n, n, n, ctx.screen);
             }
         }
-        ctx.beatFlag->store(0, std::memory_order_relaxed);
+        ctx.markers->beat.store(0, std::memory_order_relaxed);
     }
 }
 
+// The background for the next frame follows the t of the frame just presented.
 void endOfFrame(SceneContext &ctx)
 {
-    ptc::Surface *background = frameT < 18.0f ? ctx.images[2] : ctx.images[3];
-    background->copy(*ctx.backBuffer);
+    layBackground(ctx, ctx.clock.t < 18.0f ? kScene1Background : kScene1LateBackground);
 }
 
 } // namespace
 
-const Scene kScene1 = {"zoom-blur opening", nullptr, frame, endOfFrame, false};
+const Scene kScene1 = {"zoom-blur opening", kImages, nullptr, frame, endOfFrame, false};

@@ -7,7 +7,6 @@
 #include "common/config.h"
 #include "fx/fx.h"
 #include "mesh/catalogue.h"
-#include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
 #include "scenes/scene_util.h"
@@ -15,6 +14,8 @@
 namespace {
 
 constexpr std::int16_t kBeatX = 254, kBeatY = 1;
+
+constexpr ImageSlot kImages[] = {kColourTexture, kScene3Banner, kScene3Beat, kScene3Background};
 
 // Largest to smallest, with the speed of each ring's turn in every plane (radians per second
 // divided by 1.2).
@@ -33,18 +34,15 @@ void setup(SceneContext &)
 
 void frame(SceneContext &ctx)
 {
-    Pixel32 *envMap = lockPixels(ctx.images[10]);
-    Pixel32 *banner = lockPixels(ctx.images[11]);
-    Pixel32 *beat = lockPixels(ctx.images[12]);
+    const ImageView &envMap = ctx.images[kColourTexture];
 
     clearDepth(ctx);
-    const SceneClock clock = ctx.readClock();
-    const double t = clock.t;
-    const double dt = clock.dt;
+    const double t = ctx.clock.t;
+    const double dt = ctx.clock.dt;
 
-    if (ctx.beatFlag->load(std::memory_order_relaxed)) {
-        addImage(ctx.images[12], beat, kBeatX, kBeatY, ctx.screen);
-        ctx.beatFlag->store(0, std::memory_order_relaxed);
+    if (ctx.markers->beat.load(std::memory_order_relaxed)) {
+        addImage(ctx.images[kScene3Beat], kBeatX, kBeatY, ctx.screen);
+        ctx.markers->beat.store(0, std::memory_order_relaxed);
     }
 
     // The common centre wanders within x, y -100..100 and z -200..0; placeObject truncates.
@@ -62,25 +60,21 @@ void frame(SceneContext &ctx)
     for (const Ring &ring : kRings)
         renderMeshDepth(*ring.mesh, ctx);
     for (const Ring &ring : kRings)
-        renderMeshEnvMapped(*ring.mesh, ctx, envMap);
+        renderMeshEnvMapped(*ring.mesh, ctx, envMap.pixels);
 
     // Truncated toward zero: x is 0..2 and y 149..151, always on screen.
     const auto bannerX = std::int16_t(1.0 + std::sin(13.0 * t));
     const auto bannerY = std::int16_t(150.0 + std::sin(17.0 * t));
-    addImage(ctx.images[11], banner, bannerX, bannerY, ctx.screen);
-
-    ctx.images[12]->unlock();
-    ctx.images[11]->unlock();
-    ctx.images[10]->unlock();
+    addImage(ctx.images[kScene3Banner], bannerX, bannerY, ctx.screen);
 }
 
 // When the end marker has come, the frame just drawn stays for the transition that follows.
 void endOfFrame(SceneContext &ctx)
 {
-    if (!ctx.sceneEndFlag->load(std::memory_order_relaxed))
-        ctx.images[13]->copy(*ctx.backBuffer);
+    if (!ctx.markers->sceneEnd.load(std::memory_order_relaxed))
+        layBackground(ctx, kScene3Background);
 }
 
 } // namespace
 
-const Scene kScene3 = {"nested rings", setup, frame, endOfFrame, false};
+const Scene kScene3 = {"nested rings", kImages, setup, frame, endOfFrame, false};

@@ -7,7 +7,6 @@
 #include "common/config.h"
 #include "fx/fx.h"
 #include "mesh/catalogue.h"
-#include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
 #include "scenes/scene_util.h"
@@ -16,27 +15,26 @@ namespace {
 
 constexpr int kColumns = 5, kRows = 5, kLayers = 3;
 
+constexpr ImageSlot kImages[] = {kBlueChromeEnvMap, kScene4Banner, kScene4Beat, kScene4Background};
+
 void setup(SceneContext &) { scaleObject(*Mesh07.object, 0.8f); }
 
 void frame(SceneContext &ctx)
 {
-    Pixel32 *envMap = lockPixels(ctx.images[16]);
-    Pixel32 *banner = lockPixels(ctx.images[14]);
-    Pixel32 *beat = lockPixels(ctx.images[15]);
+    const ImageView &envMap = ctx.images[kBlueChromeEnvMap];
 
     clearDepth(ctx);
-    const SceneClock clock = ctx.readClock();
-    const double t = clock.t;
-    const double dt = clock.dt;
+    const double t = ctx.clock.t;
+    const double dt = ctx.clock.dt;
 
     // Placed from the image's own size, one or two pixels in from the right and bottom edges;
     // the fast sines make it jitter by a pixel.
-    if (ctx.beatFlag->load(std::memory_order_relaxed)) {
-        ptc::Surface *image = ctx.images[15];
-        const auto x = std::int16_t(double(kScreenWidth - 1 - image->width()) + std::sin(131.0 * t));
-        const auto y = std::int16_t(double(kScreenHeight - 1 - image->height()) + std::sin(313.0 * t));
-        addImage(image, beat, x, y, ctx.screen);
-        ctx.beatFlag->store(0, std::memory_order_relaxed);
+    if (ctx.markers->beat.load(std::memory_order_relaxed)) {
+        const ImageView &beat = ctx.images[kScene4Beat];
+        const auto x = std::int16_t(double(kScreenWidth - 1 - beat.width) + std::sin(131.0 * t));
+        const auto y = std::int16_t(double(kScreenHeight - 1 - beat.height) + std::sin(313.0 * t));
+        addImage(beat, x, y, ctx.screen);
+        ctx.markers->beat.store(0, std::memory_order_relaxed);
     }
 
     turnMesh(Mesh07, float(120.0 * dt * 1.5), float(120.0 * dt * 1.3), float(120.0 * dt * 1.8));
@@ -53,7 +51,7 @@ void frame(SceneContext &ctx)
                 placeObject(*Mesh07.object, float(swayX + 150.0 * i - 300.0), float(swayY + 150.0 * j - 300.0),
                             float(200.0 * k - swayZ - 500.0));
                 renderMeshDepth(Mesh07, ctx);
-                renderMeshEnvMapped(Mesh07, ctx, envMap);
+                renderMeshEnvMapped(Mesh07, ctx, envMap.pixels);
             }
         }
     }
@@ -61,20 +59,16 @@ void frame(SceneContext &ctx)
     // Truncated toward zero: x and y are 0..2, always on screen.
     const auto bannerX = std::int16_t(1.0 + std::sin(13.0 * t));
     const auto bannerY = std::int16_t(1.0 + std::sin(16.0 * t));
-    addImage(ctx.images[14], banner, bannerX, bannerY, ctx.screen);
-
-    ctx.images[15]->unlock();
-    ctx.images[14]->unlock();
-    ctx.images[16]->unlock();
+    addImage(ctx.images[kScene4Banner], bannerX, bannerY, ctx.screen);
 }
 
 // When the end marker has come, the frame just drawn stays for the transition that follows.
 void endOfFrame(SceneContext &ctx)
 {
-    if (!ctx.sceneEndFlag->load(std::memory_order_relaxed))
-        ctx.images[17]->copy(*ctx.backBuffer);
+    if (!ctx.markers->sceneEnd.load(std::memory_order_relaxed))
+        layBackground(ctx, kScene4Background);
 }
 
 } // namespace
 
-const Scene kScene4 = {"object lattice", setup, frame, endOfFrame, false};
+const Scene kScene4 = {"object lattice", kImages, setup, frame, endOfFrame, false};

@@ -8,7 +8,6 @@
 
 #include "common/config.h"
 #include "mesh/catalogue.h"
-#include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
 #include "scenes/scene_util.h"
@@ -25,8 +24,11 @@ constexpr int kPanelSpacing = 2000;
 constexpr WholeUnit kPanelFar = -2000;
 constexpr WholeUnit kPanelNear = kNearLimitFaces;
 
-// The clock when the setup ended.
-float t0 = 0.0f;
+constexpr ImageSlot kImages[] = {kWarmMetalEnvMap, kColourTexture, kSpaceBackground};
+
+struct State {
+    float t0; // the timer when the setup ended: the motion runs on t - t0
+};
 
 void setup(SceneContext &ctx)
 {
@@ -42,18 +44,18 @@ void setup(SceneContext &ctx)
     }
 
     // Read from the timer directly: the scene clock's previous reading is left as it is.
-    t0 = float(ctx.timer->time());
+    ctx.state = State{float(ctx.readTimer())};
 }
 
 void frame(SceneContext &ctx)
 {
-    Pixel32 *envMap = lockPixels(ctx.images[9]);
-    Pixel32 *texture = lockPixels(ctx.images[10]);
+    const State &state = std::any_cast<const State &>(ctx.state);
+    const Pixel32 *envMap = ctx.images[kWarmMetalEnvMap].pixels;
+    const Pixel32 *texture = ctx.images[kColourTexture].pixels;
 
     clearDepth(ctx);
-    const SceneClock clock = ctx.readClock();
-    const double dt = clock.dt;
-    const double tau = double(clock.t) - double(t0);
+    const double dt = ctx.clock.dt;
+    const double tau = double(ctx.clock.t) - double(state.t0);
 
     turnMesh(Mesh08, float(90.0 * dt * std::sin(tau)), 0.0f, 0.0f);
     placeObject(*Mesh08.object, float(300.0 * std::sin(tau / 2.0)), float(240.0 * std::sin(1.4 * tau)),
@@ -76,13 +78,10 @@ void frame(SceneContext &ctx)
             renderMeshTextured(*panel, ctx, texture);
         }
     }
-
-    ctx.images[9]->unlock();
-    ctx.images[10]->unlock();
 }
 
-void endOfFrame(SceneContext &ctx) { ctx.images[18]->copy(*ctx.backBuffer); }
+void endOfFrame(SceneContext &ctx) { layBackground(ctx, kSpaceBackground); }
 
 } // namespace
 
-const Scene kScene5 = {"lettering fly-through", setup, frame, endOfFrame, false};
+const Scene kScene5 = {"lettering fly-through", kImages, setup, frame, endOfFrame, false};

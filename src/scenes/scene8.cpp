@@ -7,7 +7,6 @@
 
 #include "common/config.h"
 #include "mesh/catalogue.h"
-#include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
 #include "scenes/scene_util.h"
@@ -16,6 +15,8 @@ namespace {
 
 // The windows repeat every 255 rows or texels, not 256.
 constexpr std::int32_t kWindowPeriod = 255;
+
+constexpr ImageSlot kImages[] = {kScrollingBands};
 
 // A negative offset brought into 0..254 by adding 255 as often as needed; a multiple of 255
 // lands on 0. Offsets that are not negative are kept.
@@ -42,8 +43,8 @@ void setup(SceneContext &)
 void frame(SceneContext &ctx)
 {
     // This scene's reading was taken before the back buffer was locked.
-    const SceneClock clock = ctx.readClock();
-    const Pixel32 *image27 = static_cast<const Pixel32 *>(ctx.images[27]->lock());
+    const SceneClock clock = ctx.clock;
+    const Pixel32 *image27 = ctx.images[kScrollingBands].pixels;
 
     // Float products, negated and truncated toward zero: 200 rows and 50 texels per second.
     const std::int32_t row = wrapOffset(std::int32_t(-(200.0f * clock.t)));
@@ -64,11 +65,9 @@ void frame(SceneContext &ctx)
     renderMeshTextured(pipe, ctx, base);
     renderTexturedAdd(*pipe.faces, *pipe.object, *pipe.uvs, *pipe.uvFaces, *pipe.faceNormals, ctx.depth, overlay,
                       ctx.screen);
-
-    ctx.images[27]->unlock();
 }
 
 } // namespace
 
 // No end-of-frame step; the clock is read before the lock.
-const Scene kScene8 = {"spinning object with scrolling textures", setup, frame, nullptr, true};
+const Scene kScene8 = {"spinning object with scrolling textures", kImages, setup, frame, nullptr, true};

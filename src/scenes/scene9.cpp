@@ -6,12 +6,13 @@
 
 #include "common/config.h"
 #include "mesh/catalogue.h"
-#include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
 #include "scenes/scene_util.h"
 
 namespace {
+
+constexpr ImageSlot kImages[] = {kColourTexture, kSpaceBackground};
 
 void setup(SceneContext &)
 {
@@ -23,13 +24,12 @@ void setup(SceneContext &)
 
 void frame(SceneContext &ctx)
 {
-    const Pixel32 *texture = static_cast<const Pixel32 *>(ctx.images[10]->lock());
+    const Pixel32 *texture = ctx.images[kColourTexture].pixels;
 
     clearDepth(ctx);
 
-    const SceneClock clock = ctx.readClock();
-    const double t = double(clock.t);
-    const double dt = double(clock.dt);
+    const double t = double(ctx.clock.t);
+    const double dt = double(ctx.clock.dt);
 
     // The drifting tumble of scene 7 at a tenth of its speed.
     const MeshSet &lettering = Mesh22;
@@ -37,15 +37,10 @@ void frame(SceneContext &ctx)
 
     renderMeshDepth(lettering, ctx);
     renderMeshTextured(lettering, ctx, texture);
-
-    ctx.images[10]->unlock();
 }
 
-void endOfFrame(SceneContext &ctx)
-{
-    ctx.images[18]->copy(*ctx.backBuffer);
-}
+void endOfFrame(SceneContext &ctx) { layBackground(ctx, kSpaceBackground); }
 
 } // namespace
 
-const Scene kScene9 = {"slowly turning lettering", setup, frame, endOfFrame, false};
+const Scene kScene9 = {"slowly turning lettering", kImages, setup, frame, endOfFrame, false};

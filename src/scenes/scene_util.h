@@ -1,4 +1,4 @@
-// Small helpers the scenes share: locking and adding images, clearing the depth buffer, and
+// Small helpers the scenes share: adding and laying images, clearing the depth buffer, and
 // turning and drawing one mesh set with its own records.
 #pragma once
 
@@ -9,21 +9,20 @@
 #include "common/config.h"
 #include "common/pixel.h"
 #include "fx/fx.h"
-#include "platform/ptc/ptc.h"
 #include "render3d/render3d.h"
 #include "scenes/scene.h"
 
-// Locks a surface and returns its pixels (rows of width pixels, no gaps).
-inline Pixel32 *lockPixels(ptc::Surface *surface)
+// Adds a whole image at (x, y) with blitAdd: columns past the right edge continue on the next
+// row, rows below the screen are dropped.
+inline void addImage(const ImageView &image, std::int16_t x, std::int16_t y, Pixel32 *screen)
 {
-    return static_cast<Pixel32 *>(surface->lock());
+    blitAdd(image.pixels, std::int16_t(image.width), std::int16_t(image.height), x, y, screen);
 }
 
-// Adds the locked pixels of a whole image surface at (x, y) with blitAdd: columns past the
-// right edge continue on the next row, rows below the screen are dropped.
-inline void addImage(ptc::Surface *image, const Pixel32 *pixels, std::int16_t x, std::int16_t y, Pixel32 *screen)
+// Lays a 320 x 240 background image over the whole screen.
+inline void layBackground(const SceneContext &ctx, ImageSlot slot)
 {
-    blitAdd(pixels, std::int16_t(image->width()), std::int16_t(image->height()), x, y, screen);
+    blitScreen(ctx.images[slot].pixels, ctx.screen);
 }
 
 // Every entry of the depth buffer back to empty.

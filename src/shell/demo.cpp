@@ -7,24 +7,20 @@
 #include <vector>
 
 #include "common/config.h"
-
+#include "common/image_table.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
-#include "shell/image_table.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
 
-OneByteFlag beatFlag{0};
-OneByteFlag sceneEndFlag{0};
-
-void beatCallback(std::uint32_t, std::uint32_t)
+void beatCallback(std::uint32_t, std::uint32_t, void *markers)
 {
-    beatFlag.store(1, std::memory_order_relaxed);
+    static_cast<MarkerFlags *>(markers)->beat.store(1, std::memory_order_relaxed);
 }
 
-void sceneEndCallback(std::uint32_t, std::uint32_t)
+void sceneEndCallback(std::uint32_t, std::uint32_t, void *markers)
 {
-    sceneEndFlag.store(1, std::memory_order_relaxed);
+    static_cast<MarkerFlags *>(markers)->sceneEnd.store(1, std::memory_order_relaxed);
 }
 
 namespace {
@@ -54,7 +50,7 @@ private:
     std::vector<std::unique_ptr<ptc::Surface>> created_;
 };
 
-void playDemo()
+void playDemo(MarkerFlags &markers)
 {
     ptc::Console console;
     console.option("default width 320");
@@ -66,8 +62,8 @@ void playDemo()
 
     ptc::Surface backBuffer(kScreenWidth, kScreenHeight, format);
 
-    ptc::Surface image1(kImageSizes[1].width, kImageSizes[1].height, format);
-    loadImage(image1, imageFileName(1).c_str());
+    ptc::Surface image1(kImageTable[kLoadingScreen].width, kImageTable[kLoadingScreen].height, format);
+    loadImage(image1, imageFileName(kLoadingScreen).c_str());
     image1.copy(console);
     console.update();
 
@@ -78,16 +74,20 @@ void playDemo()
     SequencerResources resources{};
     resources.console = &console;
     resources.backBuffer = &backBuffer;
-    resources.images[1] = &image1;
+    resources.images[kLoadingScreen] = &image1;
     resources.timer = &timer;
+    resources.markers = &markers;
 
     LaterSurfaces later;
     for (int slot = 2; slot <= kImageCount; ++slot) {
-        if (slot == 20)
-            resources.blank = &later.create(kBlankSurfaceSize, kBlankSurfaceSize, format);
-        ptc::Surface &image = later.create(kImageSizes[slot].width, kImageSizes[slot].height, format);
+        if (slot == kPoolFloor) { // the blank surface comes between images 19 and 20
+            const ImageInfo &blank = kImageTable[kBlankSurface];
+            resources.images[kBlankSurface] = &later.create(blank.width, blank.height, format);
+        }
+        const ImageInfo &info = kImageTable[std::size_t(slot)];
+        ptc::Surface &image = later.create(info.width, info.height, format);
         loadImage(image, imageFileName(slot).c_str());
-        resources.images[slot] = &image;
+        resources.images[std::size_t(slot)] = &image;
     }
 
     // Only the first initialisation's result is looked at.
@@ -101,8 +101,8 @@ void playDemo()
 
     timer.set(0.0);
     BASSMOD_MusicPlay();
-    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback);
-    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback);
+    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback, &markers);
+    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback, &markers);
 
     runSequence(resources);
 
@@ -115,10 +115,11 @@ void playDemo()
 
 int runDemo()
 {
-    beatFlag.store(0, std::memory_order_relaxed);
-    sceneEndFlag.store(0, std::memory_order_relaxed);
+    // Both 0 at the start; the syncs that set them are removed by BASSMOD_Free, before the
+    // flags go.
+    MarkerFlags markers;
     try {
-        playDemo();
+        playDemo(markers);
     } catch (const ptc::DynamicError &error) {
         // Every object created so far has been destroyed by now.
         error.report();

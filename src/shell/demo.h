@@ -1,14 +1,12 @@
 // The demo from its entry point to its end: start-up, the scene sequence and the shutdown.
 #pragma once
 
-#include "scenes/scene.h"
+#include <cstdint>
 
-// The two marker flags, set by the music callbacks from the player's thread.
-extern OneByteFlag beatFlag;
-extern OneByteFlag sceneEndFlag;
-
-void beatCallback(std::uint32_t handle, std::uint32_t data);
-void sceneEndCallback(std::uint32_t handle, std::uint32_t data);
+// The music player's syncs: each stores 1 in its flag of the MarkerFlags given as the user
+// word, and does nothing else.
+void beatCallback(std::uint32_t handle, std::uint32_t data, void *markers);
+void sceneEndCallback(std::uint32_t handle, std::uint32_t data, void *markers);
 
 // Runs the whole demo with data/ relative to the working directory.
 // Returns 0 after a normal run, 1 after a reported error; a work buffer that cannot be

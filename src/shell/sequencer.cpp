@@ -1,79 +1,119 @@
-// The sequence of scenes and transitions, the scene clock and the work buffers.
+// The sequence of scenes and transitions, the scene clock, the surfaces' locks and the work buffers.
 #include "shell/sequencer.h"
 
 #include <atomic>
 #include <cstdint>
 
 #include "common/config.h"
-#include "shell/image_table.h"
 #include "fx/fx.h"
+#include "mesh/catalogue.h"
 #include "platform/ptc/ptc.h"
-#include "shell/demo.h"
 #include "shell/workbuffers.h"
+
+SceneClock SceneClockReader::next(double reading)
+{
+    SceneClock clock;
+    clock.t = float(reading);
+    clock.dt = float(reading - double(previousT_));
+    previousT_ = clock.t;
+    return clock;
+}
 
 namespace {
 
 std::function<void(const SceneClock &)> clockObserver;
 std::atomic<int> sceneNumber{0};
 
+// Where a scene's setup stands to the clearing of the end flag.
+enum class EndFlag {
+    kept,              // scene 1: a marker that came before its first frame ends it at once
+    clearedBeforeSetup, // scene 4
+    clearedAfterSetup,  // every other scene
+};
+
+// Holds a scene's surfaces locked, with their views in the context, for as long as it lives.
+class LockedImages {
+public:
+    LockedImages(const Scene &scene, const SequencerResources &res, SceneContext &ctx)
+        : scene_(scene), res_(res), ctx_(ctx)
+    {
+        for (const ImageSlot slot : scene_.images) {
+            ptc::Surface &surface = *res_.images[std::size_t(slot)];
+            auto *pixels = static_cast<Pixel32 *>(surface.lock());
+            if (slot == kBlankSurface)
+                ctx_.blank = pixels;
+            else
+                ctx_.images[std::size_t(slot)] = ImageView{pixels, surface.width(), surface.height()};
+        }
+    }
+
+    ~LockedImages()
+    {
+        for (const ImageSlot slot : scene_.images)
+            res_.images[std::size_t(slot)]->unlock();
+        ctx_.images = {};
+        ctx_.blank = nullptr;
+    }
+
+    LockedImages(const LockedImages &) = delete;
+    LockedImages &operator=(const LockedImages &) = delete;
+
+private:
+    const Scene &scene_;
+    const SequencerResources &res_;
+    SceneContext &ctx_;
+};
+
 class Sequencer {
 public:
     explicit Sequencer(const SequencerResources &resources) : res_(resources)
     {
-        context_.backBuffer = res_.backBuffer;
-        for (int slot = 1; slot <= kImageCount; ++slot)
-            context_.images[std::size_t(slot)] = res_.images[slot];
-        context_.blank = res_.blank;
-        context_.timer = res_.timer;
-        context_.beatFlag = &beatFlag;
-        context_.sceneEndFlag = &sceneEndFlag;
-        context_.allocateWater = [this] { allocateWater(); };
+        context_.markers = res_.markers;
+        context_.readTimer = [this] { return res_.timer->time(); };
     }
+
+    ~Sequencer()
+    {
+        // Only reached with buffers still held when an error unwinds the sequence.
+        releaseWater();
+        if (context_.depth)
+            releaseWorkBuffer(context_.depth);
+    }
+
+    Sequencer(const Sequencer &) = delete;
+    Sequencer &operator=(const Sequencer &) = delete;
 
     void run()
     {
-        sceneNumber.store(1, std::memory_order_relaxed);
-        runScene(kScene1); // the end flag is not cleared before the first scene
+        // Scenes turn and place the meshes in place: every run starts from the initial tables.
+        resetMeshCatalogue();
+
+        play(kScene1, EndFlag::kept);
 
         context_.depth = allocateWorkBuffer(kScreenPixels);
-        setup(kScene2);
-        clearEndFlag();
-        runScene(kScene2);
+        play(kScene2, EndFlag::clearedAfterSetup);
         blurAndDarken();
 
-        setup(kScene3);
-        clearEndFlag();
-        runScene(kScene3);
+        play(kScene3, EndFlag::clearedAfterSetup);
         zoom();
 
-        clearEndFlag(); // scene 4 alone clears the flag before its setup
-        setup(kScene4);
-        runScene(kScene4);
+        play(kScene4, EndFlag::clearedBeforeSetup);
         zoom();
 
-        setup(kScene5);
-        clearEndFlag();
-        runScene(kScene5);
+        play(kScene5, EndFlag::clearedAfterSetup);
         blurAndDarken();
 
-        setup(kScene6); // allocates the two water fields
-        clearEndFlag();
-        runScene(kScene6);
+        allocateWater();
+        play(kScene6, EndFlag::clearedAfterSetup);
         releaseWater();
         blurAndDarken();
 
-        setup(kScene7);
-        clearEndFlag();
-        runScene(kScene7);
+        play(kScene7, EndFlag::clearedAfterSetup);
         zoom();
 
-        setup(kScene8);
-        clearEndFlag();
-        runScene(kScene8);
+        play(kScene8, EndFlag::clearedAfterSetup); // no transition follows
 
-        setup(kScene9);
-        clearEndFlag();
-        runScene(kScene9);
+        play(kScene9, EndFlag::clearedAfterSetup);
         fadeOut();
 
         releaseWorkBuffer(context_.depth);
@@ -82,55 +122,68 @@ public:
     }
 
 private:
-    // One clock reading: t rounded to a float, dt from the unrounded reading minus the previous t.
+    // One clock reading of a scene frame.
     SceneClock readClock()
     {
-        const double reading = res_.timer->time();
-        SceneClock clock;
-        clock.t = float(reading);
-        clock.dt = float(reading - double(previousT_));
-        previousT_ = clock.t;
+        const SceneClock clock = clock_.next(res_.timer->time());
         if (clockObserver)
             clockObserver(clock);
         return clock;
     }
 
-    void setup(const Scene &scene)
+    void clearEndFlag() { res_.markers->sceneEnd.store(0, std::memory_order_relaxed); }
+    bool endFlagSet() const { return res_.markers->sceneEnd.load(std::memory_order_relaxed); }
+
+    void lockScreen() { context_.screen = static_cast<Pixel32 *>(res_.backBuffer->lock()); }
+    void unlockScreen()
     {
-        sceneNumber.fetch_add(1, std::memory_order_relaxed);
-        if (scene.setup)
-            scene.setup(context_);
+        res_.backBuffer->unlock();
+        context_.screen = nullptr;
     }
 
-    void clearEndFlag() { sceneEndFlag.store(0, std::memory_order_relaxed); }
-
-    void runScene(const Scene &scene)
+    // A scene from its setup to its last frame, its images locked all along; its state record
+    // is dropped when it ends.
+    void play(const Scene &scene, EndFlag endFlag)
     {
-        // A scene that reads its clock before the lock gets the reading taken then.
-        if (scene.clockBeforeLock)
-            context_.readClock = [this] { return earlyClock_; };
-        else
-            context_.readClock = [this] { return readClock(); };
+        sceneNumber.fetch_add(1, std::memory_order_relaxed);
+        LockedImages images(scene, res_, context_);
+        if (endFlag == EndFlag::clearedBeforeSetup)
+            clearEndFlag();
+        if (scene.setup) {
+            lockScreen();
+            scene.setup(context_);
+            unlockScreen();
+        }
+        if (endFlag == EndFlag::clearedAfterSetup)
+            clearEndFlag();
+        runFrames(scene);
+        context_.state.reset();
+    }
 
+    void runFrames(const Scene &scene)
+    {
         for (;;) {
             if (res_.console->key())
                 return;
-            if (sceneEndFlag.load(std::memory_order_relaxed))
+            if (endFlagSet())
                 return;
 
             if (scene.clockBeforeLock)
-                earlyClock_ = readClock();
-
-            context_.screen = static_cast<Pixel32 *>(res_.backBuffer->lock());
+                context_.clock = readClock();
+            lockScreen();
+            if (!scene.clockBeforeLock)
+                context_.clock = readClock();
             scene.frame(context_);
-            res_.backBuffer->unlock();
-            context_.screen = nullptr;
+            unlockScreen();
 
             res_.backBuffer->copy(*res_.console);
             res_.console->update();
 
-            if (scene.endOfFrame)
+            if (scene.endOfFrame) {
+                lockScreen();
                 scene.endOfFrame(context_);
+                unlockScreen();
+            }
         }
     }
 
@@ -173,34 +226,23 @@ private:
 
     void allocateWater()
     {
-        for (auto &field : context_.water)
+        for (WaterHeight *&field : context_.water)
             field = allocateWorkBuffer(kWaterEntries);
     }
 
     void releaseWater()
     {
         // The field allocated first is released first.
-        for (auto &field : context_.water) {
+        for (WaterHeight *&field : context_.water) {
             if (field)
                 releaseWorkBuffer(field);
             field = nullptr;
         }
     }
 
-public:
-    ~Sequencer()
-    {
-        // Only reached early when an error unwinds the sequence.
-        releaseWater();
-        if (context_.depth)
-            releaseWorkBuffer(context_.depth);
-    }
-
-private:
     const SequencerResources &res_;
     SceneContext context_;
-    SceneClock earlyClock_{0.0f, 0.0f};
-    float previousT_ = 0.0f; // carried across scenes, transitions and setups
+    SceneClockReader clock_; // its previous t carries across scenes, transitions and setups
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 // The scene sequencer: nine scenes, the transitions between them, the clock and the work buffers.
 #pragma once
 
+#include <array>
 #include <functional>
 
+#include "common/image_table.h"
 #include "scenes/scene.h"
 
 namespace ptc {
@@ -11,17 +13,31 @@ class Surface;
 class Timer;
 }
 
+// What start-up hands the sequencer. The sequencer locks the surfaces it hands a scene and
+// unlocks them after; scenes see plain views only.
 struct SequencerResources {
     ptc::Console *console;
     ptc::Surface *backBuffer;
-    ptc::Surface *images[29]; // 1..28
-    ptc::Surface *blank;
+    std::array<ptc::Surface *, kImageCount + 1> images; // by slot; images[kBlankSurface] is the blank surface
     ptc::Timer *timer;
+    MarkerFlags *markers; // set by the music player's syncs
 };
 
 // Runs steps 1 to 25 of the sequence: the scenes, setups, work buffers and transitions,
-// ending after the fade-out. The depth buffer is released on return.
+// ending after the fade-out. Each run starts from the initial mesh tables. The depth buffer is
+// released on return.
 void runSequence(const SequencerResources &resources);
+
+// Turns timer readings into scene clock readings: t is the reading rounded to a 32-bit float,
+// dt the reading minus the previous t, formed from the unrounded reading, then rounded. The
+// previous t starts at 0 and carries over from scene to scene.
+class SceneClockReader {
+public:
+    SceneClock next(double reading);
+
+private:
+    float previousT_ = 0.0f;
+};
 
 // The step of the sequence now running, for progress reports: 0 during start-up, N while
 // scene N, its setup or the transition after it runs, 10 after the fade-out.

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "image_files.h"
-#include "shell/image_table.h"
+#include "common/image_table.h"
 #include "xm_writer.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +59,7 @@ DataFolder::DataFolder(bool withModule)
     path_ = made;
     fs::create_directory(path_ + "/data");
     for (int slot = 1; slot <= kImageCount; ++slot) {
-        const ImageSize size = kImageSizes[std::size_t(slot)];
+        const ImageInfo size = kImageTable[std::size_t(slot)];
         std::vector<Pixel32> pixels(std::size_t(size.width) * std::size_t(size.height), fixtureColour(slot));
         writeImageFile(file(slot), size.width, size.height, pixels);
     }

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "common/config.h"
-#include "shell/image_table.h"
+#include "common/image_table.h"
 #include "shell/loader.h"
 
 #ifndef TARVINOX_TEST_DATA_DIR
@@ -47,7 +47,7 @@ SceneHarness::SceneHarness(const std::string &dataDir) : format_(32, 0xFF0000, 0
     ptc::Format source(32, 0xFF0000, 0xFF00, 0xFF, 0);
     ptc::Palette palette;
     for (int slot = 1; slot <= kImageCount; ++slot) {
-        const ImageSize size = kImageSizes[std::size_t(slot)];
+        const ImageInfo &size = kImageTable[std::size_t(slot)];
         auto surface = std::make_unique<ptc::Surface>(size.width, size.height, format_);
         if (dataDir.empty()) {
             std::vector<Pixel32> pixels = makeTestImage(slot, size.width, size.height);
@@ -55,10 +55,10 @@ SceneHarness::SceneHarness(const std::string &dataDir) : format_(32, 0xFF0000, 0
         } else {
             loadImage(*surface, (dataDir + "/data" + std::to_string(slot) + ".dat").c_str());
         }
-        ctx_.images[std::size_t(slot)] = surface.get();
         images_[std::size_t(slot)] = std::move(surface);
     }
-    blank_ = std::make_unique<ptc::Surface>(kBlankSurfaceSize, kBlankSurfaceSize, format_);
+    const ImageInfo &blank = kImageTable[kBlankSurface];
+    images_[kBlankSurface] = std::make_unique<ptc::Surface>(blank.width, blank.height, format_);
     timer_ = std::make_unique<ptc::Timer>();
     timer_->start();
     timer_->set(0.0);
@@ -72,40 +72,57 @@ SceneHarness::SceneHarness(const std::string &dataDir) : format_(32, 0xFF0000, 0
     for (auto &field : water_)
         field.assign(kWaterEntries, 0);
 
-    ctx_.backBuffer = back_.get();
-    ctx_.blank = blank_.get();
-    ctx_.timer = timer_.get();
+    // Every image stays locked while the harness lives; the views see later writes to them.
+    for (int slot = 1; slot <= kImageCount; ++slot) {
+        ptc::Surface &surface = *images_[std::size_t(slot)];
+        ctx_.images[std::size_t(slot)] =
+            ImageView{static_cast<const Pixel32 *>(surface.lock()), surface.width(), surface.height()};
+    }
+    ctx_.blank = static_cast<Pixel32 *>(images_[kBlankSurface]->lock());
     ctx_.depth = depth_.data();
-    ctx_.allocateWater = [this] {
-        ctx_.water[0] = water_[0].data();
-        ctx_.water[1] = water_[1].data();
-    };
-    ctx_.beatFlag = &beat;
-    ctx_.sceneEndFlag = &sceneEnd;
+    ctx_.water[0] = water_[0].data();
+    ctx_.water[1] = water_[1].data();
+    ctx_.readTimer = [this] { return timer_->time(); };
+    ctx_.markers = &markers;
 }
 
-SceneHarness::~SceneHarness() = default;
+SceneHarness::~SceneHarness()
+{
+    for (auto &surface : images_)
+        surface->unlock();
+}
+
+void SceneHarness::replaceImage(int slot, int width, int height, const std::vector<Pixel32> &pixels)
+{
+    ptc::Palette palette;
+    auto surface = std::make_unique<ptc::Surface>(width, height, format_);
+    surface->load(pixels.data(), width, height, width * 4, format_, palette);
+    images_[std::size_t(slot)]->unlock();
+    images_[std::size_t(slot)] = std::move(surface);
+    ctx_.images[std::size_t(slot)] =
+        ImageView{static_cast<const Pixel32 *>(images_[std::size_t(slot)]->lock()), width, height};
+}
 
 void SceneHarness::setup(const Scene &scene)
 {
-    if (scene.setup)
-        scene.setup(ctx_);
+    if (!scene.setup)
+        return;
+    ctx_.screen = static_cast<Pixel32 *>(back_->lock());
+    scene.setup(ctx_);
+    back_->unlock();
+    ctx_.screen = nullptr;
 }
 
 std::vector<Pixel32> SceneHarness::frame(const Scene &scene, float t, float dt)
 {
-    clockReads = 0;
-    ctx_.readClock = [this, t, dt] {
-        ++clockReads;
-        return SceneClock{t, dt};
-    };
+    ctx_.clock = SceneClock{t, dt};
     ctx_.screen = static_cast<Pixel32 *>(back_->lock());
     scene.frame(ctx_);
     std::vector<Pixel32> picture(ctx_.screen, ctx_.screen + kScreenPixels);
-    back_->unlock();
-    ctx_.screen = nullptr;
     if (scene.endOfFrame)
         scene.endOfFrame(ctx_);
+    back_->unlock();
+    ctx_.screen = nullptr;
     return picture;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/image_table.h"
 #include "common/pixel.h"
 #include "platform/ptc/ptc.h"
 #include "scenes/scene.h"
@@ -22,11 +23,13 @@ std::vector<Pixel32> pixelsOf(ptc::Surface &surface);
 class SceneHarness {
 public:
     // Fills images 1..28 with makeTestImage (or, when dataDir is given, loads data/dataN.dat
-    // from it with the demo's loader), creates the back buffer, the depth buffer and the
-    // water fields' storage.
+    // from it with the demo's loader), creates the back buffer, the blank surface, the depth
+    // buffer and the water fields, and hands the context views of all of them, as the sequencer
+    // does for a scene.
     explicit SceneHarness(const std::string &dataDir = "");
     ~SceneHarness();
 
+    // The setup with the back buffer locked, as the sequencer runs it.
     void setup(const Scene &scene);
     // One frame as the sequencer runs it: lock, frame step with the clock reading (t, dt),
     // unlock; returns the presented picture; then the end-of-frame step.
@@ -35,18 +38,19 @@ public:
     SceneContext &context() { return ctx_; }
     ptc::Surface &backBuffer() { return *back_; }
     ptc::Surface &image(int slot) { return *images_[std::size_t(slot)]; }
-    OneByteFlag beat{0};
-    OneByteFlag sceneEnd{0};
-    int clockReads = 0; // readings taken by the last frame
+    // Puts an image of another size in a slot (its view follows).
+    void replaceImage(int slot, int width, int height, const std::vector<Pixel32> &pixels);
+    // The timer a setup reads through the context.
+    ptc::Timer &timer() { return *timer_; }
+    MarkerFlags markers;
 
 private:
     ptc::Format format_;
     std::unique_ptr<ptc::Surface> back_;
-    std::array<std::unique_ptr<ptc::Surface>, 29> images_;
-    std::unique_ptr<ptc::Surface> blank_;
+    std::array<std::unique_ptr<ptc::Surface>, kImageCount + 1> images_; // images_[kBlankSurface]: the blank surface
     std::unique_ptr<ptc::Timer> timer_;
-    std::vector<std::int16_t> depth_;
-    std::vector<std::int16_t> water_[2];
+    std::vector<Depth8> depth_;
+    std::vector<WaterHeight> water_[2];
     SceneContext ctx_;
 };
 

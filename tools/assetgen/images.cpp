@@ -522,43 +522,11 @@ Canvas darkViolet() {  // 28: dark, soft light from the upper right
     return c;
 }
 
-const std::array<ImageInfo, kImageCount + 1> kInfo = {{
-    {0, 0, ""},
-    {320, 240, "loading screen"},
-    {320, 240, "scene 1 background"},
-    {320, 240, "scene 1 from 18 s"},
-    {320, 240, "scene 2 background"},
-    {165, 77, "scene 2 banner"},
-    {47, 240, "scene 2 beat strip"},
-    {95, 75, "scene 2 sprite"},
-    {256, 256, "chrome env map"},
-    {256, 256, "warm metal env map"},
-    {256, 256, "colour texture"},
-    {216, 84, "scene 3 banner"},
-    {64, 64, "scene 3 beat"},
-    {320, 240, "scene 3 background"},
-    {201, 63, "scene 4 banner"},
-    {246, 133, "scene 4 beat"},
-    {256, 256, "blue chrome env map"},
-    {320, 240, "scene 4 background"},
-    {320, 240, "scenes 5, 9 background"},
-    {320, 240, "pool setting"},
-    {256, 256, "pool floor"},
-    {100, 90, "scene 6 overlay"},
-    {256, 256, "stencil: ring"},
-    {256, 256, "stencil: star"},
-    {256, 256, "stencil: word"},
-    {271, 47, "scene 7 banner"},
-    {100, 240, "scene 7 strip"},
-    {256, 512, "scrolling bands"},
-    {320, 240, "scene 7 background"},
-}};
-
 }  // namespace
 
 const ImageInfo &imageInfo(int n) {
     if (n < 1 || n > kImageCount) throw std::out_of_range("image number outside 1..28");
-    return kInfo[static_cast<std::size_t>(n)];
+    return kImageTable[static_cast<std::size_t>(n)];
 }
 
 Canvas makeImage(int n) {

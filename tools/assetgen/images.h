@@ -3,19 +3,13 @@
 #pragma once
 
 #include "canvas.h"
+#include "common/image_table.h"
 
 #include <string>
 
 namespace gen {
 
-constexpr int kImageCount = 28;
-
-struct ImageInfo {
-    int width, height;
-    const char *role;  // a short caption for the contact sheet
-};
-
-// Size and caption of image n (1..28).
+// Size and caption of image n (1..28): the demo's own image table.
 const ImageInfo &imageInfo(int n);
 
 // Draws image n (1..28) at its size. The same n always gives the same pixels.

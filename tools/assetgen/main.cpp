@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,14 @@ int main(int argc, char **argv) {
     try {
         std::filesystem::create_directories(outDir);
         std::vector<gen::Canvas> images;
-        for (int n = 1; n <= gen::kImageCount; ++n) {
+        for (int n = 1; n <= kImageCount; ++n) {
             const gen::Canvas &image = images.emplace_back(gen::makeImage(n));
+            // The demo creates each surface at its table size and never reads a file's header.
+            const ImageInfo &info = gen::imageInfo(n);
+            if (image.width != info.width || image.height != info.height)
+                throw std::runtime_error("image " + std::to_string(n) + " is drawn at " + std::to_string(image.width) +
+                                         "x" + std::to_string(image.height) + ", the image table says " +
+                                         std::to_string(info.width) + "x" + std::to_string(info.height));
             writeFile(std::filesystem::path(outDir) / ("data" + std::to_string(n) + ".dat"),
                       imagefiles::encodeTga(gen::toPixels(image).data(), image.width, image.height));
         }

@@ -9,7 +9,6 @@
 #include <string>
 #include <system_error>
 
-#include "mesh/catalogue.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
@@ -77,7 +76,6 @@ int main(int argc, char **argv)
         std::printf("%lld %d %.6f %016llx\n", static_cast<long long>(index), currentSceneNumber(), time,
                     static_cast<unsigned long long>(frame.h));
     };
-    resetMeshCatalogue();
     offline::Session session(options);
     const int status = runDemo();
     std::printf("audio %llu %016llx\n", static_cast<unsigned long long>(soundFrames),

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-// Called from the player's own thread with the sync handle and the sync's data word (the note
-// struck, 0 = C-0; 0xFFFF for a scripted or forced marker). Offline runs call it on the demo's
-// thread, from the present or timer read that moves the virtual clock past the strike.
-using BassmodSyncProc = void (*)(std::uint32_t handle, std::uint32_t data);
+// Called from the player's own thread with the sync handle, the sync's data word (the note
+// struck, 0 = C-0; 0xFFFF for a scripted or forced marker) and the user word it was set with.
+// Offline runs call it on the demo's thread, from the present or timer read that moves the
+// virtual clock past the strike.
+using BassmodSyncProc = void (*)(std::uint32_t handle, std::uint32_t data, void *user);
 
 constexpr std::uint32_t BASSMOD_SYNC_INSTRUMENT = 1; // param 0xNNNNiiii: instrument iiii, note NNNN (0xFFFF any)
 constexpr std::uint32_t BASSMOD_MUSIC_LOAD_FLAGS = 0x10;
@@ -20,6 +21,6 @@ bool BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t flags);
 bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::uint32_t length, std::uint32_t flags);
 bool BASSMOD_MusicPlay();
 // Only BASSMOD_SYNC_INSTRUMENT is known. Returns a non-zero handle, or 0 when nothing is
-// loaded or the type is another.
-std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc);
+// loaded or the type is another. user is handed back to proc on every call.
+std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc, void *user = nullptr);
 void BASSMOD_Free();
