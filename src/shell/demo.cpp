@@ -2,6 +2,7 @@
 // shutdown, all under the one error handler.
 #include "shell/demo.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
+#include "shell/datapath.h"
 #include "shell/image_table.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
@@ -29,9 +31,9 @@ void sceneEndCallback(std::uint32_t, std::uint32_t)
 
 namespace {
 
-std::string imageFileName(int slot)
+std::string dataFileName(const DemoSettings &settings, int n)
 {
-    return "data/data" + std::to_string(slot) + ".dat";
+    return settings.dataFolder + "/data" + std::to_string(n) + ".dat";
 }
 
 // Surfaces created after the timer: images 2 to 19, the blank surface, images 20 to 28.
@@ -54,12 +56,17 @@ private:
     std::vector<std::unique_ptr<ptc::Surface>> created_;
 };
 
-void playDemo()
+// `loading` names the image file being read, so that a failed load can be told about.
+void playDemo(const DemoSettings &settings, std::string &loading)
 {
     ptc::Console console;
     console.option("default width 320");
     console.option("default height 240");
     console.option("default output");
+    if (settings.fullscreen)
+        console.option("fullscreen output");
+    if (settings.scale > 0)
+        console.option("window scale " + std::to_string(settings.scale));
 
     ptc::Format format(32, 0xFF0000, 0xFF00, 0xFF, 0);
     console.open("Tarvinox", format, 0);
@@ -67,7 +74,8 @@ void playDemo()
     ptc::Surface backBuffer(kScreenWidth, kScreenHeight, format);
 
     ptc::Surface image1(kImageSizes[1].width, kImageSizes[1].height, format);
-    loadImage(image1, imageFileName(1).c_str());
+    loading = dataFileName(settings, 1);
+    loadImage(image1, loading.c_str());
     image1.copy(console);
     console.update();
 
@@ -86,14 +94,18 @@ void playDemo()
         if (slot == 20)
             resources.blank = &later.create(kBlankSurfaceSize, kBlankSurfaceSize, format);
         ptc::Surface &image = later.create(kImageSizes[slot].width, kImageSizes[slot].height, format);
-        loadImage(image, imageFileName(slot).c_str());
+        loading = dataFileName(settings, slot);
+        loadImage(image, loading.c_str());
         resources.images[slot] = &image;
     }
+    loading.clear();
 
-    // Only the first initialisation's result is looked at.
-    if (!BASSMOD_Init(-1, 44100, 0))
+    // Only the first initialisation's result is looked at. A silent run asks for the silent
+    // output straight away.
+    if (!BASSMOD_Init(settings.silent ? -2 : -1, 44100, 0))
         BASSMOD_Init(-2, 44100, 0);
-    BASSMOD_MusicLoad(false, "data/data29.dat", 0, 0, BASSMOD_MUSIC_LOAD_FLAGS);
+    const std::string music = dataFileName(settings, 29);
+    BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS);
 
     // Image 1 stays on the screen for at least seven seconds, the loading included.
     while (timer.time() < 7.0) {
@@ -113,15 +125,20 @@ void playDemo()
 
 } // namespace
 
-int runDemo()
+int runDemo() { return runDemo(DemoSettings{}); }
+
+int runDemo(const DemoSettings &settings)
 {
     beatFlag.store(0, std::memory_order_relaxed);
     sceneEndFlag.store(0, std::memory_order_relaxed);
+    std::string loading;
     try {
-        playDemo();
+        playDemo(settings, loading);
     } catch (const ptc::DynamicError &error) {
         // Every object created so far has been destroyed by now.
         error.report();
+        if (!loading.empty() && !settings.searchedFolders.empty())
+            std::fprintf(stderr, "%s\n", missingDataLine(loading, settings.searchedFolders).c_str());
         BASSMOD_Free();
         return 1; // a failure is never reported as success
     }
