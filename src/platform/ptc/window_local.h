@@ -34,7 +34,7 @@ struct WindowMode {
 
 // A timer read outside an offline session. Reads that follow one another with no present
 // between them make a waiting loop: from the second on, each pumps the open window's events
-// and sleeps a millisecond, so the window answers the desktop and the wait leaves the
+// and sleeps two milliseconds, so the window answers the desktop and the wait leaves the
 // processor idle. Without an open window it does nothing.
 void windowTimerRead();
 

@@ -174,7 +174,7 @@ void Console::Window::timerRead()
         return;
     }
     pumpEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 } // namespace ptc
