@@ -67,10 +67,18 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
     const int k = windowMode.scale > 0 ? windowMode.scale : windowScale(width, height, usable.w, usable.h);
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
-    // Fullscreen takes the desktop as it is (no mode change); present() places the picture.
-    const Uint32 flags = windowMode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k * width,
-                               k * height, flags);
+    if (windowMode.fullscreen) {
+        // Fullscreen takes the desktop as it is (no mode change); present() places the picture.
+        // The window is also made the display's size at its corner, so that it covers the
+        // desktop where no window manager acts on the fullscreen request.
+        SDL_Rect display{0, 0, k * width, k * height};
+        SDL_GetDisplayBounds(0, &display);
+        window_ = SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
+                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    } else {
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k * width,
+                                   k * height, SDL_WINDOW_RESIZABLE);
+    }
     if (window_) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_)
