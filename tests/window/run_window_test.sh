@@ -24,9 +24,17 @@ export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Runs the body on a fresh virtual display (SCREEN wide and high); the body sees DISPLAY.
+# xvfb-run -a takes the first free display from its start number on; two that start at once
+# from the same number can pick the same one, so the cases that run beside others start apart.
 SCREEN=1280x1024
+case "$case_name" in
+fullscreen) servernum=140 ;;
+scale) servernum=150 ;;
+install) servernum=160 ;;
+*) servernum=99 ;;
+esac
 on_display() {
-    xvfb-run -a -s "-screen 0 ${SCREEN}x24" bash -c "$1"
+    xvfb-run -a -n "$servernum" -s "-screen 0 ${SCREEN}x24" bash -c "$1"
 }
 
 # Plays BINARY with the given arguments from FOLDER on a fresh display: waits for its window,
