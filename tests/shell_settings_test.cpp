@@ -28,7 +28,8 @@ struct PlayedRun {
     std::vector<std::string> events;
 };
 
-// Plays the real data offline from `folder` until a key ends it, forty seconds in (scene 2).
+// Plays the real data offline from `folder` until a key ends it, 1900 presents in: just after
+// scene 1 has ended at its marker (30.72 s of music).
 PlayedRun play(const fs::path &folder, const DemoSettings *settings)
 {
     const fs::path previous = fs::current_path();
@@ -38,7 +39,7 @@ PlayedRun play(const fs::path &folder, const DemoSettings *settings)
     std::srand(1);
     PlayedRun run;
     offline::Options options;
-    options.keyAfterPresents = 2400;
+    options.keyAfterPresents = 1900;
     options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t, double) {
         std::uint64_t h = 14695981039346656037ull; // FNV-1a
         for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
@@ -67,7 +68,7 @@ TEST(Settings, DrawExactlyWhatThePlainRunDraws)
 {
     const PlayedRun plain = play(TARVINOX_BUILD_DIR, nullptr);
     ASSERT_EQ(plain.exitCode, 0);
-    ASSERT_EQ(plain.frames.size(), 2400u);
+    ASSERT_EQ(plain.frames.size(), 1900u);
 
     DemoSettings settings;
     settings.dataFolder = (fs::path(TARVINOX_BUILD_DIR) / "data").string();

@@ -93,7 +93,7 @@ std::string usageText()
     return R"(Usage: tarvinox [options]
 
 Plays the Tarvinox demo: a seven-second title card, then nine scenes to its soundtrack
-(about four and a half minutes in all). It ends by itself at the end.
+(about four and a half minutes in all), and ends by itself after the last scene.
 
 Controls:
   any key, or closing the window, ends the demo
