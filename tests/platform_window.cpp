@@ -108,6 +108,43 @@ bool requestClose(const std::string &window)
     return sent != 0;
 }
 
+// Pings the window as a desktop does (_NET_WM_PING) and waits up to `limit` for the answer a
+// responsive window sends back through the root window.
+bool answersPing(const std::string &window, std::chrono::milliseconds limit)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const ::Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    constexpr long kStamp = 4242;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = ::Window(std::stoul(window));
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(ping);
+    event.xclient.data.l[1] = kStamp;
+    event.xclient.data.l[2] = long(event.xclient.window);
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        while (!answered && XPending(display)) {
+            XEvent reply;
+            XNextEvent(display, &reply);
+            answered = reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                       reply.xclient.data.l[0] == long(ping) && reply.xclient.data.l[1] == kStamp;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XCloseDisplay(display);
+    return answered;
+}
+
 } // namespace
 
 TEST(WindowUnderX, ScalesByWholeMultiplesKeepsTheAspectAndLatchesAKey)
@@ -173,5 +210,27 @@ TEST(WindowUnderX, ClosingTheWindowCountsAsAKey)
     while (!console.key() && std::chrono::steady_clock::now() < deadline)
         console.update();
     EXPECT_TRUE(console.key());
+    console.close();
+}
+
+TEST(WindowUnderX, AnswersTheDesktopWhileAWaitReadsTheTimer)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    ptc::Console console;
+    console.open("Tarvinox", ptc::Format(32, 0xFF0000, 0xFF00, 0xFF, 0), 0);
+    presentFor(console, std::chrono::milliseconds(100));
+    const std::string window = run("xdotool search --sync --name '^Tarvinox$' | head -n 1");
+    ASSERT_FALSE(window.empty());
+
+    // A wait like the title card's: nothing but timer reads, no present, no key test. The
+    // desktop's ping is answered during it, not after.
+    ptc::Timer timer;
+    timer.start();
+    timer.set(0.0);
+    auto answered = std::async(std::launch::async, [&] { return answersPing(window, std::chrono::milliseconds(1500)); });
+    while (timer.time() < 2.0) {
+    }
+    EXPECT_TRUE(answered.get());
+    EXPECT_FALSE(console.key()); // a ping is no key
     console.close();
 }

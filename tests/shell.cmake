@@ -10,8 +10,9 @@ target_link_libraries(shell_tests PRIVATE tarvinox_test_support GTest::gtest_mai
 tarvinox_warnings(shell_tests)
 gtest_discover_tests(shell_tests DISCOVERY_TIMEOUT 60)
 
-# The whole demo offline with the real data files (made by the build into <build>/data/).
-add_executable(demo_whole_tests demo_whole_test.cpp)
+# The whole demo offline with the real data files (made by the build into <build>/data/), and
+# the viewer's settings played over them.
+add_executable(demo_whole_tests demo_whole_test.cpp shell_settings_test.cpp)
 target_link_libraries(demo_whole_tests PRIVATE tarvinox_test_support GTest::gtest_main)
 target_compile_definitions(demo_whole_tests PRIVATE TARVINOX_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(demo_whole_tests tarvinox_data)

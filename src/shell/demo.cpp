@@ -2,6 +2,7 @@
 // shutdown, all under the one error handler.
 #include "shell/demo.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/image_table.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
+#include "shell/datapath.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
 
@@ -25,9 +27,9 @@ void sceneEndCallback(std::uint32_t, std::uint32_t, void *markers)
 
 namespace {
 
-std::string imageFileName(int slot)
+std::string dataFileName(const DemoSettings &settings, int n)
 {
-    return "data/data" + std::to_string(slot) + ".dat";
+    return settings.dataFolder + "/data" + std::to_string(n) + ".dat";
 }
 
 // Surfaces created after the timer: images 2 to 19, the blank surface, images 20 to 28.
@@ -50,12 +52,17 @@ private:
     std::vector<std::unique_ptr<ptc::Surface>> created_;
 };
 
-void playDemo(MarkerFlags &markers)
+// `loading` names the image file being read, so that a failed load can be told about.
+void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &loading)
 {
     ptc::Console console;
     console.option("default width 320");
     console.option("default height 240");
     console.option("default output");
+    if (settings.fullscreen)
+        console.option("fullscreen output");
+    if (settings.scale > 0)
+        console.option("window scale " + std::to_string(settings.scale));
 
     ptc::Format format(32, 0xFF0000, 0xFF00, 0xFF, 0);
     console.open("Tarvinox", format, 0);
@@ -63,7 +70,8 @@ void playDemo(MarkerFlags &markers)
     ptc::Surface backBuffer(kScreenWidth, kScreenHeight, format);
 
     ptc::Surface image1(kImageTable[kLoadingScreen].width, kImageTable[kLoadingScreen].height, format);
-    loadImage(image1, imageFileName(kLoadingScreen).c_str());
+    loading = dataFileName(settings, kLoadingScreen);
+    loadImage(image1, loading.c_str());
     image1.copy(console);
     console.update();
 
@@ -86,14 +94,18 @@ void playDemo(MarkerFlags &markers)
         }
         const ImageInfo &info = kImageTable[std::size_t(slot)];
         ptc::Surface &image = later.create(info.width, info.height, format);
-        loadImage(image, imageFileName(slot).c_str());
+        loading = dataFileName(settings, slot);
+        loadImage(image, loading.c_str());
         resources.images[std::size_t(slot)] = &image;
     }
+    loading.clear();
 
-    // Only the first initialisation's result is looked at.
-    if (!BASSMOD_Init(-1, 44100, 0))
+    // Only the first initialisation's result is looked at. A silent run asks for the silent
+    // output straight away.
+    if (!BASSMOD_Init(settings.silent ? -2 : -1, 44100, 0))
         BASSMOD_Init(-2, 44100, 0);
-    BASSMOD_MusicLoad(false, "data/data29.dat", 0, 0, BASSMOD_MUSIC_LOAD_FLAGS);
+    const std::string music = dataFileName(settings, 29);
+    BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS);
 
     // Image 1 stays on the screen for at least seven seconds, the loading included.
     while (timer.time() < 7.0) {
@@ -113,16 +125,21 @@ void playDemo(MarkerFlags &markers)
 
 } // namespace
 
-int runDemo()
+int runDemo() { return runDemo(DemoSettings{}); }
+
+int runDemo(const DemoSettings &settings)
 {
     // Both 0 at the start; the syncs that set them are removed by BASSMOD_Free, before the
     // flags go.
     MarkerFlags markers;
+    std::string loading;
     try {
-        playDemo(markers);
+        playDemo(settings, markers, loading);
     } catch (const ptc::DynamicError &error) {
         // Every object created so far has been destroyed by now.
         error.report();
+        if (!loading.empty() && !settings.searchedFolders.empty())
+            std::fprintf(stderr, "%s\n", missingDataLine(loading, settings.searchedFolders).c_str());
         BASSMOD_Free();
         return 1; // a failure is never reported as success
     }

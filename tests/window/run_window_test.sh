@@ -3,7 +3,14 @@
 # Usage: run_window_test.sh CASE TARVINOX_BINARY DATA_DIR
 #   loading   the loading screen shows image 1; a key sent to the window ends the demo with 0
 #   moving    after the loading screen, scene 1 moves (two screenshots differ); a key ends it with 0
-#   nodata    started where there is no data/: "could not load image" on stderr, exit status 1
+#   nodata    started with no data in any folder it searches: "could not load image" on stderr,
+#             then the file and the folders searched; exit status 1
+#   fullscreen  --fullscreen: the window covers the desktop, image 1 at the largest whole multiple,
+#             centred, black borders; a key ends it with 0
+#   scale     --scale 2: a 640x480 window showing image 1 at twice its size; a key ends it with 0
+#   install   cmake --install into a temporary prefix: program, data, desktop entry, icon; the
+#             installed program, started from another folder without a sound device, shows
+#             image 1 from its installed data, plays on into the scenes, and a key ends it with 0
 #   whole     plays from the loading screen to its end by itself and exits 0
 set -euo pipefail
 
@@ -16,20 +23,138 @@ export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Runs the body on a fresh virtual display; the body sees DISPLAY.
+# Runs the body on a fresh virtual display (SCREEN wide and high); the body sees DISPLAY.
+# xvfb-run -a takes the first free display from its start number on; two that start at once
+# from the same number can pick the same one, so the cases that run beside others start apart.
+SCREEN=1280x1024
+case "$case_name" in
+fullscreen) servernum=140 ;;
+scale) servernum=150 ;;
+install) servernum=160 ;;
+*) servernum=99 ;;
+esac
 on_display() {
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$1"
+    xvfb-run -a -n "$servernum" -s "-screen 0 ${SCREEN}x24" bash -c "$1"
+}
+
+# Plays BINARY with the given arguments from FOLDER on a fresh display: waits for its window,
+# takes a screenshot of the window after 2 s (shot1.png) and, when LATER is set, another LATER
+# seconds after that (shot2.png); then sends a key and waits for the exit. Writes the window's
+# size to geometry, the exit status to status and standard error to stderr.
+play_and_shoot() {
+    local folder="$1" program="$2"
+    shift 2
+    cat >"$work/body.sh" <<BODY
+set -euo pipefail
+cd '$folder'
+'$program' $* 2>'$work/stderr' &
+pid=\$!
+for i in \$(seq 1 100); do
+    win=\$(xdotool search --name '^Tarvinox\$' 2>/dev/null | tail -n1 || true)
+    [ -n "\$win" ] && break
+    sleep 0.1
+done
+[ -n "\$win" ] || { echo "no window" >&2; kill \$pid; exit 2; }
+sleep 2
+# SDL may make the window anew while it sets up its renderer: look it up again.
+win=\$(xdotool search --name '^Tarvinox\$' | tail -n1)
+xwininfo -id "\$win" | awk '/Width:/ {w=\$2} /Height:/ {h=\$2} END {print w "x" h}' >'$work/geometry'
+import -window "\$win" '$work/shot1.png'
+if [ -n '${LATER:-}' ]; then
+    sleep '${LATER:-0}'
+    import -window "\$win" '$work/shot2.png'
+fi
+xdotool key --window "\$win" space
+for i in \$(seq 1 150); do
+    kill -0 \$pid 2>/dev/null || break
+    sleep 0.1
+done
+wait \$pid
+echo "exit \$?" >'$work/status'
+BODY
+    on_display "bash '$work/body.sh'" || true
+    [ -f "$work/status" ] || fail "the demo did not run to its exit: $(cat "$work/stderr" 2>/dev/null)"
+    [ "$(cat "$work/status")" = "exit 0" ] || fail "$(cat "$work/status"), expected exit 0: $(cat "$work/stderr")"
+}
+
+# Checks that SHOT shows image 1 of DATA scaled by FACTOR at (LEFT, TOP), black around it.
+expect_card() {
+    local shot="$1" data="$2" left="$3" top="$4" factor="$5"
+    local width height
+    read -r width height < <(identify -format "%w %h\n" "$shot")
+    convert "$shot" -crop "$((320 * factor))x$((240 * factor))+$left+$top" +repage -sample 320x240 "$work/shown.png"
+    # ImageMagick keeps a bottom-up TGA as it is stored unless told to orient it.
+    convert "tga:$data/data1.dat" -auto-orient "$work/expected.png"
+    local diff
+    diff=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
+    [ "${diff%%.*}" -le 200 ] || fail "the picture differs from image 1 in $diff pixels"
+    # The borders: everything outside the picture is black.
+    convert "$shot" -fill black -draw "rectangle $left,$top $((left + 320 * factor - 1)),$((top + 240 * factor - 1))" \
+        "$work/borders.png"
+    local brightest
+    brightest=$(convert "$work/borders.png" -format "%[fx:maxima]" info:)
+    [ "$brightest" = "0" ] || fail "the borders are not black (brightest $brightest)"
+    echo "$width $height"
 }
 
 case "$case_name" in
 nodata)
-    cd "$work"
+    # The program alone in a folder: no data beside it, none installed beside it, none in the
+    # working folder.
+    mkdir -p "$work/bin" "$work/elsewhere"
+    cp "$binary" "$work/bin/tarvinox"
+    cd "$work/elsewhere"
     set +e
-    on_display "'$binary' 2>'$work/stderr'"
+    on_display "'$work/bin/tarvinox' 2>'$work/stderr'"
     status=$?
     set -e
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-    grep -q "could not load image" "$work/stderr" || fail "no 'could not load image' on stderr: $(cat "$work/stderr")"
+    [ "$(sed -n 1p "$work/stderr")" = "could not load image" ] ||
+        fail "no 'could not load image' on stderr: $(cat "$work/stderr")"
+    expected="tarvinox: cannot read $work/elsewhere/data/data1.dat; data folders searched: $work/elsewhere/data, $work/bin/data, $work/share/tarvinox/data (see tarvinox --help)"
+    [ "$(sed -n 2p "$work/stderr")" = "$expected" ] || fail "second line: $(sed -n 2p "$work/stderr")"
+    ;;
+fullscreen)
+    # 1400x1050 holds 320x240 four times over (1280x960), with borders on all four sides.
+    SCREEN=1400x1050
+    play_and_shoot "$work" "$binary" --fullscreen --data "'$data_dir'"
+    [ "$(cat "$work/geometry")" = "1400x1050" ] || fail "window $(cat "$work/geometry"), expected 1400x1050"
+    expect_card "$work/shot1.png" "$data_dir" 60 45 4 >/dev/null
+    ;;
+scale)
+    play_and_shoot "$work" "$binary" --scale 2 --data "'$data_dir'"
+    [ "$(cat "$work/geometry")" = "640x480" ] || fail "window $(cat "$work/geometry"), expected 640x480"
+    expect_card "$work/shot1.png" "$data_dir" 0 0 2 >/dev/null
+    ;;
+install)
+    build="$(dirname "$binary")"
+    prefix="$work/prefix"
+    cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
+    [ -x "$prefix/bin/tarvinox" ] || fail "no bin/tarvinox"
+    for n in $(seq 1 29); do
+        cmp -s "$data_dir/data$n.dat" "$prefix/share/tarvinox/data/data$n.dat" || fail "share/tarvinox/data/data$n.dat"
+    done
+    entry="$prefix/share/applications/tarvinox.desktop"
+    grep -qx "Exec=\"$prefix/bin/tarvinox\"" "$entry" || fail "the desktop entry: $(cat "$entry")"
+    grep -qx "Icon=tarvinox" "$entry" || fail "the desktop entry names no icon"
+    icon="$prefix/share/icons/hicolor/256x256/apps/tarvinox.png"
+    [ "$(identify -format "%w %h" "$icon")" = "256 256" ] || fail "the icon is not 256x256"
+    # The icon is the title card, shrunk to 256x192 between black bands.
+    convert "tga:$data_dir/data1.dat" -auto-orient -scale 256x192 "$work/card.png"
+    convert "$icon" -crop 256x192+0+32 +repage "$work/iconcard.png"
+    error=$(compare -metric RMSE "$work/iconcard.png" "$work/card.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
+    awk -v e="$error" 'BEGIN { exit !(e < 0.03) }' || fail "the icon is not the title card (error $error)"
+
+    # Played from another folder, without a sound device: the data comes from the install.
+    mkdir -p "$work/elsewhere"
+    LATER=8 play_and_shoot "$work/elsewhere" "$prefix/bin/tarvinox" --silent
+    [ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
+    read -r width height < <(identify -format "%w %h\n" "$work/shot1.png")
+    factor=$((width / 320))
+    expect_card "$work/shot1.png" "$prefix/share/tarvinox/data" $(((width - 320 * factor) / 2)) \
+        $(((height - 240 * factor) / 2)) "$factor" >/dev/null
+    diff=$(compare -metric AE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true)
+    [ "${diff%%.*}" -gt 1000 ] || fail "no scene after the title card: only $diff pixels differ"
     ;;
 loading | moving)
     ln -s "$data_dir" "$work/data"

@@ -202,6 +202,10 @@ void Console::option(const std::string &text)
         width_ = value;
     else if (std::sscanf(text.c_str(), "default height %d", &value) == 1 && value > 0)
         height_ = value;
+    else if (text == "fullscreen output")
+        fullscreen_ = true;
+    else if (std::sscanf(text.c_str(), "window scale %d", &value) == 1 && value > 0)
+        windowScale_ = value;
 }
 
 void Console::open(const std::string &title, const Format &, int)
@@ -212,7 +216,7 @@ void Console::open(const std::string &title, const Format &, int)
         close();
     pixels_ = std::make_unique<std::uint32_t[]>(std::size_t(width_) * std::size_t(height_));
     if (!session_)
-        window_ = std::make_unique<Window>(title, width_, height_);
+        window_ = std::make_unique<Window>(title, width_, height_, WindowMode{fullscreen_, windowScale_});
     open_ = true;
 }
 
@@ -296,6 +300,8 @@ double Timer::time()
     logEvent("timer.time");
     if (session_)
         session_->timerRead();
+    else
+        windowTimerRead();
     return running_ ? base_ + (clock() - mark_) : base_;
 }
 

@@ -56,7 +56,10 @@ public:
     Console(const Console &) = delete;
     Console &operator=(const Console &) = delete;
 
-    // Options are read by open(): "default width N", "default height N", "default output".
+    // Options are read by open(): "default width N", "default height N", "default output";
+    // and, for the window, "fullscreen output" (the whole desktop, the picture scaled by whole
+    // multiples with black borders, no mouse pointer) and "window scale N" (the window at N
+    // times the console's size instead of the largest multiple that fits).
     void option(const std::string &text);
     void open(const std::string &title, const Format &format, int pages = 0);
     void close();
@@ -69,11 +72,14 @@ public:
 
 private:
     friend class Surface;
+    friend void windowTimerRead(); // the timer's waiting reads reach the window
     class Window;
     void receive(const std::uint32_t *pixels, int width, int height);
 
     int width_ = 320;
     int height_ = 240;
+    bool fullscreen_ = false;
+    int windowScale_ = 0; // 0: the largest multiple that fits
     bool open_ = false;
     std::unique_ptr<std::uint32_t[]> pixels_;
     // Exactly one of the two backends: the offline session that was live at creation, or
@@ -106,7 +112,9 @@ private:
     std::unique_ptr<std::uint32_t[]> pixels_;
 };
 
-// Seconds as double, counting on from the value last set.
+// Seconds as double, counting on from the value last set. Reads that follow one another with no
+// present between them (a waiting loop) keep the window answering: each pumps its events
+// (a key or a close only latches) and gives the processor away for a moment.
 class Timer {
 public:
     Timer();

@@ -34,7 +34,15 @@ int windowScale(int width, int height, int desktopW, int desktopH)
     return std::max(k, 1);
 }
 
-Console::Window::Window(const std::string &title, int width, int height)
+Console::Window *Console::Window::open_ = nullptr;
+
+void windowTimerRead()
+{
+    if (Console::Window::open_)
+        Console::Window::open_->timerRead();
+}
+
+Console::Window::Window(const std::string &title, int width, int height, WindowMode windowMode)
     : width_(width), height_(height)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -56,11 +64,21 @@ Console::Window::Window(const std::string &title, int width, int height)
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
             usable = SDL_Rect{0, 0, mode.w, mode.h};
     }
-    const int k = windowScale(width, height, usable.w, usable.h);
+    const int k = windowMode.scale > 0 ? windowMode.scale : windowScale(width, height, usable.w, usable.h);
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k * width,
-                               k * height, SDL_WINDOW_RESIZABLE);
+    if (windowMode.fullscreen) {
+        // Fullscreen takes the desktop as it is (no mode change); present() places the picture.
+        // The window is also made the display's size at its corner, so that it covers the
+        // desktop where no window manager acts on the fullscreen request.
+        SDL_Rect display{0, 0, k * width, k * height};
+        SDL_GetDisplayBounds(0, &display);
+        window_ = SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
+                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    } else {
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k * width,
+                                   k * height, SDL_WINDOW_RESIZABLE);
+    }
     if (window_) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_)
@@ -88,14 +106,21 @@ Console::Window::Window(const std::string &title, int width, int height)
         rate = 60;
     period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
 
+    if (windowMode.fullscreen)
+        SDL_ShowCursor(SDL_DISABLE);
+
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
     pumpEvents();
+    open_ = this;
 }
 
 Console::Window::~Window()
 {
+    if (open_ == this)
+        open_ = nullptr;
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -115,6 +140,7 @@ void Console::Window::pumpEvents()
 
 void Console::Window::present(const std::uint32_t *pixels)
 {
+    readsSincePresent_ = 0;
     pumpEvents();
     SDL_UpdateTexture(texture_, nullptr, pixels, width_ * 4);
     int outW = 0, outH = 0;
@@ -146,6 +172,17 @@ bool Console::Window::key()
 {
     pumpEvents();
     return latched_;
+}
+
+void Console::Window::timerRead()
+{
+    // The first read after a present belongs to a frame; the scenes read the clock once a frame.
+    if (readsSincePresent_ < 1) {
+        ++readsSincePresent_;
+        return;
+    }
+    pumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 } // namespace ptc

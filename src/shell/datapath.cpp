@@ -1,0 +1,98 @@
+// Finding the data folder: the candidates in order, the first that holds data1.dat wins.
+#include "shell/datapath.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#if defined(__APPLE__)
+#include <cstdint>
+#include <mach-o/dyld.h>
+#endif
+
+#ifndef TARVINOX_INSTALLED_DATA
+#error "TARVINOX_INSTALLED_DATA is set by the build"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool holdsData(const fs::path &folder)
+{
+    std::error_code error;
+    return fs::is_regular_file(folder / "data1.dat", error);
+}
+
+} // namespace
+
+fs::path installedDataFolder(const fs::path &programFolder)
+{
+    // An absolute installed folder stays as it is; a relative one is taken from the program's.
+    return (programFolder / fs::path(TARVINOX_INSTALLED_DATA)).lexically_normal();
+}
+
+DataSearch findDataFolder(const std::string &given, const fs::path &workingFolder, const fs::path &programFolder)
+{
+    DataSearch search;
+    if (!given.empty()) {
+        search.folder = given;
+        search.searched = {given};
+        search.found = holdsData(given);
+        return search;
+    }
+
+    std::vector<fs::path> candidates{(workingFolder / "data").lexically_normal()};
+    if (!programFolder.empty()) {
+        candidates.push_back((programFolder / "data").lexically_normal());
+        candidates.push_back(installedDataFolder(programFolder));
+    }
+    for (const fs::path &candidate : candidates) {
+        const std::string name = candidate.string();
+        if (std::find(search.searched.begin(), search.searched.end(), name) != search.searched.end())
+            continue;
+        search.searched.push_back(name);
+        if (holdsData(candidate)) {
+            search.folder = name;
+            search.found = true;
+            return search;
+        }
+    }
+    search.folder = search.searched.front();
+    return search;
+}
+
+fs::path programFolder(const char *argv0)
+{
+    std::error_code error;
+#if defined(__linux__)
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error && self.is_absolute())
+        return self.parent_path();
+#elif defined(__APPLE__)
+    std::uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string buffer(size, '\0');
+    if (size > 0 && _NSGetExecutablePath(buffer.data(), &size) == 0) {
+        const fs::path self = fs::weakly_canonical(fs::path(buffer.c_str()), error);
+        if (!error)
+            return self.parent_path();
+    }
+#endif
+    // Elsewhere, a path the program was started by names its folder; a bare name found on the
+    // PATH does not.
+    if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
+        const fs::path self = fs::weakly_canonical(fs::path(argv0), error);
+        if (!error)
+            return self.parent_path();
+    }
+    return {};
+}
+
+std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched)
+{
+    std::string line = "tarvinox: cannot read " + file + "; data folders searched: ";
+    for (std::size_t i = 0; i < searched.size(); ++i)
+        line += (i ? ", " : "") + searched[i];
+    return line + " (see tarvinox --help)";
+}

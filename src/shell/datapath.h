@@ -1,0 +1,31 @@
+// Where the demo's data files are: the folder given on the command line, else data/ in the
+// working folder, else data/ beside the program, else the installed data folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct DataSearch {
+    std::string folder;                // the folder to read data1.dat ... data29.dat from
+    std::vector<std::string> searched; // the folders looked at, in order
+    bool found = false;                // false: no folder held data1.dat; folder is the first searched
+};
+
+// A folder holds the data when data1.dat is a file in it. A given folder is taken as it is,
+// without a search. Otherwise the candidates are workingFolder/data, programFolder/data and the
+// installed folder relative to programFolder (the last two only when programFolder is known,
+// i.e. not empty); a candidate that repeats an earlier one is looked at once.
+DataSearch findDataFolder(const std::string &given, const std::filesystem::path &workingFolder,
+                          const std::filesystem::path &programFolder);
+
+// The installed data folder of a program that lives in programFolder
+// (<prefix>/bin -> <prefix>/share/tarvinox/data).
+std::filesystem::path installedDataFolder(const std::filesystem::path &programFolder);
+
+// The folder of the running program's executable, or an empty path when it cannot be told.
+// argv0 is the program's first argument, used where the system cannot say.
+std::filesystem::path programFolder(const char *argv0);
+
+// The line that follows "could not load image": the file that failed and the folders searched.
+std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched);

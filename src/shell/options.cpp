@@ -1,0 +1,124 @@
+// The demo's command line: options parsed into a plain record, and the texts of --help and
+// --version.
+#include "shell/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#ifndef TARVINOX_VERSION
+#error "TARVINOX_VERSION is set by the build"
+#endif
+
+namespace {
+
+int parseScale(const std::string &text)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (!digitsOnly || *end != '\0' || errno != 0 || value < 1 || value > kLargestScale)
+        throw UsageError("--scale expects a whole number from 1 to " + std::to_string(kLargestScale) + ", not '" +
+                         text + "'");
+    return int(value);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(int argc, const char *const *argv)
+{
+    CommandLine line;
+    bool help = false;
+    bool version = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string name = arg;
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&]() -> std::string {
+            if (inlineValue)
+                return value;
+            if (i + 1 >= argc)
+                throw UsageError(name + " needs a value");
+            return argv[++i];
+        };
+        auto noValue = [&] {
+            if (inlineValue)
+                throw UsageError(name + " takes no value");
+        };
+
+        if (name == "-h" || name == "--help") {
+            noValue();
+            help = true;
+        } else if (name == "--version") {
+            noValue();
+            version = true;
+        } else if (name == "--fullscreen") {
+            noValue();
+            line.fullscreen = true;
+        } else if (name == "--silent") {
+            noValue();
+            line.silent = true;
+        } else if (name == "--scale") {
+            line.scale = parseScale(takeValue());
+        } else if (name == "--data") {
+            line.dataFolder = takeValue();
+            if (line.dataFolder.empty())
+                throw UsageError("--data needs a folder");
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw UsageError("unknown option '" + arg + "' (see tarvinox --help)");
+        } else {
+            throw UsageError("unexpected argument '" + arg + "' (see tarvinox --help)");
+        }
+    }
+    // A bad option is an error even beside --help: it was thrown above.
+    if (help)
+        line.action = CommandAction::Help;
+    else if (version)
+        line.action = CommandAction::Version;
+    else if (line.fullscreen && line.scale != 0)
+        throw UsageError("--scale sets a window's size; it cannot be used with --fullscreen");
+    return line;
+}
+
+std::string usageText()
+{
+    return R"(Usage: tarvinox [options]
+
+Plays the Tarvinox demo: a seven-second title card, then nine scenes to its soundtrack
+(about four and a half minutes in all), and ends by itself after the last scene.
+
+Controls:
+  any key, or closing the window, ends the demo
+
+Options:
+  --fullscreen   fill the desktop: the picture scaled by the largest whole multiple,
+                 black borders, no mouse pointer
+  --scale N      open the window at N times 320x240, N from 1 to 16 (default: the
+                 largest multiple that fits on the desktop)
+  --data DIR     read the data files (data1.dat ... data29.dat) from DIR
+  --silent       play without a sound device; the soundtrack still drives the scenes
+  --version      print the version and exit
+  -h, --help     print this text and exit
+
+Data:
+  Without --data, the first of these folders that holds data1.dat is used:
+    data/ in the working folder
+    data/ beside the program
+    the installed data folder (share/tarvinox/data beside the program's bin/)
+
+An unknown option or a bad value prints one line and exits with status 2.
+)";
+}
+
+std::string versionText()
+{
+    return std::string("tarvinox ") + TARVINOX_VERSION + "\n";
+}

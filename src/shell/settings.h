@@ -1,0 +1,17 @@
+// The viewer's choices for one run of the demo: where its data is, how the window shows the
+// picture, whether sound plays. None of them changes what is drawn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DemoSettings {
+    // The folder holding data1.dat ... data29.dat, as the files are opened.
+    std::string dataFolder = "data";
+    // The folders the data was looked for in, in order; named when an image cannot be loaded.
+    // Empty when the folder was not searched for.
+    std::vector<std::string> searchedFolders;
+    bool fullscreen = false; // desktop fullscreen, whole-multiple scaling with black borders, no cursor
+    int scale = 0;           // the window at this whole multiple of 320x240; 0: the largest that fits
+    bool silent = false;     // no sound device: the silent output still drives the markers
+};
