@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -220,7 +221,8 @@ struct Outcome {
 // Runs the program with no display at all, so any attempt at a window fails loudly.
 Outcome runProgram(const std::string &arguments, const std::string &folder = "")
 {
-    const std::string base = testing::TempDir() + "tarvinox-commandline";
+    // One name per process: ctest runs each test in a process of its own, side by side.
+    const std::string base = testing::TempDir() + "tarvinox-commandline-" + std::to_string(getpid());
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ";
     if (!folder.empty())
         command = "cd '" + folder + "' && " + command;
@@ -234,6 +236,8 @@ Outcome runProgram(const std::string &arguments, const std::string &folder = "")
     };
     o.out = slurp(base + ".out");
     o.err = slurp(base + ".err");
+    std::remove((base + ".out").c_str());
+    std::remove((base + ".err").c_str());
     return o;
 }
 
