@@ -12,6 +12,9 @@
 #include "common/pixel.h"
 #include "platform/offline/session_local.h"
 #include "platform/ptc/window_local.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_local.h"
+#endif
 
 namespace ptc {
 
@@ -296,6 +299,10 @@ double Timer::time()
     logEvent("timer.time");
     if (session_)
         session_->timerRead();
+#if defined(__EMSCRIPTEN__)
+    else
+        web::detail::timerRead(); // a waiting loop gives the browser its turns
+#endif
     return running_ ? base_ + (clock() - mark_) : base_;
 }
 

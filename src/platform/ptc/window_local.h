@@ -1,12 +1,43 @@
-// The console's SDL2 window backend: a resizable window, whole-multiple nearest-neighbour
-// scaling with the 4:3 aspect kept, presents paced to the display's refresh, a latched key.
+// The console's window backend: SDL2 (a resizable window, whole-multiple nearest-neighbour
+// scaling with the 4:3 aspect kept, presents paced to the display's refresh, a latched key),
+// or in the WebAssembly build the page's canvas (platform/web).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ptc/ptc.h"
+
+#if defined(__EMSCRIPTEN__)
+
+namespace ptc {
+
+class Console::Window {
+public:
+    // Throws DynamicError("could not open display") when the page has no canvas.
+    Window(const std::string &title, int width, int height);
+    // Tells the page that the demo has closed its console.
+    ~Window();
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    // Draws width x height pixels (0x00RRGGBB) into the canvas, then yields to the browser
+    // until its next animation frame.
+    void present(const std::uint32_t *pixels);
+    // True once any key was pressed or the picture clicked.
+    bool key();
+
+private:
+    int width_;
+    int height_;
+    std::unique_ptr<std::uint8_t[]> rgba_; // the frame as the canvas takes it: R, G, B, 255
+};
+
+} // namespace ptc
+
+#else
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -53,3 +84,5 @@ private:
 };
 
 } // namespace ptc
+
+#endif
