@@ -14,3 +14,10 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 include(${CMAKE_CURRENT_LIST_DIR}/libopenmpt_web.cmake)
+
+# The demo's own code uses WebAssembly's 128-bit SIMD (every current browser runs it): the
+# compiler vectorises loops as it does natively, and -msse2 lets the pixel effects and the
+# fills take their SSE2 paths, which emscripten maps onto WebAssembly SIMD. Those paths give
+# the same bits as the plain ones (the desktop's tests and the same-pixels test hold them to
+# it). libopenmpt, added above, keeps its plain build.
+add_compile_options(-msimd128 -msse2)

@@ -6,7 +6,7 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { openSite, root, site, waitInPage } from './support.mjs';
+import { benchSite, openSite, root, site, waitInPage } from './support.mjs';
 
 function filesUnder(folder) {
     return readdirSync(folder).flatMap((name) => {
@@ -43,9 +43,15 @@ try {
 
     // A frame in each scene: the whole demo offline in the page, against the same measure
     // natively (tarvinox_demo_bench), and the native frames at fixed clocks for reference.
-    const page = await session.browser.newPage();
-    await page.goto(session.url + 'bench.html');
-    const web = await waitInPage(page, 'the benchmark', () => window.tarvinoxBench, undefined, 600000);
+    const benchSession = await openSite(benchSite);
+    let web;
+    try {
+        const page = await benchSession.browser.newPage();
+        await page.goto(benchSession.url);
+        web = await waitInPage(page, 'the benchmark', () => window.tarvinoxBench, undefined, 600000);
+    } finally {
+        await benchSession.close();
+    }
     const nativeDemo = JSON.parse(execFileSync(path.join(root, 'build', 'bench', 'tarvinox_demo_bench'),
         ['--benchmark_format=json'], { encoding: 'utf8' })).benchmarks[0];
     let nativeScenes = [];
@@ -59,15 +65,18 @@ try {
     }
     console.log(`whole demo offline: ${web.frames} frames in ${web.wall_s.toFixed(1)} s in Chromium ` +
         `(${(web.demo_s / web.wall_s).toFixed(1)}x real time), native ${nativeDemo.x_realtime.toFixed(1)}x`);
-    console.log('scene  chromium ms  native ms  ratio  native fixed-clock ms');
+    console.log('        fixed clock (ms)            whole demo (ms)');
+    console.log('scene  chromium  native  ratio    chromium  native  ratio');
     let worst = 0;
     for (let scene = 1; scene <= 9; ++scene) {
+        const fw = web.fixed_ms[scene - 1];
+        const fn = nativeScenes[scene - 1];
         const w = web.scene_ms[scene - 1];
         const n = nativeDemo[`s${scene}_ms`];
-        worst = Math.max(worst, w / n);
-        const fixed = nativeScenes[scene - 1] !== undefined ? nativeScenes[scene - 1].toFixed(3) : '-';
-        console.log(`${String(scene).padStart(5)}  ${w.toFixed(3).padStart(11)}  ${n.toFixed(3).padStart(9)}  ` +
-            `${(w / n).toFixed(2).padStart(5)}  ${fixed.padStart(21)}`);
+        worst = Math.max(worst, w / n, fn ? fw / fn : 0);
+        const cell = (value, width, digits = 3) => (value === undefined ? '-' : value.toFixed(digits)).padStart(width);
+        console.log(`${String(scene).padStart(5)}  ${cell(fw, 8)}  ${cell(fn, 6)}  ${cell(fn && fw / fn, 5, 2)}    ` +
+            `${cell(w, 8)}  ${cell(n, 6)}  ${cell(w / n, 5, 2)}`);
     }
     console.log(`worst ratio: ${worst.toFixed(2)}`);
 } finally {

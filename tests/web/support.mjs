@@ -9,14 +9,15 @@ import { serve } from '../../scripts/web-server.mjs';
 
 export const root = process.env.TARVINOX_ROOT || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = path.join(root, 'build-web', 'site');
+export const benchSite = path.join(root, 'build-web', 'site-bench');
 export const chromium = process.env.TARVINOX_CHROMIUM || '/usr/bin/chromium';
 
-// Serves the built site on a free port and opens a headless Chromium whose autoplay policy
+// Serves a built site on a free port and opens a headless Chromium whose autoplay policy
 // lets sound start without a human gesture. Returns {url, browser, close()}.
-export async function openSite() {
-    if (!existsSync(path.join(site, 'index.html')))
-        throw new Error(`${site} has no index.html: build it with scripts/web --build`);
-    const server = await serve(site, 0);
+export async function openSite(folder = site) {
+    if (!existsSync(path.join(folder, 'index.html')))
+        throw new Error(`${folder} has no index.html: build it with scripts/web --build`);
+    const server = await serve(folder, 0);
     const url = `http://localhost:${server.address().port}/`;
     const browser = await puppeteer.launch({
         executablePath: chromium,

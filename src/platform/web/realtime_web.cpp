@@ -19,9 +19,14 @@ EM_JS(int, tarvinox_audio_open, (int rate), {
         return 0;
     return audio.blockFrames;
 });
-EM_JS(void, tarvinox_audio_close, (), {
+// Drops what is queued and not yet heard.
+EM_JS(void, tarvinox_audio_stop, (), {
     if (Module.tarvinoxAudio && Module.tarvinoxAudio.ready)
         Module.tarvinoxAudio.stop();
+});
+EM_JS(void, tarvinox_audio_close, (), {
+    if (Module.tarvinoxAudio && Module.tarvinoxAudio.ready)
+        Module.tarvinoxAudio.close();
 });
 // Hands frames of interleaved stereo float samples to the output's queue.
 EM_JS(void, tarvinox_audio_push, (const float *samples, int frames), {
@@ -71,7 +76,7 @@ RealtimeOutput::~RealtimeOutput()
 {
     web::detail::setYieldListener({});
     if (device_ != 0)
-        tarvinox_audio_close();
+        tarvinox_audio_stop();
 }
 
 // Tops up the page's queue and returns the frames heard so far.

@@ -8,7 +8,7 @@
 namespace web::detail {
 
 // Gives the browser a turn: until its next animation frame (frame) or a short timeout, then
-// runs the yield listener. Only call it where every caller up the stack is a direct call.
+// runs the yield listener. The whole program is built for Asyncify, so any call may lead here.
 void yieldToBrowser(bool frame);
 
 // Runs after every turn given to the browser; an empty function removes it. The one listener
@@ -16,9 +16,9 @@ void yieldToBrowser(bool frame);
 void setYieldListener(std::function<void()> listener);
 
 // A timer read outside an offline session. The start-up wait reads the timer in a tight loop
-// without presenting; once it has read it many times in a row for a few milliseconds, the
-// browser gets a turn, so the page stays live and the wait costs no CPU. A scene reads the
-// clock once or twice a frame and never comes near the count.
+// without presenting; once it has read it many times in a row, the browser gets a turn (a few
+// milliseconds), so the page stays live and the wait costs little CPU. A scene reads
+// the clock once or twice a frame and presents, so it gives its turns at the presents.
 void timerRead();
 
 } // namespace web::detail

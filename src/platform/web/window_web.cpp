@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 
-#include <chrono>
 #include <utility>
 
 #include "platform/web/web_local.h"
@@ -60,8 +59,7 @@ std::function<void()> &yieldListener()
     return listener;
 }
 
-int readsSincePresent = 0;
-std::chrono::steady_clock::time_point lastTurn{};
+int readsSincePresent = 0; // timer reads since the browser's last turn
 
 } // namespace
 
@@ -70,7 +68,6 @@ void setYieldListener(std::function<void()> listener) { yieldListener() = std::m
 void yieldToBrowser(bool frame)
 {
     tarvinox_page_wait(frame ? 1 : 0);
-    lastTurn = std::chrono::steady_clock::now();
     readsSincePresent = 0;
     if (yieldListener())
         yieldListener()();
@@ -79,12 +76,8 @@ void yieldToBrowser(bool frame)
 void timerRead()
 {
     constexpr int kTightReads = 256;
-    constexpr auto kTurnEvery = std::chrono::milliseconds(8);
-    if (++readsSincePresent < kTightReads)
-        return;
-    if (std::chrono::steady_clock::now() - lastTurn < kTurnEvery)
-        return;
-    yieldToBrowser(false);
+    if (++readsSincePresent >= kTightReads)
+        yieldToBrowser(false);
 }
 
 } // namespace web::detail

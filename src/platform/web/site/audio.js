@@ -88,6 +88,12 @@ if (typeof registerProcessor === 'function') {
                 report: null, // {consumed, time}: frame `consumed` began playing at `time`
                 push: null,
                 stop: null,
+                // The demo is over: the context is closed and the output no longer ready.
+                close() {
+                    this.stop();
+                    this.ready = false;
+                    context.close().catch(() => {});
+                },
                 // Frames heard so far: the context's clock, less its output latency.
                 heard() {
                     if (!this.report)
@@ -105,8 +111,8 @@ if (typeof registerProcessor === 'function') {
                 node.connect(context.destination);
                 output.push = (samples) => {
                     const copy = new Float32Array(samples);
+                    output.pushed += copy.length >> 1; // counted before the buffer moves
                     node.port.postMessage(copy, [copy.buffer]);
-                    output.pushed += copy.length >> 1;
                 };
                 output.stop = () => node.port.postMessage('stop');
             } else {

@@ -9,7 +9,6 @@
     const kRate = 44100;
     const kFiles = 29;
 
-    const params = new URLSearchParams(location.search);
     const stage = document.getElementById('stage');
     const canvas = document.getElementById('screen');
     const prompt = document.getElementById('prompt');
@@ -165,6 +164,16 @@
             page.key = true;
     });
 
-    if (params.has('autostart'))
-        start();
+    // While the demo plays, a resting mouse hides the button and the pointer.
+    let idleTimer = 0;
+    function wake() {
+        document.body.classList.remove('idle');
+        clearTimeout(idleTimer);
+        idleTimer = setTimeout(() => {
+            if (page.state === 'playing')
+                document.body.classList.add('idle');
+        }, 2500);
+    }
+    window.addEventListener('mousemove', wake);
+    stage.addEventListener('click', wake);
 })();
