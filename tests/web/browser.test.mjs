@@ -103,3 +103,22 @@ test('a key press ends the demo', async () => {
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.equal(await page.evaluate(() => window.tarvinox.page.frames), framesAtEnd, 'frames went on after the end');
 });
+
+test('without AudioWorklet (a page served over plain http from another host) the sound plays through a ScriptProcessor', { timeout: 60000 }, async () => {
+    const other = await session.browser.newPage();
+    try {
+        await other.evaluateOnNewDocument(() => {
+            Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+        });
+        await other.goto(session.url, { waitUntil: 'load' });
+        await waitInPage(other, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
+        await other.click('#screen');
+        await waitInPage(other, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 20000);
+        assert.equal(await other.evaluate(() => Module.tarvinoxAudio.blockFrames), 2048);
+        const heard = await waitInPage(other, 'a second of music heard',
+            () => Module.tarvinoxAudio.heard() > 44100 && Module.tarvinoxAudio.heard(), undefined, 10000);
+        assert.ok(heard <= await other.evaluate(() => Module.tarvinoxAudio.pushed));
+    } finally {
+        await other.close();
+    }
+});
