@@ -59,7 +59,7 @@ std::function<void()> &yieldListener()
     return listener;
 }
 
-int readsSincePresent = 0; // timer reads since the browser's last turn
+int readsSinceTurn = 0; // timer reads since the browser's last turn
 
 } // namespace
 
@@ -68,7 +68,7 @@ void setYieldListener(std::function<void()> listener) { yieldListener() = std::m
 void yieldToBrowser(bool frame)
 {
     tarvinox_page_wait(frame ? 1 : 0);
-    readsSincePresent = 0;
+    readsSinceTurn = 0;
     if (yieldListener())
         yieldListener()();
 }
@@ -76,7 +76,7 @@ void yieldToBrowser(bool frame)
 void timerRead()
 {
     constexpr int kTightReads = 256;
-    if (++readsSincePresent >= kTightReads)
+    if (++readsSinceTurn >= kTightReads)
         yieldToBrowser(false);
 }
 
