@@ -1,6 +1,7 @@
 // The module player: loads a tracker module, plays it and calls back when marker instruments sound.
-// Implemented over libopenmpt with an SDL2 output (device -1), a silent real-time output
-// (device -2) and an offline output driven by the virtual clock.
+// Implemented over libopenmpt with an SDL2 output (device -1; in the browser, the page's Web
+// Audio output), a silent real-time output (device -2) and an offline output driven by the
+// virtual clock.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 // Called from the player's own thread with the sync handle, the sync's data word (the note
 // struck, 0 = C-0; 0xFFFF for a scripted or forced marker) and the user word it was set with.
 // Offline runs call it on the demo's thread, from the present or timer read that moves the
-// virtual clock past the strike.
+// virtual clock past the strike; the browser calls it on the demo's thread too, in a turn the
+// demo gives the browser.
 using BassmodSyncProc = void (*)(std::uint32_t handle, std::uint32_t data, void *user);
 
 constexpr std::uint32_t BASSMOD_SYNC_INSTRUMENT = 1; // param 0xNNNNiiii: instrument iiii, note NNNN (0xFFFF any)

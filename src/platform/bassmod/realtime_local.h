@@ -1,5 +1,6 @@
 // The real-time outputs: SDL's default audio device (device -1), or silence on the monotonic
-// clock (device -2). Each fires the syncs from its own thread as playing passes a strike.
+// clock (device -2). Each fires the syncs from its own thread as playing passes a strike; in
+// the browser, the page's Web Audio output fires them on the demo's thread.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/bassmod/strikes_local.h"
 #include "platform/bassmod/syncs_local.h"
@@ -18,11 +20,46 @@ class module;
 
 namespace bassmod::detail {
 
-// Opens the default SDL audio output for interleaved stereo 16-bit frames at the rate, paused.
-// Returns 0, saying nothing on the terminal, when no output opens. deviceFrames: the size of
-// the device's own buffer, in frames.
+// Opens the default audio output (SDL's; in the browser, the page's Web Audio output) for
+// stereo frames at the rate, paused. Returns 0, saying nothing on the terminal, when no
+// output opens. deviceFrames: the size of the device's own buffer, in frames.
 std::uint32_t openAudioDevice(std::int32_t rate, int &deviceFrames);
 void closeAudioDevice(std::uint32_t device);
+
+#if defined(__EMSCRIPTEN__)
+
+// The browser's audio output (device -1) or the silent one (device -2). The page has one
+// thread, so there is no player thread: each time the demo gives the browser a turn, the
+// output renders the module ahead into the page's audio queue, asks how far the audio has
+// really been heard (the AudioContext's clock less its output latency) and fires the strikes
+// that hearing has passed.
+class RealtimeOutput {
+public:
+    // device 0: silent, against the monotonic clock (module may be null).
+    RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
+                   std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs);
+    ~RealtimeOutput();
+    RealtimeOutput(const RealtimeOutput &) = delete;
+    RealtimeOutput &operator=(const RealtimeOutput &) = delete;
+
+private:
+    void pump();
+    std::int64_t fillAndMeasure();
+
+    std::uint32_t device_;
+    std::int32_t rate_;
+    std::unique_ptr<openmpt::module> module_;
+    Song song_;
+    Syncs &syncs_;
+
+    std::int64_t queued_ = 0;  // frames handed to the page
+    bool ended_ = false;       // the module has no more frames
+    std::size_t next_ = 0;     // the next strike to fire
+    std::chrono::steady_clock::time_point start_;
+    std::vector<float> buffer_;
+};
+
+#else
 
 // The SDL audio output (device -1) or the silent one (device -2): a thread that renders the
 // module ahead into SDL's queue, works out how far the device has really played, and fires
@@ -57,5 +94,7 @@ private:
     bool stop_ = false;
     std::thread thread_;
 };
+
+#endif
 
 } // namespace bassmod::detail

@@ -1,5 +1,6 @@
 // The pixel console: window, pixel formats, surfaces, key test, timer and error type.
-// The demo sees only this header; the window (SDL2) and offline backends live behind it.
+// The demo sees only this header; the window (SDL2, or the page's canvas in the browser) and
+// offline backends live behind it.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +84,7 @@ private:
     bool open_ = false;
     std::unique_ptr<std::uint32_t[]> pixels_;
     // Exactly one of the two backends: the offline session that was live at creation, or
-    // (when there was none) the SDL window, made by open().
+    // (when there was none) the window (SDL, or the page's canvas), made by open().
     std::shared_ptr<offline::detail::SessionState> session_;
     std::unique_ptr<Window> window_;
 };

@@ -1,0 +1,113 @@
+// The real-time outputs in the browser: the page's Web Audio output, or silence on the
+// monotonic clock. Both work in the turns the demo gives the browser (web_local.h).
+#include "platform/bassmod/realtime_local.h"
+
+#include <emscripten.h>
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+
+#include "platform/web/web_local.h"
+
+// The page's audio output (site/audio.js): an AudioContext made on the click that starts the
+// demo, and a queue that an AudioWorklet (or a ScriptProcessor) plays from.
+// Returns the output's own buffer in frames, or 0 when there is no output at this rate.
+EM_JS(int, tarvinox_audio_open, (int rate), {
+    const audio = Module.tarvinoxAudio;
+    if (!audio || !audio.ready || audio.context.sampleRate != rate)
+        return 0;
+    return audio.blockFrames;
+});
+// Drops what is queued and not yet heard.
+EM_JS(void, tarvinox_audio_stop, (), {
+    if (Module.tarvinoxAudio && Module.tarvinoxAudio.ready)
+        Module.tarvinoxAudio.stop();
+});
+EM_JS(void, tarvinox_audio_close, (), {
+    if (Module.tarvinoxAudio && Module.tarvinoxAudio.ready)
+        Module.tarvinoxAudio.close();
+});
+// Hands frames of interleaved stereo float samples to the output's queue.
+EM_JS(void, tarvinox_audio_push, (const float *samples, int frames), {
+    Module.tarvinoxAudio.push(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * 2));
+});
+// Frames of the queue heard so far: the AudioContext's clock, less its output latency.
+EM_JS(double, tarvinox_audio_heard, (), { return Module.tarvinoxAudio.heard(); });
+
+namespace bassmod::detail {
+
+namespace {
+
+constexpr int kRenderFrames = 1024;            // frames rendered per top-up step
+constexpr double kAheadSeconds = 0.25;         // audio kept queued: rides out a slow frame
+constexpr std::int64_t kSilentLatency = 1024;  // frames, the silent output's nominal buffer
+
+} // namespace
+
+std::uint32_t openAudioDevice(std::int32_t rate, int &deviceFrames)
+{
+    const int frames = tarvinox_audio_open(rate);
+    if (frames <= 0)
+        return 0;
+    deviceFrames = frames;
+    return 1; // the page has one output
+}
+
+void closeAudioDevice(std::uint32_t device)
+{
+    if (device != 0)
+        tarvinox_audio_close();
+}
+
+RealtimeOutput::RealtimeOutput(std::uint32_t device, int, std::int32_t rate,
+                               std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
+    : device_(device), rate_(rate), module_(std::move(module)), song_(std::move(song)), syncs_(syncs),
+      start_(std::chrono::steady_clock::now())
+{
+    ended_ = !module_;
+    buffer_.resize(std::size_t(kRenderFrames) * 2);
+    if (device_ != 0)
+        fillAndMeasure(); // the first audio is queued at once
+    web::detail::setYieldListener([this] { pump(); });
+}
+
+RealtimeOutput::~RealtimeOutput()
+{
+    web::detail::setYieldListener({});
+    if (device_ != 0)
+        tarvinox_audio_stop();
+}
+
+// Tops up the page's queue and returns the frames heard so far.
+std::int64_t RealtimeOutput::fillAndMeasure()
+{
+    if (device_ == 0) {
+        // Silence plays against the monotonic clock, up to the song's end, behind a device
+        // buffer's worth of latency like a real output.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        return std::clamp<std::int64_t>(std::int64_t(seconds * rate_) - kSilentLatency, 0, song_.frames);
+    }
+    const std::int64_t heard = std::clamp<std::int64_t>(std::int64_t(tarvinox_audio_heard()), 0, queued_);
+    const std::int64_t ahead = std::int64_t(kAheadSeconds * rate_);
+    while (!ended_ && queued_ - heard < ahead) {
+        const std::size_t got = module_->read_interleaved_stereo(rate_, kRenderFrames, buffer_.data());
+        if (got == 0) {
+            ended_ = true;
+            break;
+        }
+        tarvinox_audio_push(buffer_.data(), int(got));
+        queued_ += std::int64_t(got);
+    }
+    return heard;
+}
+
+void RealtimeOutput::pump()
+{
+    const std::int64_t heard = fillAndMeasure();
+    // A strike sounds once the sample it starts on has been heard.
+    for (; next_ < song_.strikes.size() && song_.strikes[next_].frame < heard; ++next_)
+        syncs_.fire(song_.strikes[next_].instrument, song_.strikes[next_].note, false);
+}
+
+} // namespace bassmod::detail

@@ -1,0 +1,122 @@
+// tarvinox-bench: a frame's cost in the browser, measured two ways, printed as JSON:
+//  - fixed_ms: each scene's frame step and end-of-frame step at a fixed clock reading from the
+//    middle of its run, on the generated data (the median of five runs of the mean); the same
+//    measure and clock readings as the native tarvinox_scenes_bench;
+//  - scene_ms: the whole demo played offline, every frame of the nine scenes and the
+//    transitions with the soundtrack rendered; the mean time of a frame in each scene, the
+//    same measure as the native tarvinox_demo_bench.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "common/config.h"
+#include "mesh/catalogue.h"
+#include "platform/offline/offline.h"
+#include "platform/ptc/ptc.h"
+#include "scene_harness.h"
+#include "scenes/scene.h"
+#include "shell/demo.h"
+#include "shell/sequencer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SceneCase {
+    const Scene *scene;
+    float t; // seconds since the music started, well inside the scene's run
+};
+
+// The clock readings of bench/scenes_frames.cpp.
+const SceneCase kCases[] = {
+    {&kScene1, 12.0f},  {&kScene2, 42.0f},  {&kScene3, 65.0f},  {&kScene4, 88.0f},  {&kScene5, 120.0f},
+    {&kScene6, 165.0f}, {&kScene7, 196.0f}, {&kScene8, 219.0f}, {&kScene9, 242.0f},
+};
+
+// The mean ms of one frame at a fixed clock: the median of five runs of 200 frames.
+double fixedClockFrame(const SceneCase &c, std::uint32_t &check)
+{
+    resetMeshCatalogue();
+    SceneHarness harness("data");
+    harness.setup(*c.scene);
+    SceneContext &ctx = harness.context();
+    constexpr float kDt = 1.0f / 60.0f;
+    ctx.readClock = [&c] { return SceneClock{c.t, kDt}; };
+    auto frame = [&] {
+        ctx.screen = static_cast<Pixel32 *>(harness.backBuffer().lock());
+        c.scene->frame(ctx);
+        check ^= ctx.screen[kScreenPixels / 2];
+        harness.backBuffer().unlock();
+        ctx.screen = nullptr;
+        if (c.scene->endOfFrame)
+            c.scene->endOfFrame(ctx);
+    };
+    for (int i = 0; i < 20; ++i)
+        frame();
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        constexpr int kFrames = 200;
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            frame();
+        runs.push_back(1000.0 * std::chrono::duration<double>(Clock::now() - start).count() / kFrames);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    std::uint32_t fixedCheck = 0;
+    std::array<double, 9> fixedMs{};
+    for (int i = 0; i < 9; ++i)
+        fixedMs[std::size_t(i)] = fixedClockFrame(kCases[i], fixedCheck);
+
+    std::array<double, 11> sceneWall{};
+    std::array<std::int64_t, 11> sceneFrames{};
+    std::int64_t audioCheck = 0;
+    Clock::time_point last{};
+
+    offline::Options options;
+    options.recordEvents = false;
+    options.onAudio = [&](const std::int16_t *samples, std::size_t count) {
+        audioCheck += samples[0] + samples[2 * count - 1];
+    };
+    // Each present closes the frame that began at the present before it.
+    std::uint32_t pixelCheck = 0;
+    options.onPresent = [&](const std::uint32_t *pixels, int, int, std::int64_t index, double) {
+        pixelCheck ^= pixels[0];
+        const Clock::time_point now = Clock::now();
+        const int scene = currentSceneNumber();
+        if (index > 0) {
+            sceneWall[std::size_t(scene)] += std::chrono::duration<double>(now - last).count();
+            ++sceneFrames[std::size_t(scene)];
+        }
+        last = now;
+    };
+
+    resetMeshCatalogue();
+    const Clock::time_point start = Clock::now();
+    offline::Session session(options);
+    const int status = runDemo();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+
+    std::printf("{\"status\": %d, \"demo_s\": %.3f, \"wall_s\": %.3f, \"frames\": %lld, \"check\": %lld,\n \"scene_ms\": [",
+                status, session.now(), wall, static_cast<long long>(session.presents()),
+                static_cast<long long>(audioCheck + pixelCheck + fixedCheck));
+    for (int scene = 1; scene <= 9; ++scene)
+        std::printf("%s%.4f", scene > 1 ? ", " : "",
+                    sceneFrames[std::size_t(scene)] > 0
+                        ? 1000.0 * sceneWall[std::size_t(scene)] / double(sceneFrames[std::size_t(scene)])
+                        : 0.0);
+    std::printf("],\n \"fixed_ms\": [");
+    for (int i = 0; i < 9; ++i)
+        std::printf("%s%.4f", i > 0 ? ", " : "", fixedMs[std::size_t(i)]);
+    std::printf("]}\n");
+    return status;
+}
