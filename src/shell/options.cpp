@@ -30,46 +30,27 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
     CommandLine line;
     bool help = false;
     bool version = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string name = arg;
-        std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            if (const auto eq = arg.find('='); eq != std::string::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-                inlineValue = true;
-            }
-        }
-        auto takeValue = [&]() -> std::string {
-            if (inlineValue)
-                return value;
-            if (i + 1 >= argc)
-                throw UsageError(name + " needs a value");
-            return argv[++i];
-        };
-        auto noValue = [&] {
-            if (inlineValue)
-                throw UsageError(name + " takes no value");
-        };
+    ArgumentReader args(argc, argv);
+    while (args.next()) {
+        const std::string &arg = args.arg();
+        const std::string &name = args.name();
 
         if (name == "-h" || name == "--help") {
-            noValue();
+            args.noValue();
             help = true;
         } else if (name == "--version") {
-            noValue();
+            args.noValue();
             version = true;
         } else if (name == "--fullscreen") {
-            noValue();
+            args.noValue();
             line.fullscreen = true;
         } else if (name == "--silent") {
-            noValue();
+            args.noValue();
             line.silent = true;
         } else if (name == "--scale") {
-            line.scale = parseScale(takeValue());
+            line.scale = parseScale(args.value());
         } else if (name == "--data") {
-            line.dataFolder = takeValue();
+            line.dataFolder = args.value();
             if (line.dataFolder.empty())
                 throw UsageError("--data needs a folder");
         } else if (!arg.empty() && arg[0] == '-') {

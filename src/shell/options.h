@@ -1,8 +1,9 @@
 // The demo's command line: --help, --version, --fullscreen, --scale N, --data DIR, --silent.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "shell/arguments.h"
 
 enum class CommandAction { Play, Help, Version };
 
@@ -14,10 +15,6 @@ struct CommandLine {
     std::string dataFolder; // empty: not given, the data is searched for
 };
 
-// A bad command line; what() is one line without the program's name.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 constexpr int kLargestScale = 16;
 

@@ -76,54 +76,35 @@ Settings parseArguments(int argc, const char *const *argv)
 {
     Settings s;
     bool kindGiven = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string name = arg;
-        std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            if (const auto eq = arg.find('='); eq != std::string::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-                inlineValue = true;
-            }
-        }
-        auto takeValue = [&]() -> std::string {
-            if (inlineValue)
-                return value;
-            if (i + 1 >= argc)
-                throw UsageError(name + " needs a value");
-            return argv[++i];
-        };
-        auto noValue = [&] {
-            if (inlineValue)
-                throw UsageError(name + " takes no value");
-        };
+    ArgumentReader args(argc, argv);
+    while (args.next()) {
+        const std::string &arg = args.arg();
+        const std::string &name = args.name();
 
         if (name == "-h" || name == "--help") {
-            noValue();
+            args.noValue();
             s.help = true;
         } else if (name == "-o" || name == "--output") {
-            s.output = takeValue();
+            s.output = args.value();
         } else if (name == "--format") {
-            s.kind = parseKind(takeValue());
+            s.kind = parseKind(args.value());
             kindGiven = true;
         } else if (name == "--fps") {
-            s.fps = parseWhole(name, takeValue(), 1, 240);
+            s.fps = parseWhole(name, args.value(), 1, 240);
         } else if (name == "--scale") {
-            s.scale = parseWhole(name, takeValue(), 1, 8);
+            s.scale = parseWhole(name, args.value(), 1, 8);
         } else if (name == "--from") {
-            s.from = parseSeconds(name, takeValue());
+            s.from = parseSeconds(name, args.value());
         } else if (name == "--to") {
-            s.to = parseSeconds(name, takeValue());
+            s.to = parseSeconds(name, args.value());
         } else if (name == "--key") {
-            s.keyAt = parseSeconds(name, takeValue());
+            s.keyAt = parseSeconds(name, args.value());
         } else if (name == "--data") {
-            s.dataDir = takeValue();
+            s.dataDir = args.value();
             if (s.dataDir.empty())
                 throw UsageError("--data needs a folder");
         } else if (name == "--progress") {
-            noValue();
+            args.noValue();
             s.progress = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             throw UsageError("unknown option '" + arg + "' (see --help)");

@@ -1,8 +1,9 @@
 // The capture program's command line: what to write, where, at which rate and size, which range.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "shell/arguments.h"
 
 namespace capture {
 
@@ -22,9 +23,7 @@ struct Settings {
 };
 
 // A bad command line; what() is a one-line message without the program's name.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using UsageError = ::UsageError;
 
 // Reads the arguments after the program name. Throws UsageError.
 Settings parseArguments(int argc, const char *const *argv);
