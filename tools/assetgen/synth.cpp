@@ -49,25 +49,6 @@ std::vector<std::int16_t> toPcm(const Wave &w) {
     return out;
 }
 
-// Additive tone, one second long at `rate` so that every integer-Hz partial fits the loop exactly.
-// Partial k of each oscillator (integer Hz in `oscillators`) gets amplitude shape(k, k * f);
-// partials at or above 0.45 * rate are left out, so nothing aliases.
-Wave additive(double rate, const std::vector<int> &oscillators, const std::function<double(int, double)> &shape) {
-    const int n = static_cast<int>(rate);
-    Wave w(static_cast<std::size_t>(n), 0.0);
-    for (std::size_t o = 0; o < oscillators.size(); ++o) {
-        const double f = oscillators[o];
-        const double phase0 = 0.37 * double(o + 1);
-        for (int k = 1; k * f < 0.45 * rate; ++k) {
-            const double a = shape(k, k * f);
-            if (std::fabs(a) < 1e-5) continue;
-            const double step = kTau * k * f / rate, ph = phase0 * k;
-            for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] += a * std::sin(ph + step * i);
-        }
-    }
-    return w;
-}
-
 // Soft brightness roll-off above `corner` Hz.
 double rolloff(double hz, double corner) { return 1.0 / (1.0 + std::pow(hz / corner, 2.0)); }
 
@@ -86,11 +67,20 @@ Wave sweptAdditive(double rate, const std::vector<int> &oscillators, const std::
             const double a = shape(k, k * f);
             if (std::fabs(a) < 1e-5) continue;
             const double step = kTau * k * f / rate, ph = phase0 * k, fall = depth * (k - 1);
-            for (int i = 0; i < n; ++i)
-                w[static_cast<std::size_t>(i)] += a * std::exp(-fall * open[static_cast<std::size_t>(i)]) * std::sin(ph + step * i);
+            for (int i = 0; i < n; ++i) {
+                const double gain = fall == 0.0 ? a : a * std::exp(-fall * open[static_cast<std::size_t>(i)]);
+                w[static_cast<std::size_t>(i)] += gain * std::sin(ph + step * i);
+            }
         }
     }
     return w;
+}
+
+// Additive tone, one second long at `rate` so that every integer-Hz partial fits the loop exactly.
+// Partial k of each oscillator (integer Hz in `oscillators`) gets amplitude shape(k, k * f);
+// partials at or above 0.45 * rate are left out, so nothing aliases.
+Wave additive(double rate, const std::vector<int> &oscillators, const std::function<double(int, double)> &shape) {
+    return sweptAdditive(rate, oscillators, shape, 0.0);
 }
 
 // A pulse whose width moves from 50 % to `narrowest` and back once per second (pulse-width
