@@ -1,12 +1,23 @@
 // Each scene's frame as the sequencer runs it (frame step with the back buffer locked, then
 // the end-of-frame step), at a fixed clock reading from the middle of the scene's run, on the
 // generated data files. Meshes keep turning from frame to frame, as in the demo.
+//
+// The plain box blur (fxref::boxBlur) is the yardstick: it runs here as a benchmark of its
+// own, and every scene repetition times it again right after its frames, so the counter
+// x_oracle (a scene frame's time over the plain box blur's, both from the same stretch of the
+// run) does not move with the machine's speed or load. The aim is at most 0.4 for every scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
+#include "common/pixel.h"
+#include "fx/fx_reference.h"
 #include "mesh/catalogue.h"
 #include "platform/ptc/ptc.h"
 #include "scene_harness.h"
@@ -25,6 +36,51 @@ const SceneCase kCases[] = {
     {&kScene6, 165.0f}, {&kScene7, 196.0f}, {&kScene8, 219.0f}, {&kScene9, 242.0f},
 };
 
+using Clock = std::chrono::steady_clock;
+
+// A picture like the demo's for the yardstick to blur: gradients with bright spots. The box
+// blur's work does not depend on the pixel values.
+std::vector<Pixel32> oraclePicture()
+{
+    std::vector<Pixel32> pixels(kScreenPixels);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            pixels[y * kScreenWidth + x] = pack((x * 255) / 319, (y * 255) / 239, (x + y) & 255);
+    for (int k = 0; k < kScreenPixels; k += 97)
+        pixels[k] = pack(255, 255, 255);
+    return pixels;
+}
+
+// Seconds per call of the plain box blur: the median of seven batches of twenty calls.
+double oracleSeconds()
+{
+    std::vector<Pixel32> screen = oraclePicture();
+    std::array<double, 7> batches{};
+    for (double &batch : batches) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 20; ++i) {
+            fxref::boxBlur(screen.data());
+            benchmark::DoNotOptimize(screen.data());
+            benchmark::ClobberMemory();
+        }
+        batch = std::chrono::duration<double>(Clock::now() - start).count() / 20.0;
+    }
+    std::nth_element(batches.begin(), batches.begin() + 3, batches.end());
+    return batches[3];
+}
+
+void boxBlurOracle(benchmark::State &state)
+{
+    std::vector<Pixel32> screen = oraclePicture();
+    for (auto _ : state) {
+        fxref::boxBlur(screen.data());
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(boxBlurOracle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void sceneFrame(benchmark::State &state)
 {
     const SceneCase &c = kCases[state.range(0) - 1];
@@ -35,6 +91,7 @@ void sceneFrame(benchmark::State &state)
     SceneContext &ctx = harness.context();
     constexpr float kDt = 1.0f / 60.0f;
     ctx.readClock = [&c] { return SceneClock{c.t, kDt}; };
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         ctx.screen = static_cast<Pixel32 *>(harness.backBuffer().lock());
         c.scene->frame(ctx);
@@ -45,6 +102,9 @@ void sceneFrame(benchmark::State &state)
             c.scene->endOfFrame(ctx);
         benchmark::ClobberMemory();
     }
+    const double frameSeconds =
+        std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
+    state.counters["x_oracle"] = frameSeconds / oracleSeconds();
     state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
