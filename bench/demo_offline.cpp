@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mesh/catalogue.h"
+#include "span_set_choice.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
@@ -19,6 +20,7 @@ namespace {
 void wholeDemo(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
+    state.SetLabel(bench_spans::chooseSpanSet());
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(TARVINOX_BUILD_DIR);
 

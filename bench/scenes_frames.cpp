@@ -19,6 +19,7 @@
 #include "common/pixel.h"
 #include "fx/fx_reference.h"
 #include "mesh/catalogue.h"
+#include "span_set_choice.h"
 #include "platform/ptc/ptc.h"
 #include "scene_harness.h"
 #include "scenes/scene.h"
@@ -91,6 +92,7 @@ void sceneFrame(benchmark::State &state)
     SceneContext &ctx = harness.context();
     constexpr float kDt = 1.0f / 60.0f;
     ctx.readClock = [&c] { return SceneClock{c.t, kDt}; };
+    state.SetLabel(bench_spans::chooseSpanSet());
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         ctx.screen = static_cast<Pixel32 *>(harness.backBuffer().lock());

@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include "render3d/spans_sse2.h"
 #endif
+#if defined(__SSE2__) && defined(__GNUC__)
+#include "render3d/spans_avx2.h"
+#endif
 
 namespace {
 
@@ -153,6 +156,17 @@ TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
     expectSameAsScalar<Sse2Spans>(15);
 #else
     GTEST_SKIP() << "built without SSE2";
+#endif
+}
+
+TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
+{
+#if defined(__SSE2__) && defined(__GNUC__)
+    if (!processorHasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+    expectSameAsScalar<Avx2Spans>(16);
+#else
+    GTEST_SKIP() << "built without the AVX2 span set";
 #endif
 }
 

@@ -14,13 +14,15 @@
 #include "render3d/spans.h"
 #include "render3d/spans_scalar.h"
 
-// The span set the fills draw with: SSE2 where the compiler targets it, unless the portable
-// build asks for the plain spans.
-#if defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
+// The span sets the fills can draw with: AVX2 where the processor has it, SSE2 where the
+// compiler targets it, the plain spans otherwise and in the portable build.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
+#define FILLS_SSE2 1
 #include "render3d/spans_sse2.h"
-using Spans = render3d_detail::Sse2Spans;
-#else
-using Spans = render3d_detail::ScalarSpans;
+#if defined(__GNUC__)
+#define FILLS_AVX2 1
+#include "render3d/spans_avx2.h"
+#endif
 #endif
 
 using namespace render3d_detail;
@@ -268,20 +270,82 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
     return {{{x1, y1, z1, u1, v1}, {x2, y2, z2, u2, v2}, {x3, y3, z3, u3, v3}}};
 }
 
+// The three fills over one span set.
+struct FillSet {
+    void (*depth)(const FillTriangle &, Depth8 *);
+    void (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *);
+    void (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *);
+};
+
+template <class SpanSet>
+constexpr FillSet fillSetOf()
+{
+    return {fillDepthWith<SpanSet>, fillTexturedWith<SpanSet, TexelOp::Copy>, fillTexturedWith<SpanSet, TexelOp::Add>};
+}
+
+constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
+#if defined(FILLS_SSE2)
+constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
+#endif
+#if defined(FILLS_AVX2)
+constexpr FillSet kAvx2Fills = fillSetOf<Avx2Spans>();
+#endif
+
+const FillSet *fillSetFor(SpanSetKind kind)
+{
+    switch (kind) {
+    case SpanSetKind::Scalar: return &kScalarFills;
+#if defined(FILLS_SSE2)
+    case SpanSetKind::Sse2: return &kSse2Fills;
+#endif
+#if defined(FILLS_AVX2)
+    case SpanSetKind::Avx2: return processorHasAvx2() ? &kAvx2Fills : nullptr;
+#endif
+    default: return nullptr;
+    }
+}
+
+// The fills in use: picked on first use, unless a span set was chosen before.
+const FillSet *current = nullptr;
+
+inline const FillSet &fills()
+{
+    if (current == nullptr)
+        current = fillSetFor(fastestSpanSet());
+    return *current;
+}
+
 } // namespace
 
-void render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { fillDepthWith<Spans>(t, depth); }
+SpanSetKind render3d_detail::fastestSpanSet()
+{
+    for (SpanSetKind kind : {SpanSetKind::Avx2, SpanSetKind::Sse2})
+        if (fillSetFor(kind) != nullptr)
+            return kind;
+    return SpanSetKind::Scalar;
+}
+
+bool render3d_detail::useSpanSet(SpanSetKind kind)
+{
+    const FillSet *set = fillSetFor(kind);
+    if (set == nullptr)
+        return false;
+    current = set;
+    return true;
+}
+
+void render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { fills().depth(t, depth); }
 
 void render3d_detail::fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
                                    Pixel32 *screen)
 {
-    fillTexturedWith<Spans, TexelOp::Copy>(t, depth, texture, screen);
+    fills().textured(t, depth, texture, screen);
 }
 
 void render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
                                       Pixel32 *screen)
 {
-    fillTexturedWith<Spans, TexelOp::Add>(t, depth, texture, screen);
+    fills().texturedAdd(t, depth, texture, screen);
 }
 
 void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
