@@ -334,6 +334,20 @@ bool render3d_detail::useSpanSet(SpanSetKind kind)
     return true;
 }
 
+SpanSetKind render3d_detail::spanSetInUse()
+{
+    const FillSet &set = fills();
+#if defined(FILLS_AVX2)
+    if (&set == &kAvx2Fills)
+        return SpanSetKind::Avx2;
+#endif
+#if defined(FILLS_SSE2)
+    if (&set == &kSse2Fills)
+        return SpanSetKind::Sse2;
+#endif
+    return SpanSetKind::Scalar;
+}
+
 void render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { fills().depth(t, depth); }
 
 void render3d_detail::fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,

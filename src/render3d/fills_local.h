@@ -31,6 +31,9 @@ SpanSetKind fastestSpanSet();
 // sets to one another.
 bool useSpanSet(SpanSetKind kind);
 
+// The span set the fills draw with now.
+SpanSetKind spanSetInUse();
+
 // The fills' core; the public fills are thin wrappers that build the record.
 void fillDepth(const FillTriangle &t, Depth8 *depth);
 void fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
