@@ -5,12 +5,14 @@
 // The plain box blur (fxref::boxBlur) is the yardstick: it runs here as a benchmark of its
 // own, and every scene repetition times it again right after its frames, so the counter
 // x_oracle (a scene frame's time over the plain box blur's, both from the same stretch of the
-// run) does not move with the machine's speed or load. The aim is at most 0.4 for every scene.
+// run) does not move with the machine's speed. Both are timed in this thread's processor
+// time, which other programs running at once disturb far less than the wall clock. The aim is
+// at most 0.4 for every scene.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +39,13 @@ const SceneCase kCases[] = {
     {&kScene6, 165.0f}, {&kScene7, 196.0f}, {&kScene8, 219.0f}, {&kScene9, 242.0f},
 };
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this thread, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 // A picture like the demo's for the yardstick to blur: gradients with bright spots. The box
 // blur's work does not depend on the pixel values.
@@ -58,13 +66,13 @@ double oracleSeconds()
     std::vector<Pixel32> screen = oraclePicture();
     std::array<double, 7> batches{};
     for (double &batch : batches) {
-        const Clock::time_point start = Clock::now();
+        const double start = threadSeconds();
         for (int i = 0; i < 20; ++i) {
             fxref::boxBlur(screen.data());
             benchmark::DoNotOptimize(screen.data());
             benchmark::ClobberMemory();
         }
-        batch = std::chrono::duration<double>(Clock::now() - start).count() / 20.0;
+        batch = (threadSeconds() - start) / 20.0;
     }
     std::nth_element(batches.begin(), batches.begin() + 3, batches.end());
     return batches[3];
@@ -93,7 +101,7 @@ void sceneFrame(benchmark::State &state)
     constexpr float kDt = 1.0f / 60.0f;
     ctx.readClock = [&c] { return SceneClock{c.t, kDt}; };
     state.SetLabel(bench_spans::chooseSpanSet());
-    const Clock::time_point start = Clock::now();
+    const double start = threadSeconds();
     for (auto _ : state) {
         ctx.screen = static_cast<Pixel32 *>(harness.backBuffer().lock());
         c.scene->frame(ctx);
@@ -104,8 +112,7 @@ void sceneFrame(benchmark::State &state)
             c.scene->endOfFrame(ctx);
         benchmark::ClobberMemory();
     }
-    const double frameSeconds =
-        std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
+    const double frameSeconds = (threadSeconds() - start) / static_cast<double>(state.iterations());
     state.counters["x_oracle"] = frameSeconds / oracleSeconds();
     state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }

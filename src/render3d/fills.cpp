@@ -167,6 +167,16 @@ inline RowRange rowRange(const FillTriangle &t)
     return {std::max(std::min({y1, y2, y3}), 0), std::min(std::max({y1, y2, y3}), kLastRow)};
 }
 
+// True when no row of the triangle can have a span on the screen because all its corners lie
+// at or left of column 0, or all at or right of the last column. An edge's steps are truncated
+// toward zero, so every end it writes lies between its corners' x; a clipped span needs one
+// end right of column 0 and one left of the last column.
+inline bool besideTheScreen(const FillTriangle &t)
+{
+    const int x1 = t.corner[0].x, x2 = t.corner[1].x, x3 = t.corner[2].x;
+    return std::max({x1, x2, x3}) <= 0 || std::min({x1, x2, x3}) >= kLastColumn;
+}
+
 // The clipped columns of one row. Only a row whose two ends differ can have a non-empty
 // span, so the span steps of an empty row (which would keep earlier values) never matter.
 struct RowSpan {
@@ -204,6 +214,8 @@ inline std::int16_t clipLeft(std::int16_t value, std::int16_t step, int leftX)
 template <class SpanSet>
 void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
+    if (besideTheScreen(t))
+        return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
     // ends found and every other entry zero.
@@ -228,6 +240,8 @@ void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 template <class SpanSet, TexelOp kOp>
 void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
 {
+    if (besideTheScreen(t))
+        return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
     // ends found and every other entry zero.
@@ -336,7 +350,7 @@ bool render3d_detail::useSpanSet(SpanSetKind kind)
 
 SpanSetKind render3d_detail::spanSetInUse()
 {
-    const FillSet &set = fills();
+    [[maybe_unused]] const FillSet &set = fills();
 #if defined(FILLS_AVX2)
     if (&set == &kAvx2Fills)
         return SpanSetKind::Avx2;
