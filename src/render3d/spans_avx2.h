@@ -21,8 +21,10 @@
 
 #if defined(__GNUC__)
 #define SPAN_AVX2 [[gnu::target("avx2")]]
+#define SPAN_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
 #else
 #define SPAN_AVX2
+#define SPAN_AVX2_INLINE inline
 #endif
 
 namespace render3d_detail {
@@ -35,7 +37,7 @@ namespace avx2_spans {
 // row, and the pixels of a block that would not are drawn one at a time. z, u and v are left
 // at the last pixel.
 template <TexelOp kOp>
-SPAN_AVX2 inline void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int room, const Pixel32 *texture,
+SPAN_AVX2_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int room, const Pixel32 *texture,
                                        Depth8 &zRunning, Depth8 zStep, int &u, int &v, int uStep, int vStep)
 {
     const __m128i lane16 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -124,7 +126,7 @@ SPAN_AVX2 SPAN_OUTLINE void drawClampedRuns(const TexturedSpan &span)
 }
 
 template <TexelOp kOp>
-SPAN_AVX2 inline void drawTexturedSpan(const TexturedSpan &span)
+SPAN_AVX2_INLINE void drawTexturedSpan(const TexturedSpan &span)
 {
     if (!staysOnTexture(span)) {
         drawClampedRuns<kOp>(span);
