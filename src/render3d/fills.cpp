@@ -302,7 +302,17 @@ constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
 constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
 #endif
 #if defined(FILLS_AVX2)
-constexpr FillSet kAvx2Fills = fillSetOf<Avx2Spans>();
+// The textured fills over the AVX2 spans, built for AVX2 as a whole so that the span routines
+// are inlined into the row loop like the other span sets' (flatten inlines every call).
+template <TexelOp kOp>
+[[gnu::target("avx2"), gnu::flatten]] void fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
+                                                           const Pixel32 *texture, Pixel32 *screen)
+{
+    fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen);
+}
+
+constexpr FillSet kAvx2Fills = {fillDepthWith<Avx2Spans>, fillTexturedAvx2<TexelOp::Copy>,
+                                fillTexturedAvx2<TexelOp::Add>};
 #endif
 
 const FillSet *fillSetFor(SpanSetKind kind)
