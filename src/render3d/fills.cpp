@@ -311,7 +311,13 @@ template <TexelOp kOp>
     fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen);
 }
 
-constexpr FillSet kAvx2Fills = {fillDepthWith<Avx2Spans>, fillTexturedAvx2<TexelOp::Copy>,
+// The depth fill: the SSE2 spans, in AVX2's encoding.
+[[gnu::target("avx2"), gnu::flatten]] void fillDepthAvx2(const FillTriangle &t, Depth8 *depth)
+{
+    fillDepthWith<Avx2Spans>(t, depth);
+}
+
+constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>,
                                 fillTexturedAvx2<TexelOp::Add>};
 #endif
 
