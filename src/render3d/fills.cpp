@@ -6,6 +6,7 @@
 // walked into a table of span ends per row; each row's span is then handed to a span set
 // (spans.h), picked here when the fills are built.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "common/config.h"
@@ -335,14 +336,18 @@ const FillSet *fillSetFor(SpanSetKind kind)
     }
 }
 
-// The fills in use: picked on first use, unless a span set was chosen before.
-const FillSet *current = nullptr;
+// The fills in use: picked on first use, unless a span set was chosen before. Threads that
+// race to pick store the same choice.
+std::atomic<const FillSet *> current{nullptr};
 
 inline const FillSet &fills()
 {
-    if (current == nullptr)
-        current = fillSetFor(fastestSpanSet());
-    return *current;
+    const FillSet *set = current.load(std::memory_order_relaxed);
+    if (set == nullptr) [[unlikely]] {
+        set = fillSetFor(fastestSpanSet());
+        current.store(set, std::memory_order_relaxed);
+    }
+    return *set;
 }
 
 } // namespace
@@ -360,7 +365,7 @@ bool render3d_detail::useSpanSet(SpanSetKind kind)
     const FillSet *set = fillSetFor(kind);
     if (set == nullptr)
         return false;
-    current = set;
+    current.store(set, std::memory_order_relaxed);
     return true;
 }
 
