@@ -12,7 +12,7 @@
 #if defined(__SSE2__)
 #include "render3d/spans_sse2.h"
 #endif
-#if defined(__SSE2__) && defined(__GNUC__)
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define BENCH_AVX2 1
 #include "render3d/spans_avx2.h"
 #endif

@@ -16,7 +16,7 @@
 #if defined(__SSE2__)
 #include "render3d/spans_sse2.h"
 #endif
-#if defined(__SSE2__) && defined(__GNUC__)
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include "render3d/spans_avx2.h"
 #endif
 
@@ -164,7 +164,7 @@ TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
 
 TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
 {
-#if defined(__SSE2__) && defined(__GNUC__)
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     if (!processorHasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
     expectSameAsScalar<Avx2Spans>(16);

@@ -17,10 +17,10 @@
 
 // The span sets the fills can draw with: AVX2 where the processor has it, SSE2 where the
 // compiler targets it, the plain spans otherwise and in the portable build.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
+#if defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
 #define FILLS_SSE2 1
 #include "render3d/spans_sse2.h"
-#if defined(__GNUC__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define FILLS_AVX2 1
 #include "render3d/spans_avx2.h"
 #endif
