@@ -1,14 +1,17 @@
 // The whole demo run offline, from start-up to shutdown: every frame of the nine scenes and
 // the transitions, with the soundtrack rendered, no encoding. Reports the run's speed as a
-// multiple of real time and the mean wall time of a frame in each scene.
+// multiple of real time (x_realtime by the wall clock, x_realtime_cpu by the processor time
+// the run took; the aim is 45 or more) and the mean wall time of a frame in each scene.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "span_set_choice.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
@@ -18,10 +21,11 @@ namespace {
 void wholeDemo(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
+    state.SetLabel(bench_spans::chooseSpanSet());
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(TARVINOX_BUILD_DIR);
 
-    double virtualSeconds = 0.0, wallSeconds = 0.0;
+    double virtualSeconds = 0.0, wallSeconds = 0.0, processorSeconds = 0.0;
     std::int64_t frames = 0;
     std::array<double, 11> sceneWall{};
     std::array<std::int64_t, 11> sceneFrames{};
@@ -45,10 +49,12 @@ void wholeDemo(benchmark::State &state)
             last = now;
         };
         const Clock::time_point start = Clock::now();
+        const std::clock_t processorStart = std::clock();
         offline::Session session(options);
         if (runDemo() != 0)
             state.SkipWithError("the demo stopped with an error");
         wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        processorSeconds += static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
         virtualSeconds += session.now();
         frames += session.presents();
         benchmark::DoNotOptimize(audioCheck);
@@ -56,6 +62,9 @@ void wholeDemo(benchmark::State &state)
     std::filesystem::current_path(previous);
 
     state.counters["x_realtime"] = virtualSeconds / wallSeconds;
+    // The same in the program's processor time: what the run would reach with the machine to
+    // itself (the demo renders in one thread), steadier when other programs are busy.
+    state.counters["x_realtime_cpu"] = virtualSeconds / processorSeconds;
     state.counters["demo_s"] = virtualSeconds / double(state.iterations());
     state.counters["frames"] = double(frames) / double(state.iterations());
     for (int scene = 1; scene <= 9; ++scene)

@@ -1,6 +1,7 @@
 // Speed of the span sets on their own: one span of each fill kind, drawn by the plain set and
 // by each faster set, at lengths of a small, a middling and a screen-wide triangle row.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,10 @@
 #include "render3d/spans_scalar.h"
 #if defined(__SSE2__)
 #include "render3d/spans_sse2.h"
+#endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define BENCH_AVX2 1
+#include "render3d/spans_avx2.h"
 #endif
 
 namespace {
@@ -36,9 +41,25 @@ struct SpanRow {
     }
 };
 
+// False (and the benchmark marked as skipped) when the processor cannot run the span set.
+template <class SpanSet>
+bool canRun(benchmark::State &state)
+{
+#if defined(BENCH_AVX2)
+    if (std::is_same_v<SpanSet, Avx2Spans> && !processorHasAvx2()) {
+        state.SkipWithError("this processor has no AVX2");
+        return false;
+    }
+#endif
+    (void)state;
+    return true;
+}
+
 template <class SpanSet>
 void BM_DepthSpan(benchmark::State &state)
 {
+    if (!canRun<SpanSet>(state))
+        return;
     const int count = static_cast<int>(state.range(0));
     SpanRow row;
     const std::vector<Depth8> start = row.depth;
@@ -55,6 +76,8 @@ void BM_DepthSpan(benchmark::State &state)
 template <class SpanSet, TexelOp kOp>
 void BM_TexturedSpan(benchmark::State &state)
 {
+    if (!canRun<SpanSet>(state))
+        return;
     const int count = static_cast<int>(state.range(0));
     SpanRow row;
     // u runs across the texture, v down a quarter of it.
@@ -80,6 +103,9 @@ void BM_TexturedSpan(benchmark::State &state)
 SPAN_BENCHMARKS(ScalarSpans)
 #if defined(__SSE2__)
 SPAN_BENCHMARKS(Sse2Spans)
+#endif
+#if defined(BENCH_AVX2)
+SPAN_BENCHMARKS(Avx2Spans)
 #endif
 
 } // namespace

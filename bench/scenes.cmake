@@ -3,7 +3,7 @@
 # the build's generated data files.
 if(TARGET tarvinox_test_support)
     add_executable(tarvinox_scenes_bench ${CMAKE_CURRENT_LIST_DIR}/scenes_frames.cpp)
-    target_link_libraries(tarvinox_scenes_bench PRIVATE tarvinox_test_support benchmark::benchmark_main)
+    target_link_libraries(tarvinox_scenes_bench PRIVATE tarvinox_test_support tarvinox_fx_reference benchmark::benchmark_main)
     target_compile_definitions(tarvinox_scenes_bench PRIVATE TARVINOX_BUILD_DIR="${CMAKE_BINARY_DIR}")
     add_dependencies(tarvinox_scenes_bench tarvinox_data)
     tarvinox_warnings(tarvinox_scenes_bench)

@@ -1,6 +1,6 @@
 # Tests for the object renderer: transforms, fills, renderers, dots, wireframe and particles.
-# The same tests run against the SSE2 build of the renderer and against a build of the same
-# sources with the plain span set (over the plain effects).
+# The same tests run against the main build of the renderer, with each of its span sets, and
+# against a build of the same sources with only the plain span set (over the plain effects).
 set(render3d_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/render3d_transforms_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render3d_fills_test.cpp
@@ -14,12 +14,20 @@ target_link_libraries(tarvinox_render3d_portable PUBLIC tarvinox_common tarvinox
 tarvinox_warnings(tarvinox_render3d_portable)
 
 foreach(variant render3d render3d_portable)
-    add_executable(tarvinox_${variant}_tests ${render3d_test_sources})
+    add_executable(tarvinox_${variant}_tests ${render3d_test_sources}
+        ${CMAKE_CURRENT_LIST_DIR}/render3d_span_set_choice.cpp)
     target_link_libraries(tarvinox_${variant}_tests PRIVATE tarvinox_${variant} GTest::gtest_main)
     target_compile_definitions(tarvinox_${variant}_tests PRIVATE
         TARVINOX_RENDER3D_DATA="${TARVINOX_TEST_DATA}/render3d")
     tarvinox_warnings(tarvinox_${variant}_tests)
     gtest_discover_tests(tarvinox_${variant}_tests TEST_PREFIX "${variant}.")
+endforeach()
+# The main build picks its span set by the processor (AVX2 where it has it); the same tests
+# run again with each span set forced: SSE2 and the plain spans always, AVX2 where the
+# processor has it (skipped elsewhere).
+foreach(spans scalar sse2 avx2)
+    gtest_discover_tests(tarvinox_render3d_tests TEST_PREFIX "render3d_${spans}."
+        PROPERTIES ENVIRONMENT "TARVINOX_SPAN_SET=${spans}" SKIP_RETURN_CODE 77)
 endforeach()
 # Each faster span set is held to the plain one on random spans.
 target_sources(tarvinox_render3d_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/render3d_spans_test.cpp)

@@ -1,6 +1,7 @@
 // Span sets: each faster set draws the same bits as the plain one, on random spans that
 // cover long and short runs, partial depth matches, clamped and wrapping coordinates and
 // spans that end at the last drawable column.
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -8,10 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "common/config.h"
+#include "render3d/fills_local.h"
+#include "render3d/render3d.h"
 #include "render3d/spans.h"
 #include "render3d/spans_scalar.h"
 #if defined(__SSE2__)
 #include "render3d/spans_sse2.h"
+#endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include "render3d/spans_avx2.h"
 #endif
 
 namespace {
@@ -154,6 +160,71 @@ TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
 #else
     GTEST_SKIP() << "built without SSE2";
 #endif
+}
+
+TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
+{
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (!processorHasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+    expectSameAsScalar<Avx2Spans>(16);
+#else
+    GTEST_SKIP() << "built without the AVX2 span set";
+#endif
+}
+
+// Whole triangles through the fills with each span set the build and the processor can run,
+// against the fills over the plain spans: random triangles, small ones most, some reaching
+// past the screen's edges, each drawn over the depths its own depth fill left (so that its
+// textured fills pass wherever it won) on a depth buffer with earlier triangles in it.
+TEST(Spans, EverySpanSetFillsTheSameTrianglesAsThePlainSpans)
+{
+    const SpanSetKind inUse = spanSetInUse();
+    std::mt19937 random(17);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<Pixel32> texture(kTextureSize * kTextureSize);
+    for (Pixel32 &t : texture)
+        t = random();
+    struct Corner {
+        int x, y, z, u, v;
+    };
+    std::vector<std::array<Corner, 3>> triangles(1500);
+    for (auto &t : triangles) {
+        const int size = pick(0, 3) == 0 ? 200 : 12;
+        const int cx = pick(-30, kScreenWidth + 30), cy = pick(-30, kScreenHeight + 30), cz = pick(-120, 120);
+        for (Corner &c : t)
+            c = {cx + pick(-size, size), cy + pick(-size, size), cz + pick(-20, 20), pick(-10, 266), pick(-10, 266)};
+    }
+    const auto draw = [&](std::vector<Depth8> &depth, std::vector<Pixel32> &screen) {
+        std::fill(depth.begin(), depth.end(), kDepthCleared);
+        std::fill(screen.begin(), screen.end(), 0x00203040u);
+        for (std::size_t i = 0; i < triangles.size(); ++i) {
+            const auto &t = triangles[i];
+            const auto s16 = [](int value) { return static_cast<std::int16_t>(value); };
+            fillDepthTriangle(s16(t[0].x), s16(t[0].y), s16(t[0].z), s16(t[1].x), s16(t[1].y), s16(t[1].z),
+                              s16(t[2].x), s16(t[2].y), s16(t[2].z), depth.data());
+            const auto fill = i % 2 == 0 ? fillTexturedTriangle : fillTexturedAddTriangle;
+            fill(s16(t[0].x), s16(t[0].y), s16(t[0].z), s16(t[1].x), s16(t[1].y), s16(t[1].z), s16(t[2].x),
+                 s16(t[2].y), s16(t[2].z), s16(t[0].u), s16(t[0].v), s16(t[1].u), s16(t[1].v), s16(t[2].u),
+                 s16(t[2].v), depth.data(), texture.data(), screen.data());
+        }
+    };
+    std::vector<Depth8> plainDepth(kScreenPixels), depth(kScreenPixels);
+    std::vector<Pixel32> plainScreen(kScreenPixels), screen(kScreenPixels);
+    ASSERT_TRUE(useSpanSet(SpanSetKind::Scalar));
+    draw(plainDepth, plainScreen);
+    int compared = 0;
+    for (SpanSetKind kind : {SpanSetKind::Sse2, SpanSetKind::Avx2}) {
+        if (!useSpanSet(kind))
+            continue;
+        draw(depth, screen);
+        EXPECT_EQ(depth, plainDepth) << "span set " << static_cast<int>(kind);
+        EXPECT_EQ(screen, plainScreen) << "span set " << static_cast<int>(kind);
+        ++compared;
+    }
+    ASSERT_TRUE(useSpanSet(inUse));
+    if (compared == 0)
+        GTEST_SKIP() << "no span set but the plain one in this build";
 }
 
 } // namespace

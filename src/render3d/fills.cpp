@@ -6,6 +6,7 @@
 // walked into a table of span ends per row; each row's span is then handed to a span set
 // (spans.h), picked here when the fills are built.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "common/config.h"
@@ -14,13 +15,15 @@
 #include "render3d/spans.h"
 #include "render3d/spans_scalar.h"
 
-// The span set the fills draw with: SSE2 where the compiler targets it, unless the portable
-// build asks for the plain spans.
+// The span sets the fills can draw with: AVX2 where the processor has it, SSE2 where the
+// compiler targets it, the plain spans otherwise and in the portable build.
 #if defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
+#define FILLS_SSE2 1
 #include "render3d/spans_sse2.h"
-using Spans = render3d_detail::Sse2Spans;
-#else
-using Spans = render3d_detail::ScalarSpans;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define FILLS_AVX2 1
+#include "render3d/spans_avx2.h"
+#endif
 #endif
 
 using namespace render3d_detail;
@@ -165,6 +168,16 @@ inline RowRange rowRange(const FillTriangle &t)
     return {std::max(std::min({y1, y2, y3}), 0), std::min(std::max({y1, y2, y3}), kLastRow)};
 }
 
+// True when no row of the triangle can have a span on the screen because all its corners lie
+// at or left of column 0, or all at or right of the last column. An edge's steps are truncated
+// toward zero, so every end it writes lies between its corners' x; a clipped span needs one
+// end right of column 0 and one left of the last column.
+inline bool besideTheScreen(const FillTriangle &t)
+{
+    const int x1 = t.corner[0].x, x2 = t.corner[1].x, x3 = t.corner[2].x;
+    return std::max({x1, x2, x3}) <= 0 || std::min({x1, x2, x3}) >= kLastColumn;
+}
+
 // The clipped columns of one row. Only a row whose two ends differ can have a non-empty
 // span, so the span steps of an empty row (which would keep earlier values) never matter.
 struct RowSpan {
@@ -202,6 +215,8 @@ inline std::int16_t clipLeft(std::int16_t value, std::int16_t step, int leftX)
 template <class SpanSet>
 void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
+    if (besideTheScreen(t))
+        return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
     // ends found and every other entry zero.
@@ -226,6 +241,8 @@ void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 template <class SpanSet, TexelOp kOp>
 void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
 {
+    if (besideTheScreen(t))
+        return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
     // ends found and every other entry zero.
@@ -268,20 +285,116 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
     return {{{x1, y1, z1, u1, v1}, {x2, y2, z2, u2, v2}, {x3, y3, z3, u3, v3}}};
 }
 
+// The three fills over one span set.
+struct FillSet {
+    void (*depth)(const FillTriangle &, Depth8 *);
+    void (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *);
+    void (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *);
+};
+
+template <class SpanSet>
+constexpr FillSet fillSetOf()
+{
+    return {fillDepthWith<SpanSet>, fillTexturedWith<SpanSet, TexelOp::Copy>, fillTexturedWith<SpanSet, TexelOp::Add>};
+}
+
+constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
+#if defined(FILLS_SSE2)
+constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
+#endif
+#if defined(FILLS_AVX2)
+// The textured fills over the AVX2 spans, built for AVX2 as a whole so that the span routines
+// are inlined into the row loop like the other span sets' (flatten inlines every call).
+template <TexelOp kOp>
+[[gnu::target("avx2"), gnu::flatten]] void fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
+                                                           const Pixel32 *texture, Pixel32 *screen)
+{
+    fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen);
+}
+
+// The depth fill: the SSE2 spans, in AVX2's encoding.
+[[gnu::target("avx2"), gnu::flatten]] void fillDepthAvx2(const FillTriangle &t, Depth8 *depth)
+{
+    fillDepthWith<Avx2Spans>(t, depth);
+}
+
+constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>,
+                                fillTexturedAvx2<TexelOp::Add>};
+#endif
+
+const FillSet *fillSetFor(SpanSetKind kind)
+{
+    switch (kind) {
+    case SpanSetKind::Scalar: return &kScalarFills;
+#if defined(FILLS_SSE2)
+    case SpanSetKind::Sse2: return &kSse2Fills;
+#endif
+#if defined(FILLS_AVX2)
+    case SpanSetKind::Avx2: return processorHasAvx2() ? &kAvx2Fills : nullptr;
+#endif
+    default: return nullptr;
+    }
+}
+
+// The fills in use: picked on first use, unless a span set was chosen before. Threads that
+// race to pick store the same choice.
+std::atomic<const FillSet *> current{nullptr};
+
+inline const FillSet &fills()
+{
+    const FillSet *set = current.load(std::memory_order_relaxed);
+    if (set == nullptr) [[unlikely]] {
+        set = fillSetFor(fastestSpanSet());
+        current.store(set, std::memory_order_relaxed);
+    }
+    return *set;
+}
+
 } // namespace
 
-void render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { fillDepthWith<Spans>(t, depth); }
+SpanSetKind render3d_detail::fastestSpanSet()
+{
+    for (SpanSetKind kind : {SpanSetKind::Avx2, SpanSetKind::Sse2})
+        if (fillSetFor(kind) != nullptr)
+            return kind;
+    return SpanSetKind::Scalar;
+}
+
+bool render3d_detail::useSpanSet(SpanSetKind kind)
+{
+    const FillSet *set = fillSetFor(kind);
+    if (set == nullptr)
+        return false;
+    current.store(set, std::memory_order_relaxed);
+    return true;
+}
+
+SpanSetKind render3d_detail::spanSetInUse()
+{
+    [[maybe_unused]] const FillSet &set = fills();
+#if defined(FILLS_AVX2)
+    if (&set == &kAvx2Fills)
+        return SpanSetKind::Avx2;
+#endif
+#if defined(FILLS_SSE2)
+    if (&set == &kSse2Fills)
+        return SpanSetKind::Sse2;
+#endif
+    return SpanSetKind::Scalar;
+}
+
+void render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { fills().depth(t, depth); }
 
 void render3d_detail::fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
                                    Pixel32 *screen)
 {
-    fillTexturedWith<Spans, TexelOp::Copy>(t, depth, texture, screen);
+    fills().textured(t, depth, texture, screen);
 }
 
 void render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
                                       Pixel32 *screen)
 {
-    fillTexturedWith<Spans, TexelOp::Add>(t, depth, texture, screen);
+    fills().texturedAdd(t, depth, texture, screen);
 }
 
 void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,

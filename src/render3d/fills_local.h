@@ -19,6 +19,21 @@ struct FillTriangle {
     FillCorner corner[3];
 };
 
+// The span sets the fills can draw with (spans.h): the plain reference, SSE2 and AVX2.
+enum class SpanSetKind { Scalar, Sse2, Avx2 };
+
+// The fastest span set this build and this processor can run; the fills use it unless told
+// otherwise.
+SpanSetKind fastestSpanSet();
+
+// Makes the fills draw with the given span set from now on; false (and nothing changed) when
+// this build or this processor cannot run it. For tests and benchmarks that hold the span
+// sets to one another.
+bool useSpanSet(SpanSetKind kind);
+
+// The span set the fills draw with now.
+SpanSetKind spanSetInUse();
+
 // The fills' core; the public fills are thin wrappers that build the record.
 void fillDepth(const FillTriangle &t, Depth8 *depth);
 void fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);

@@ -2,7 +2,9 @@
 // wireframe and the dots.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
@@ -66,5 +68,64 @@ inline bool projectFace(const Triangle16 &face, const Object3D &object, const Or
     }
     return true;
 }
+
+// Every vertex of a mesh projected once, for the face renderers: a vertex is shared by about
+// six faces, and its corner is the same in each. A vertex at or beyond depth 150 has no
+// projection (its divisor would not be positive); every face renderer's near limit rejects a
+// face with such a corner before its corners are read. The storage is kept from mesh to mesh.
+class ProjectedVertices {
+public:
+    void project(const Object3D &object)
+    {
+        origin_ = originOf(object);
+        count_ = std::max(object.vertexCount, 0);
+        if (corners_.size() < static_cast<std::size_t>(count_))
+            corners_.resize(static_cast<std::size_t>(count_));
+        for (int i = 0; i < count_; ++i) {
+            const Vertex3 &v = object.vertices[i];
+            Corner &c = corners_[static_cast<std::size_t>(i)];
+            c.z = depthOf(v, origin_);
+            if (c.z < kEyeDistance) {
+                const ScreenCorner s = render3d_detail::project(v, origin_, c.z);
+                c.x = s.x;
+                c.y = s.y;
+            } else {
+                c.x = c.y = 0;
+            }
+        }
+    }
+
+    // The same corners and the same answer as projectFace; near limits of at most 150.
+    bool face(const Triangle16 &face, const Object3D &object, int nearLimit, FillTriangle &out) const
+    {
+        const auto known = [n = static_cast<unsigned>(count_)](Index16 i) { return static_cast<unsigned>(i) < n; };
+        if (!known(face.a) || !known(face.b) || !known(face.c))
+            return projectFace(face, object, origin_, nearLimit, out); // a face past the vertex count
+        const Corner &a = corners_[static_cast<std::size_t>(face.a)];
+        const Corner &b = corners_[static_cast<std::size_t>(face.b)];
+        const Corner &c = corners_[static_cast<std::size_t>(face.c)];
+        if (a.z >= nearLimit || b.z >= nearLimit || c.z >= nearLimit)
+            return false;
+        out.corner[0].x = a.x;
+        out.corner[0].y = a.y;
+        out.corner[0].z = a.z;
+        out.corner[1].x = b.x;
+        out.corner[1].y = b.y;
+        out.corner[1].z = b.z;
+        out.corner[2].x = c.x;
+        out.corner[2].y = c.y;
+        out.corner[2].z = c.z;
+        return true;
+    }
+
+private:
+    struct Corner {
+        ScreenCoord x, y;
+        DepthUnit z;
+    };
+    std::vector<Corner> corners_;
+    int count_ = 0;
+    Origin origin_{};
+};
 
 } // namespace render3d_detail

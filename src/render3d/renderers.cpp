@@ -10,6 +10,9 @@ using namespace render3d_detail;
 
 namespace {
 
+// The vertices of the mesh being drawn, projected once per renderer call.
+thread_local ProjectedVertices projected;
+
 // Near limit of renderEnvMappedAdd: the divisor 150 - depth stays at least 1.
 constexpr int kNearLimitEnvAdd = kEyeDistance;
 
@@ -33,10 +36,10 @@ using TexturedFill = void (*)(const FillTriangle &, const Depth8 *, const Pixel3
 void renderWithUvList(TexturedFill fill, const FaceList &faces, const Object3D &object, const UvList &uvs,
                       const UvFaceList &uvFaces, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
 {
-    const Origin o = originOf(object);
+    projected.project(object);
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
-        if (!projectFace(faces.faces[i], object, o, kNearLimitFaces, t))
+        if (!projected.face(faces.faces[i], object, kNearLimitFaces, t))
             continue;
         const Triangle16 &uvFace = uvFaces.faces[i];
         setUv(t.corner[0], uvs.pairs[uvFace.a]);
@@ -50,12 +53,12 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
                       const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
                       Pixel32 *screen)
 {
-    const Origin o = originOf(object);
+    projected.project(object);
     const Normal3 *n = vertexNormals.normals;
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
         const Triangle16 &f = faces.faces[i];
-        if (!projectFace(f, object, o, nearLimit, t))
+        if (!projected.face(f, object, nearLimit, t))
             continue;
         setEnvMapUv(t.corner[0], n[f.a]);
         setEnvMapUv(t.corner[1], n[f.b]);
@@ -71,10 +74,10 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
 void renderDepth(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
                  Depth8 *depth)
 {
-    const Origin o = originOf(object);
+    projected.project(object);
     FillTriangle t{};
     for (std::int16_t i = 0; i < faces.count; ++i) {
-        if (projectFace(faces.faces[i], object, o, kNearLimitFaces, t))
+        if (projected.face(faces.faces[i], object, kNearLimitFaces, t))
             fillDepth(t, depth);
     }
 }

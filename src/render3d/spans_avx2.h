@@ -1,0 +1,163 @@
+// The AVX2 span routines: the same bits as ScalarSpans. The textured spans test eight depth
+// entries at a time, fetch the eight texels with one gather and store them under the mask of
+// the passing pixels, so a span shorter than eight pixels (or its last one to seven) goes
+// through the same path, its lanes past the span's end masked off. The depth span is the
+// SSE2 one.
+//
+// These functions are built for AVX2 on their own (a target attribute), so the rest of the
+// program runs on any x86-64 processor; the fills call them only where the processor has AVX2.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include <immintrin.h>
+
+#include "common/config.h"
+#include "common/pixel.h"
+#include "render3d/spans.h"
+#include "render3d/spans_sse2.h"
+
+#if defined(__GNUC__)
+#define SPAN_AVX2 [[gnu::target("avx2")]]
+#define SPAN_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
+#else
+#define SPAN_AVX2
+#define SPAN_AVX2_INLINE inline
+#endif
+
+namespace render3d_detail {
+
+namespace avx2_spans {
+
+// n pixels of a span during which neither coordinate reaches a clamp or wraps: u and v step
+// as plain integers (a step of zero for a coordinate held at 16320). `room` is the number of
+// entries from d to the end of the row: a block of eight is read only where it fits in the
+// row, and the pixels of a block that would not are drawn one at a time. z, u and v are left
+// at the last pixel.
+template <TexelOp kOp>
+SPAN_AVX2_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int room, const Pixel32 *texture,
+                                       Depth8 &zRunning, Depth8 zStep, int &u, int &v, int uStep, int vStep)
+{
+    const __m128i lane16 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane32 = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
+    const int *texels = reinterpret_cast<const int *>(texture);
+    Depth8 z = zRunning;
+    int k = 0;
+    __m128i zs = sse2_spans::nextEightDepths(z, zStep);
+    const __m128i zStep8 = _mm_set1_epi16(sse2_spans::depthAfter(0, zStep, 8));
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(uStep), lane32));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(vStep), lane32));
+    const __m256i uStep8 = _mm256_set1_epi32(8 * uStep), vStep8 = _mm256_set1_epi32(8 * vStep);
+    for (; k < n && k + 8 <= room; k += 8) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + k));
+        const __m128i inSpan = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(std::min(n - k, 8))), lane16);
+        const __m128i pass16 = _mm_and_si128(_mm_cmpeq_epi16(stored, zs), inSpan);
+        if (_mm_movemask_epi8(pass16) != 0) {
+            const __m256i pass = _mm256_cvtepi16_epi32(pass16);
+            // Texel (u >> 6, v >> 6): both lie in 0..16320, so the index is v / 64 * 256 + u / 64.
+            const __m256i index = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(vs, 6), 8),
+                                                  _mm256_srli_epi32(us, 6));
+            __m256i texel = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, index, pass, 4);
+            int *at = reinterpret_cast<int *>(s + k);
+            if constexpr (kOp == TexelOp::Add)
+                texel = _mm256_and_si256(_mm256_adds_epu8(_mm256_maskload_epi32(at, pass), texel),
+                                         _mm256_set1_epi32(0x00FFFFFF));
+            _mm256_maskstore_epi32(at, pass, texel);
+        }
+        zs = _mm_add_epi16(zs, zStep8);
+        us = _mm256_add_epi32(us, uStep8);
+        vs = _mm256_add_epi32(vs, vStep8);
+    }
+    const int done = std::min(k, n);
+    z = sse2_spans::depthAfter(z, zStep, done);
+    u += done * uStep;
+    v += done * vStep;
+    for (k = done; k < n; ++k) {
+        z = static_cast<Depth8>(z + zStep);
+        u += uStep;
+        v += vStep;
+        if (z == d[k])
+            putTexel<kOp>(s[k], texelAt(texture, u, v));
+    }
+    zRunning = z;
+}
+
+// A span where a coordinate reaches the clamp somewhere: stretches where neither coordinate
+// is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
+// drawn on its own, exactly as defined.
+template <TexelOp kOp>
+SPAN_AVX2 SPAN_OUTLINE void drawClampedRuns(const TexturedSpan &span)
+{
+    using sse2_spans::clampFreeSteps;
+    using sse2_spans::pinnedAtMax;
+    const Depth8 *d = span.depthRow + span.start;
+    Pixel32 *s = span.screenRow + span.start;
+    const int n = span.count;
+    const int room = kScreenWidth - span.start;
+    const Pixel32 *texture = span.texture;
+    const Depth8 zStep = span.zStep;
+    const Texel64 uStep = span.uStep, vStep = span.vStep;
+    Depth8 z = span.z;
+    std::uint16_t u = span.u, v = span.v;
+    int k = 0;
+    while (k < n) {
+        const bool uPinned = pinnedAtMax(u, uStep), vPinned = pinnedAtMax(v, vStep);
+        const int uSteps = uPinned ? std::numeric_limits<int>::max() : clampFreeSteps(u, uStep);
+        const int vSteps = vPinned ? std::numeric_limits<int>::max() : clampFreeSteps(v, vStep);
+        const int run = std::min({uSteps, vSteps, n - k});
+        if (run > 0) {
+            int uRun = u, vRun = v;
+            drawClampFreeRun<kOp>(d + k, s + k, run, room - k, texture, z, zStep, uRun, vRun, uPinned ? 0 : uStep,
+                                  vPinned ? 0 : vStep);
+            u = static_cast<std::uint16_t>(uRun);
+            v = static_cast<std::uint16_t>(vRun);
+            k += run;
+        } else {
+            z = static_cast<Depth8>(z + zStep);
+            u = std::min<std::uint16_t>(static_cast<std::uint16_t>(u + uStep), kTexelMax64);
+            v = std::min<std::uint16_t>(static_cast<std::uint16_t>(v + vStep), kTexelMax64);
+            if (z == d[k])
+                putTexel<kOp>(s[k], texelAt(texture, u, v));
+            ++k;
+        }
+    }
+}
+
+template <TexelOp kOp>
+SPAN_AVX2_INLINE void drawTexturedSpan(const TexturedSpan &span)
+{
+    if (!staysOnTexture(span)) {
+        drawClampedRuns<kOp>(span);
+        return;
+    }
+    Depth8 z = span.z;
+    int u = span.u, v = span.v;
+    drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count,
+                          kScreenWidth - span.start, span.texture, z, span.zStep, u, v, span.uStep, span.vStep);
+}
+
+} // namespace avx2_spans
+
+// Only to be called where the processor has AVX2 (processorHasAvx2()).
+struct Avx2Spans {
+    SPAN_INLINE static void depth(const DepthSpan &span) { Sse2Spans::depth(span); }
+    SPAN_AVX2 static void textured(const TexturedSpan &span) { avx2_spans::drawTexturedSpan<TexelOp::Copy>(span); }
+    SPAN_AVX2 static void texturedAdd(const TexturedSpan &span)
+    {
+        avx2_spans::drawTexturedSpan<TexelOp::Add>(span);
+    }
+};
+
+// True when the processor this runs on has AVX2 (and the system saves its registers).
+inline bool processorHasAvx2()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+} // namespace render3d_detail
