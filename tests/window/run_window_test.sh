@@ -31,6 +31,7 @@ case "$case_name" in
 fullscreen) servernum=140 ;;
 scale) servernum=150 ;;
 install) servernum=160 ;;
+whole) servernum=130 ;;
 *) servernum=99 ;;
 esac
 on_display() {
