@@ -34,6 +34,19 @@ int windowScale(int width, int height, int desktopW, int desktopH)
     return std::max(k, 1);
 }
 
+namespace {
+
+// Starts SDL's video with the driver of this name alone; false when it does not start.
+bool initVideoDriver(const char *name)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return started;
+}
+
+} // namespace
+
 Console::Window *Console::Window::open_ = nullptr;
 
 void windowTimerRead()
@@ -55,7 +68,11 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
     const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (invisible && (named == nullptr || *named == '\0')) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw DynamicError("could not open display");
+        // SDL's own probing now and then passes over a display that answers when a process
+        // opens windows one after another; the desktop drivers asked for by name are the last
+        // word.
+        if (!initVideoDriver("x11") && !initVideoDriver("wayland"))
+            throw DynamicError("could not open display");
     }
 
     SDL_Rect usable{0, 0, width, height};
