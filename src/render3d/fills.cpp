@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
@@ -210,12 +211,166 @@ inline std::int16_t clipLeft(std::int16_t value, std::int16_t step, int leftX)
     return leftX < 0 ? static_cast<std::int16_t>(value - step * leftX) : value;
 }
 
-// The fills' core over a span set (spans.h): the edges are walked into the row table, and
-// each row with a non-empty clipped span becomes one span record for the set to draw.
+// One row's span from its two ends (in either order) handed to the span set.
 template <class SpanSet>
+FILL_INLINE void drawDepthRow(const DepthRow &row, int y, Depth8 *depth)
+{
+    RowSpan columns;
+    if (!spanOf(row.x, columns))
+        return;
+    const int l = columns.leftEnd, r = 1 - l;
+    const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
+    const DepthSpan span{depth + y * kScreenWidth, columns.left, columns.right - columns.left,
+                         clipLeft(row.z[l], zStep, columns.leftX), zStep};
+    SpanSet::depth(span);
+}
+
+template <class SpanSet, TexelOp kOp>
+FILL_INLINE void drawTexturedRow(const TexturedRow &row, int y, const Depth8 *depth, const Pixel32 *texture,
+                                 Pixel32 *screen)
+{
+    RowSpan columns;
+    if (!spanOf(row.x, columns))
+        return;
+    const int l = columns.leftEnd, r = 1 - l;
+    const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
+    const Texel64 uStep = spanStep(row.u[l], row.u[r], columns.width);
+    const Texel64 vStep = spanStep(row.v[l], row.v[r], columns.width);
+    const TexturedSpan span{depth + y * kScreenWidth,
+                            screen + y * kScreenWidth,
+                            columns.left,
+                            columns.right - columns.left,
+                            clipLeft(row.z[l], zStep, columns.leftX),
+                            zStep,
+                            static_cast<std::uint16_t>(clipLeft(row.u[l], uStep, columns.leftX)),
+                            static_cast<std::uint16_t>(clipLeft(row.v[l], vStep, columns.leftX)),
+                            uStep,
+                            vStep,
+                            texture};
+    if constexpr (kOp == TexelOp::Copy)
+        SpanSet::textured(span);
+    else
+        SpanSet::texturedAdd(span);
+}
+
+// One edge walked from its upper end a down to its lower end b (a.y < b.y), with the same
+// truncated steps as walkEdge, its values taken at one row at a time.
+template <bool kTextured>
+struct EdgeStepper {
+    Edge256 x, z, dx, dz;
+    Texel64 u, v, du, dv;
+
+    // The values at row `first`, at or below the row under a.
+    FILL_INLINE EdgeStepper(const FillCorner &a, const FillCorner &b, int first)
+    {
+        const int h = b.y - a.y;
+        dx = kDivide((b.x - a.x) * 256, h);
+        dz = kDivide((b.z - a.z) * 256, h);
+        x = a.x * 256 + dx;
+        z = a.z * 256 + dz;
+        du = dv = u = v = 0;
+        if constexpr (kTextured) {
+            du = static_cast<Texel64>(kDivide(texel64(b.u) - texel64(a.u), h));
+            dv = static_cast<Texel64>(kDivide(texel64(b.v) - texel64(a.v), h));
+            u = static_cast<Texel64>(texel64(a.u) + du);
+            v = static_cast<Texel64>(texel64(a.v) + dv);
+        }
+        const int skipped = first - (a.y + 1);
+        if (skipped > 0) {
+            x += skipped * dx;
+            z += skipped * dz;
+            if constexpr (kTextured) {
+                u = static_cast<Texel64>(static_cast<std::uint32_t>(u) + static_cast<std::uint32_t>(skipped) *
+                                                                             static_cast<std::uint32_t>(du));
+                v = static_cast<Texel64>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(skipped) *
+                                                                             static_cast<std::uint32_t>(dv));
+            }
+        }
+    }
+
+    FILL_INLINE void step()
+    {
+        x += dx;
+        z += dz;
+        if constexpr (kTextured) {
+            u = static_cast<Texel64>(u + du);
+            v = static_cast<Texel64>(v + dv);
+        }
+    }
+};
+
+// The ends two edges give one row.
+FILL_INLINE DepthRow rowOf(const EdgeStepper<false> &a, const EdgeStepper<false> &b)
+{
+    return {{static_cast<std::int16_t>(a.x >> 8), static_cast<std::int16_t>(b.x >> 8)},
+            {static_cast<Depth8>(a.z >> 5), static_cast<Depth8>(b.z >> 5)}};
+}
+
+FILL_INLINE TexturedRow rowOf(const EdgeStepper<true> &a, const EdgeStepper<true> &b)
+{
+    return {{static_cast<std::int16_t>(a.x >> 8), static_cast<std::int16_t>(b.x >> 8)},
+            {static_cast<Depth8>(a.z >> 5), static_cast<Depth8>(b.z >> 5)},
+            {a.u, b.u},
+            {a.v, b.v}};
+}
+
+// The rows of a triangle without a row table. Every row below the top corner down to the
+// bottom one lies on exactly two edges that are not level: the edge from the top corner to
+// the bottom one, and one of the two through the middle corner. Their ends are what walkEdges
+// writes into the row's two slots; which slot holds which matters only where both ends are
+// equal, and then the span is empty. The table is still needed where an end could equal
+// kNoEnd (a corner at or left of column -16000): then the row walk is the table's.
+template <bool kTextured, class DrawRow>
+FILL_INLINE bool walkRows(const FillTriangle &t, DrawRow drawRow)
+{
+    const FillCorner *top = &t.corner[0], *mid = &t.corner[1], *bottom = &t.corner[2];
+    if (mid->y < top->y)
+        std::swap(top, mid);
+    if (bottom->y < mid->y)
+        std::swap(mid, bottom);
+    if (mid->y < top->y)
+        std::swap(top, mid);
+    if (std::min({top->x, mid->x, bottom->x}) <= kNoEnd)
+        return false;
+    int y = std::max(top->y + 1, 0);
+    const int last = std::min<int>(bottom->y, kLastRow);
+    if (y > last)
+        return true;
+    EdgeStepper<kTextured> across(*top, *bottom, y);
+    const int upperLast = std::min<int>(mid->y, last);
+    if (y <= upperLast) {
+        EdgeStepper<kTextured> upper(*top, *mid, y);
+        for (;;) {
+            drawRow(rowOf(across, upper), y);
+            if (++y > upperLast)
+                break;
+            across.step();
+            upper.step();
+        }
+        across.step();
+    }
+    if (y <= last) {
+        EdgeStepper<kTextured> lower(*mid, *bottom, y);
+        for (;;) {
+            drawRow(rowOf(across, lower), y);
+            if (++y > last)
+                break;
+            across.step();
+            lower.step();
+        }
+    }
+    return true;
+}
+
+// The fills' core over a span set (spans.h): the rows of the triangle, each with a non-empty
+// clipped span becoming one span record for the set to draw.
+template <class SpanSet, bool kRowTableOnly = false>
 void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
     if (besideTheScreen(t))
+        return;
+    const auto draw = [depth](const DepthRow &row, int y) { drawDepthRow<SpanSet>(row, y, depth); };
+    if (!kRowTableOnly && walkRows<false>(t, draw))
         return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
@@ -224,24 +379,19 @@ void fillDepthWith(const FillTriangle &t, Depth8 *depth)
     for (int y = range.top; y <= range.bottom; ++y)
         rows[y] = DepthRow{{kNoEnd, kNoEnd}, {0, 0}};
     walkEdges<DepthRow, false>(rows, t);
-
-    for (int y = range.top; y <= range.bottom; ++y) {
-        const DepthRow &row = rows[y];
-        RowSpan columns;
-        if (!spanOf(row.x, columns))
-            continue;
-        const int l = columns.leftEnd, r = 1 - l;
-        const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
-        const DepthSpan span{depth + y * kScreenWidth, columns.left, columns.right - columns.left,
-                             clipLeft(row.z[l], zStep, columns.leftX), zStep};
-        SpanSet::depth(span);
-    }
+    for (int y = range.top; y <= range.bottom; ++y)
+        draw(rows[y], y);
 }
 
-template <class SpanSet, TexelOp kOp>
+template <class SpanSet, TexelOp kOp, bool kRowTableOnly = false>
 void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
 {
     if (besideTheScreen(t))
+        return;
+    const auto draw = [depth, texture, screen](const TexturedRow &row, int y) {
+        drawTexturedRow<SpanSet, kOp>(row, y, depth, texture, screen);
+    };
+    if (!kRowTableOnly && walkRows<true>(t, draw))
         return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
@@ -250,32 +400,8 @@ void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 
     for (int y = range.top; y <= range.bottom; ++y)
         rows[y] = TexturedRow{{kNoEnd, kNoEnd}, {0, 0}, {0, 0}, {0, 0}};
     walkEdges<TexturedRow, true>(rows, t);
-
-    for (int y = range.top; y <= range.bottom; ++y) {
-        const TexturedRow &row = rows[y];
-        RowSpan columns;
-        if (!spanOf(row.x, columns))
-            continue;
-        const int l = columns.leftEnd, r = 1 - l;
-        const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
-        const Texel64 uStep = spanStep(row.u[l], row.u[r], columns.width);
-        const Texel64 vStep = spanStep(row.v[l], row.v[r], columns.width);
-        const TexturedSpan span{depth + y * kScreenWidth,
-                                screen + y * kScreenWidth,
-                                columns.left,
-                                columns.right - columns.left,
-                                clipLeft(row.z[l], zStep, columns.leftX),
-                                zStep,
-                                static_cast<std::uint16_t>(clipLeft(row.u[l], uStep, columns.leftX)),
-                                static_cast<std::uint16_t>(clipLeft(row.v[l], vStep, columns.leftX)),
-                                uStep,
-                                vStep,
-                                texture};
-        if constexpr (kOp == TexelOp::Copy)
-            SpanSet::textured(span);
-        else
-            SpanSet::texturedAdd(span);
-    }
+    for (int y = range.top; y <= range.bottom; ++y)
+        draw(rows[y], y);
 }
 
 FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
@@ -395,6 +521,20 @@ void render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *depth
                                       Pixel32 *screen)
 {
     fills().texturedAdd(t, depth, texture, screen);
+}
+
+void render3d_detail::fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth)
+{
+    fillDepthWith<ScalarSpans, true>(t, depth);
+}
+
+void render3d_detail::fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
+                                                  Pixel32 *screen, bool add)
+{
+    if (add)
+        fillTexturedWith<ScalarSpans, TexelOp::Add, true>(t, depth, texture, screen);
+    else
+        fillTexturedWith<ScalarSpans, TexelOp::Copy, true>(t, depth, texture, screen);
 }
 
 void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
