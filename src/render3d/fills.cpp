@@ -179,25 +179,40 @@ inline bool besideTheScreen(const FillTriangle &t)
     return std::max({x1, x2, x3}) <= 0 || std::min({x1, x2, x3}) >= kLastColumn;
 }
 
-// The clipped columns of one row. Only a row whose two ends differ can have a non-empty
-// span, so the span steps of an empty row (which would keep earlier values) never matter.
-struct RowSpan {
-    int left, right;  // clipped: pixels left .. right - 1 are drawn
-    int leftEnd;      // slot of the left end: the first end if its x is smaller, else the second
-    int leftX, width; // unclipped left x and right x - left x
+// One end of a row's span: x, and the depth and texture coordinates there.
+struct RowEnd {
+    int x;
+    Depth8 z;
+    Texel64 u, v;
 };
 
-inline bool spanOf(const std::int16_t x[2], RowSpan &span)
+// The clipped columns between a row's two ends, given in either order. Only a row whose two
+// ends differ can have a non-empty span, so the span steps of an empty row (which would keep
+// earlier values) never matter. The values are picked by comparison, not by indexing, so
+// that they stay in registers.
+struct RowSpan {
+    int left, right;   // clipped: pixels left .. right - 1 are drawn
+    int leftX, width;  // unclipped left x and right x - left x
+    RowEnd l, r;       // the left end and the right one
+};
+
+FILL_INLINE bool spanOf(const RowEnd &a, const RowEnd &b, RowSpan &span)
 {
-    span.leftEnd = x[0] < x[1] ? 0 : 1;
-    const int lx = x[span.leftEnd];
-    const int rx = x[1 - span.leftEnd];
-    span.left = std::min(std::max(lx, 0), kLastColumn);
-    span.right = std::min(std::max(rx, 0), kLastColumn); // the right end itself is excluded
-    span.leftX = lx;
-    span.width = rx - lx;
+    // The first end is the left one if its x is smaller, else the second.
+    const bool firstLeft = a.x < b.x;
+    span.l = firstLeft ? a : b;
+    span.r = firstLeft ? b : a;
+    span.left = std::min(std::max(span.l.x, 0), kLastColumn);
+    span.right = std::min(std::max(span.r.x, 0), kLastColumn); // the right end itself is excluded
+    span.leftX = span.l.x;
+    span.width = span.r.x - span.l.x;
     return span.left < span.right;
 }
+
+// The two ends of a row of the row table.
+inline RowEnd endOf(const DepthRow &row, int slot) { return {row.x[slot], row.z[slot], 0, 0}; }
+
+inline RowEnd endOf(const TexturedRow &row, int slot) { return {row.x[slot], row.z[slot], row.u[slot], row.v[slot]}; }
 
 // Per-pixel step of a quantity across a span, kept to 16 bits.
 inline std::int16_t spanStep(int leftValue, int rightValue, int width)
@@ -211,39 +226,37 @@ inline std::int16_t clipLeft(std::int16_t value, std::int16_t step, int leftX)
     return leftX < 0 ? static_cast<std::int16_t>(value - step * leftX) : value;
 }
 
-// One row's span from its two ends (in either order) handed to the span set.
+// One row's span between two ends, handed to the span set.
 template <class SpanSet>
-FILL_INLINE void drawDepthRow(const DepthRow &row, int y, Depth8 *depth)
+FILL_INLINE void drawDepthRow(const RowEnd &a, const RowEnd &b, int y, Depth8 *depth)
 {
     RowSpan columns;
-    if (!spanOf(row.x, columns))
+    if (!spanOf(a, b, columns))
         return;
-    const int l = columns.leftEnd, r = 1 - l;
-    const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
+    const Depth8 zStep = spanStep(columns.l.z, columns.r.z, columns.width);
     const DepthSpan span{depth + y * kScreenWidth, columns.left, columns.right - columns.left,
-                         clipLeft(row.z[l], zStep, columns.leftX), zStep};
+                         clipLeft(columns.l.z, zStep, columns.leftX), zStep};
     SpanSet::depth(span);
 }
 
 template <class SpanSet, TexelOp kOp>
-FILL_INLINE void drawTexturedRow(const TexturedRow &row, int y, const Depth8 *depth, const Pixel32 *texture,
-                                 Pixel32 *screen)
+FILL_INLINE void drawTexturedRow(const RowEnd &a, const RowEnd &b, int y, const Depth8 *depth,
+                                 const Pixel32 *texture, Pixel32 *screen)
 {
     RowSpan columns;
-    if (!spanOf(row.x, columns))
+    if (!spanOf(a, b, columns))
         return;
-    const int l = columns.leftEnd, r = 1 - l;
-    const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
-    const Texel64 uStep = spanStep(row.u[l], row.u[r], columns.width);
-    const Texel64 vStep = spanStep(row.v[l], row.v[r], columns.width);
+    const Depth8 zStep = spanStep(columns.l.z, columns.r.z, columns.width);
+    const Texel64 uStep = spanStep(columns.l.u, columns.r.u, columns.width);
+    const Texel64 vStep = spanStep(columns.l.v, columns.r.v, columns.width);
     const TexturedSpan span{depth + y * kScreenWidth,
                             screen + y * kScreenWidth,
                             columns.left,
                             columns.right - columns.left,
-                            clipLeft(row.z[l], zStep, columns.leftX),
+                            clipLeft(columns.l.z, zStep, columns.leftX),
                             zStep,
-                            static_cast<std::uint16_t>(clipLeft(row.u[l], uStep, columns.leftX)),
-                            static_cast<std::uint16_t>(clipLeft(row.v[l], vStep, columns.leftX)),
+                            static_cast<std::uint16_t>(clipLeft(columns.l.u, uStep, columns.leftX)),
+                            static_cast<std::uint16_t>(clipLeft(columns.l.v, vStep, columns.leftX)),
                             uStep,
                             vStep,
                             texture};
@@ -299,19 +312,11 @@ struct EdgeStepper {
     }
 };
 
-// The ends two edges give one row.
-FILL_INLINE DepthRow rowOf(const EdgeStepper<false> &a, const EdgeStepper<false> &b)
+// The end an edge gives its current row.
+template <bool kTextured>
+FILL_INLINE RowEnd endOf(const EdgeStepper<kTextured> &e)
 {
-    return {{static_cast<std::int16_t>(a.x >> 8), static_cast<std::int16_t>(b.x >> 8)},
-            {static_cast<Depth8>(a.z >> 5), static_cast<Depth8>(b.z >> 5)}};
-}
-
-FILL_INLINE TexturedRow rowOf(const EdgeStepper<true> &a, const EdgeStepper<true> &b)
-{
-    return {{static_cast<std::int16_t>(a.x >> 8), static_cast<std::int16_t>(b.x >> 8)},
-            {static_cast<Depth8>(a.z >> 5), static_cast<Depth8>(b.z >> 5)},
-            {a.u, b.u},
-            {a.v, b.v}};
+    return {static_cast<std::int16_t>(e.x >> 8), static_cast<Depth8>(e.z >> 5), e.u, e.v};
 }
 
 // The rows of a triangle without a row table. Every row below the top corner down to the
@@ -341,7 +346,7 @@ FILL_INLINE bool walkRows(const FillTriangle &t, DrawRow drawRow)
     if (y <= upperLast) {
         EdgeStepper<kTextured> upper(*top, *mid, y);
         for (;;) {
-            drawRow(rowOf(across, upper), y);
+            drawRow(endOf(across), endOf(upper), y);
             if (++y > upperLast)
                 break;
             across.step();
@@ -352,7 +357,7 @@ FILL_INLINE bool walkRows(const FillTriangle &t, DrawRow drawRow)
     if (y <= last) {
         EdgeStepper<kTextured> lower(*mid, *bottom, y);
         for (;;) {
-            drawRow(rowOf(across, lower), y);
+            drawRow(endOf(across), endOf(lower), y);
             if (++y > last)
                 break;
             across.step();
@@ -369,7 +374,7 @@ void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
     if (besideTheScreen(t))
         return;
-    const auto draw = [depth](const DepthRow &row, int y) { drawDepthRow<SpanSet>(row, y, depth); };
+    const auto draw = [depth](const RowEnd &a, const RowEnd &b, int y) { drawDepthRow<SpanSet>(a, b, y, depth); };
     if (!kRowTableOnly && walkRows<false>(t, draw))
         return;
     const RowRange range = rowRange(t);
@@ -380,7 +385,7 @@ void fillDepthWith(const FillTriangle &t, Depth8 *depth)
         rows[y] = DepthRow{{kNoEnd, kNoEnd}, {0, 0}};
     walkEdges<DepthRow, false>(rows, t);
     for (int y = range.top; y <= range.bottom; ++y)
-        draw(rows[y], y);
+        draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
 }
 
 template <class SpanSet, TexelOp kOp, bool kRowTableOnly = false>
@@ -388,8 +393,8 @@ void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 
 {
     if (besideTheScreen(t))
         return;
-    const auto draw = [depth, texture, screen](const TexturedRow &row, int y) {
-        drawTexturedRow<SpanSet, kOp>(row, y, depth, texture, screen);
+    const auto draw = [depth, texture, screen](const RowEnd &a, const RowEnd &b, int y) {
+        drawTexturedRow<SpanSet, kOp>(a, b, y, depth, texture, screen);
     };
     if (!kRowTableOnly && walkRows<true>(t, draw))
         return;
@@ -401,7 +406,7 @@ void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 
         rows[y] = TexturedRow{{kNoEnd, kNoEnd}, {0, 0}, {0, 0}, {0, 0}};
     walkEdges<TexturedRow, true>(rows, t);
     for (int y = range.top; y <= range.bottom; ++y)
-        draw(rows[y], y);
+        draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
 }
 
 FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
