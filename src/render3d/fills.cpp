@@ -3,8 +3,9 @@
 // All three fills walk the same edges with the same fixed-point steps, so one triangle reaches
 // the same 16-bit depth at every pixel in each of them: a textured fill draws exactly where its
 // triangle won the depth fill (or tied with another triangle drawn there). The edges are
-// walked into a table of span ends per row; each row's span is then handed to a span set
-// (spans.h), picked here when the fills are built.
+// defined as walked into a table of span ends per row; the fills take each row's two ends
+// straight from the two edges that cross it (the table only where an end could read as a free
+// slot), and hand the row's span to a span set (spans.h), picked here when the fills are built.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
