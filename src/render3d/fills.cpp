@@ -313,11 +313,12 @@ struct EdgeStepper {
     }
 };
 
-// The end an edge gives its current row.
+// The end an edge gives its current row. Its x lies between the x of the edge's corners (the
+// steps are truncated toward zero), so it needs no cut to 16 bits.
 template <bool kTextured>
 FILL_INLINE RowEnd endOf(const EdgeStepper<kTextured> &e)
 {
-    return {static_cast<std::int16_t>(e.x >> 8), static_cast<Depth8>(e.z >> 5), e.u, e.v};
+    return {e.x >> 8, static_cast<Depth8>(e.z >> 5), e.u, e.v};
 }
 
 // The rows of a triangle without a row table. Every row below the top corner down to the
