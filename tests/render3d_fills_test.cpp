@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config.h"
+#include "render3d/fills_local.h"
 #include "render3d/spans.h"
 #include "render3d/render3d.h"
 
@@ -247,6 +248,59 @@ TEST(FillTexturedAddTriangle, LaneSumMatchesThePerChannelSum)
     for (Pixel32 a : pixels)
         for (Pixel32 b : pixels)
             ASSERT_EQ(render3d_detail::addSaturateSwar(a, b), addSaturate(a, b)) << std::hex << a << " + " << b;
+}
+
+// The fills walk each row's two edges directly; a walk of all three edges into a table of
+// span ends per row must give the same bits: random small and large triangles, some reaching
+// far past the screen's edges, some with corners anywhere in the 16-bit range or on column
+// -16000 (where the fills take the table themselves), some starting just above the screen.
+TEST(Fills, RowWalkDrawsWhatTheRowTableDraws)
+{
+    std::mt19937 random(23);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<Pixel32> texture(kTextureSize * kTextureSize);
+    for (Pixel32 &t : texture)
+        t = random();
+    std::vector<render3d_detail::FillTriangle> triangles(3000);
+    for (auto &t : triangles) {
+        const int kind = pick(0, 9);
+        const int size = kind < 5 ? 12 : kind < 8 ? 250 : 32767;
+        const int cx = pick(-40, kScreenWidth + 40), cy = pick(-40, kScreenHeight + 40), cz = pick(-120, 120);
+        const auto coord = [&](int centre) { return static_cast<std::int16_t>(std::clamp(centre + pick(-size, size), -32768, 32767)); };
+        for (render3d_detail::FillCorner &c : t.corner)
+            c = {coord(cx), coord(cy), static_cast<DepthUnit>(cz + pick(-20, 20)),
+                 static_cast<TexelCoord>(pick(-10, 266)), static_cast<TexelCoord>(pick(-10, 266))};
+        // A corner just above the screen; an upright edge at column -16000, the table's mark
+        // of a free slot.
+        if (pick(0, 3) == 0)
+            t.corner[pick(0, 2)].y = static_cast<ScreenCoord>(pick(-3, 1));
+        if (pick(0, 7) == 0) {
+            const int free = pick(0, 2);
+            for (int k = 0; k < 3; ++k)
+                if (k != free)
+                    t.corner[k].x = -16000;
+        }
+    }
+    const auto draw = [&](Target &target, bool table) {
+        for (std::size_t i = 0; i < triangles.size(); ++i) {
+            const render3d_detail::FillTriangle &t = triangles[i];
+            const bool add = i % 2 == 1;
+            if (table) {
+                render3d_detail::fillDepthThroughRowTable(t, target.depth);
+                render3d_detail::fillTexturedThroughRowTable(t, target.depth, texture.data(), target.screen, add);
+            } else {
+                render3d_detail::fillDepth(t, target.depth);
+                (add ? render3d_detail::fillTexturedAdd : render3d_detail::fillTextured)(t, target.depth, texture.data(),
+                                                                                         target.screen);
+            }
+        }
+    };
+    Target walked(0x00203040u), tabled(0x00203040u);
+    draw(walked, false);
+    draw(tabled, true);
+    EXPECT_EQ(walked.depthMemory, tabled.depthMemory);
+    EXPECT_EQ(walked.screenMemory, tabled.screenMemory);
+    EXPECT_TRUE(walked.guardsIntact());
 }
 
 } // namespace

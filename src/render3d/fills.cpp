@@ -3,11 +3,13 @@
 // All three fills walk the same edges with the same fixed-point steps, so one triangle reaches
 // the same 16-bit depth at every pixel in each of them: a textured fill draws exactly where its
 // triangle won the depth fill (or tied with another triangle drawn there). The edges are
-// walked into a table of span ends per row; each row's span is then handed to a span set
-// (spans.h), picked here when the fills are built.
+// defined as walked into a table of span ends per row; the fills take each row's two ends
+// straight from the two edges that cross it (the table only where an end could read as a free
+// slot), and hand the row's span to a span set (spans.h), picked here when the fills are built.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
@@ -178,25 +180,40 @@ inline bool besideTheScreen(const FillTriangle &t)
     return std::max({x1, x2, x3}) <= 0 || std::min({x1, x2, x3}) >= kLastColumn;
 }
 
-// The clipped columns of one row. Only a row whose two ends differ can have a non-empty
-// span, so the span steps of an empty row (which would keep earlier values) never matter.
-struct RowSpan {
-    int left, right;  // clipped: pixels left .. right - 1 are drawn
-    int leftEnd;      // slot of the left end: the first end if its x is smaller, else the second
-    int leftX, width; // unclipped left x and right x - left x
+// One end of a row's span: x, and the depth and texture coordinates there.
+struct RowEnd {
+    int x;
+    Depth8 z;
+    Texel64 u, v;
 };
 
-inline bool spanOf(const std::int16_t x[2], RowSpan &span)
+// The clipped columns between a row's two ends, given in either order. Only a row whose two
+// ends differ can have a non-empty span, so the span steps of an empty row (which would keep
+// earlier values) never matter. The values are picked by comparison, not by indexing, so
+// that they stay in registers.
+struct RowSpan {
+    int left, right;   // clipped: pixels left .. right - 1 are drawn
+    int leftX, width;  // unclipped left x and right x - left x
+    RowEnd l, r;       // the left end and the right one
+};
+
+FILL_INLINE bool spanOf(const RowEnd &a, const RowEnd &b, RowSpan &span)
 {
-    span.leftEnd = x[0] < x[1] ? 0 : 1;
-    const int lx = x[span.leftEnd];
-    const int rx = x[1 - span.leftEnd];
-    span.left = std::min(std::max(lx, 0), kLastColumn);
-    span.right = std::min(std::max(rx, 0), kLastColumn); // the right end itself is excluded
-    span.leftX = lx;
-    span.width = rx - lx;
+    // The first end is the left one if its x is smaller, else the second.
+    const bool firstLeft = a.x < b.x;
+    span.l = firstLeft ? a : b;
+    span.r = firstLeft ? b : a;
+    span.left = std::min(std::max(span.l.x, 0), kLastColumn);
+    span.right = std::min(std::max(span.r.x, 0), kLastColumn); // the right end itself is excluded
+    span.leftX = span.l.x;
+    span.width = span.r.x - span.l.x;
     return span.left < span.right;
 }
+
+// The two ends of a row of the row table.
+inline RowEnd endOf(const DepthRow &row, int slot) { return {row.x[slot], row.z[slot], 0, 0}; }
+
+inline RowEnd endOf(const TexturedRow &row, int slot) { return {row.x[slot], row.z[slot], row.u[slot], row.v[slot]}; }
 
 // Per-pixel step of a quantity across a span, kept to 16 bits.
 inline std::int16_t spanStep(int leftValue, int rightValue, int width)
@@ -210,12 +227,157 @@ inline std::int16_t clipLeft(std::int16_t value, std::int16_t step, int leftX)
     return leftX < 0 ? static_cast<std::int16_t>(value - step * leftX) : value;
 }
 
-// The fills' core over a span set (spans.h): the edges are walked into the row table, and
-// each row with a non-empty clipped span becomes one span record for the set to draw.
+// One row's span between two ends, handed to the span set.
 template <class SpanSet>
+FILL_INLINE void drawDepthRow(const RowEnd &a, const RowEnd &b, int y, Depth8 *depth)
+{
+    RowSpan columns;
+    if (!spanOf(a, b, columns))
+        return;
+    const Depth8 zStep = spanStep(columns.l.z, columns.r.z, columns.width);
+    const DepthSpan span{depth + y * kScreenWidth, columns.left, columns.right - columns.left,
+                         clipLeft(columns.l.z, zStep, columns.leftX), zStep};
+    SpanSet::depth(span);
+}
+
+template <class SpanSet, TexelOp kOp>
+FILL_INLINE void drawTexturedRow(const RowEnd &a, const RowEnd &b, int y, const Depth8 *depth,
+                                 const Pixel32 *texture, Pixel32 *screen)
+{
+    RowSpan columns;
+    if (!spanOf(a, b, columns))
+        return;
+    const Depth8 zStep = spanStep(columns.l.z, columns.r.z, columns.width);
+    const Texel64 uStep = spanStep(columns.l.u, columns.r.u, columns.width);
+    const Texel64 vStep = spanStep(columns.l.v, columns.r.v, columns.width);
+    const TexturedSpan span{depth + y * kScreenWidth,
+                            screen + y * kScreenWidth,
+                            columns.left,
+                            columns.right - columns.left,
+                            clipLeft(columns.l.z, zStep, columns.leftX),
+                            zStep,
+                            static_cast<std::uint16_t>(clipLeft(columns.l.u, uStep, columns.leftX)),
+                            static_cast<std::uint16_t>(clipLeft(columns.l.v, vStep, columns.leftX)),
+                            uStep,
+                            vStep,
+                            texture};
+    if constexpr (kOp == TexelOp::Copy)
+        SpanSet::textured(span);
+    else
+        SpanSet::texturedAdd(span);
+}
+
+// One edge walked from its upper end a down to its lower end b (a.y < b.y), with the same
+// truncated steps as walkEdge, its values taken at one row at a time.
+template <bool kTextured>
+struct EdgeStepper {
+    Edge256 x, z, dx, dz;
+    Texel64 u, v, du, dv;
+
+    // The values at row `first`, at or below the row under a.
+    FILL_INLINE EdgeStepper(const FillCorner &a, const FillCorner &b, int first)
+    {
+        const int h = b.y - a.y;
+        dx = kDivide((b.x - a.x) * 256, h);
+        dz = kDivide((b.z - a.z) * 256, h);
+        x = a.x * 256 + dx;
+        z = a.z * 256 + dz;
+        du = dv = u = v = 0;
+        if constexpr (kTextured) {
+            du = static_cast<Texel64>(kDivide(texel64(b.u) - texel64(a.u), h));
+            dv = static_cast<Texel64>(kDivide(texel64(b.v) - texel64(a.v), h));
+            u = static_cast<Texel64>(texel64(a.u) + du);
+            v = static_cast<Texel64>(texel64(a.v) + dv);
+        }
+        const int skipped = first - (a.y + 1);
+        if (skipped > 0) {
+            x += skipped * dx;
+            z += skipped * dz;
+            if constexpr (kTextured) {
+                u = static_cast<Texel64>(static_cast<std::uint32_t>(u) + static_cast<std::uint32_t>(skipped) *
+                                                                             static_cast<std::uint32_t>(du));
+                v = static_cast<Texel64>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(skipped) *
+                                                                             static_cast<std::uint32_t>(dv));
+            }
+        }
+    }
+
+    FILL_INLINE void step()
+    {
+        x += dx;
+        z += dz;
+        if constexpr (kTextured) {
+            u = static_cast<Texel64>(u + du);
+            v = static_cast<Texel64>(v + dv);
+        }
+    }
+};
+
+// The end an edge gives its current row. Its x lies between the x of the edge's corners (the
+// steps are truncated toward zero), so it needs no cut to 16 bits.
+template <bool kTextured>
+FILL_INLINE RowEnd endOf(const EdgeStepper<kTextured> &e)
+{
+    return {e.x >> 8, static_cast<Depth8>(e.z >> 5), e.u, e.v};
+}
+
+// The rows of a triangle without a row table. Every row below the top corner down to the
+// bottom one lies on exactly two edges that are not level: the edge from the top corner to
+// the bottom one, and one of the two through the middle corner. Their ends are what walkEdges
+// writes into the row's two slots; which slot holds which matters only where both ends are
+// equal, and then the span is empty. The table is still needed where an end could equal
+// kNoEnd (a corner at or left of column -16000): then the row walk is the table's.
+template <bool kTextured, class DrawRow>
+FILL_INLINE bool walkRows(const FillTriangle &t, DrawRow drawRow)
+{
+    const FillCorner *top = &t.corner[0], *mid = &t.corner[1], *bottom = &t.corner[2];
+    if (mid->y < top->y)
+        std::swap(top, mid);
+    if (bottom->y < mid->y)
+        std::swap(mid, bottom);
+    if (mid->y < top->y)
+        std::swap(top, mid);
+    if (std::min({top->x, mid->x, bottom->x}) <= kNoEnd)
+        return false;
+    int y = std::max(top->y + 1, 0);
+    const int last = std::min<int>(bottom->y, kLastRow);
+    if (y > last)
+        return true;
+    EdgeStepper<kTextured> across(*top, *bottom, y);
+    const int upperLast = std::min<int>(mid->y, last);
+    if (y <= upperLast) {
+        EdgeStepper<kTextured> upper(*top, *mid, y);
+        for (;;) {
+            drawRow(endOf(across), endOf(upper), y);
+            if (++y > upperLast)
+                break;
+            across.step();
+            upper.step();
+        }
+        across.step();
+    }
+    if (y <= last) {
+        EdgeStepper<kTextured> lower(*mid, *bottom, y);
+        for (;;) {
+            drawRow(endOf(across), endOf(lower), y);
+            if (++y > last)
+                break;
+            across.step();
+            lower.step();
+        }
+    }
+    return true;
+}
+
+// The fills' core over a span set (spans.h): the rows of the triangle, each with a non-empty
+// clipped span becoming one span record for the set to draw.
+template <class SpanSet, bool kRowTableOnly = false>
 void fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
     if (besideTheScreen(t))
+        return;
+    const auto draw = [depth](const RowEnd &a, const RowEnd &b, int y) { drawDepthRow<SpanSet>(a, b, y, depth); };
+    if (!kRowTableOnly && walkRows<false>(t, draw))
         return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
@@ -224,24 +386,19 @@ void fillDepthWith(const FillTriangle &t, Depth8 *depth)
     for (int y = range.top; y <= range.bottom; ++y)
         rows[y] = DepthRow{{kNoEnd, kNoEnd}, {0, 0}};
     walkEdges<DepthRow, false>(rows, t);
-
-    for (int y = range.top; y <= range.bottom; ++y) {
-        const DepthRow &row = rows[y];
-        RowSpan columns;
-        if (!spanOf(row.x, columns))
-            continue;
-        const int l = columns.leftEnd, r = 1 - l;
-        const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
-        const DepthSpan span{depth + y * kScreenWidth, columns.left, columns.right - columns.left,
-                             clipLeft(row.z[l], zStep, columns.leftX), zStep};
-        SpanSet::depth(span);
-    }
+    for (int y = range.top; y <= range.bottom; ++y)
+        draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
 }
 
-template <class SpanSet, TexelOp kOp>
+template <class SpanSet, TexelOp kOp, bool kRowTableOnly = false>
 void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
 {
     if (besideTheScreen(t))
+        return;
+    const auto draw = [depth, texture, screen](const RowEnd &a, const RowEnd &b, int y) {
+        drawTexturedRow<SpanSet, kOp>(a, b, y, depth, texture, screen);
+    };
+    if (!kRowTableOnly && walkRows<true>(t, draw))
         return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
@@ -250,32 +407,8 @@ void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 
     for (int y = range.top; y <= range.bottom; ++y)
         rows[y] = TexturedRow{{kNoEnd, kNoEnd}, {0, 0}, {0, 0}, {0, 0}};
     walkEdges<TexturedRow, true>(rows, t);
-
-    for (int y = range.top; y <= range.bottom; ++y) {
-        const TexturedRow &row = rows[y];
-        RowSpan columns;
-        if (!spanOf(row.x, columns))
-            continue;
-        const int l = columns.leftEnd, r = 1 - l;
-        const Depth8 zStep = spanStep(row.z[l], row.z[r], columns.width);
-        const Texel64 uStep = spanStep(row.u[l], row.u[r], columns.width);
-        const Texel64 vStep = spanStep(row.v[l], row.v[r], columns.width);
-        const TexturedSpan span{depth + y * kScreenWidth,
-                                screen + y * kScreenWidth,
-                                columns.left,
-                                columns.right - columns.left,
-                                clipLeft(row.z[l], zStep, columns.leftX),
-                                zStep,
-                                static_cast<std::uint16_t>(clipLeft(row.u[l], uStep, columns.leftX)),
-                                static_cast<std::uint16_t>(clipLeft(row.v[l], vStep, columns.leftX)),
-                                uStep,
-                                vStep,
-                                texture};
-        if constexpr (kOp == TexelOp::Copy)
-            SpanSet::textured(span);
-        else
-            SpanSet::texturedAdd(span);
-    }
+    for (int y = range.top; y <= range.bottom; ++y)
+        draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
 }
 
 FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
@@ -395,6 +528,20 @@ void render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *depth
                                       Pixel32 *screen)
 {
     fills().texturedAdd(t, depth, texture, screen);
+}
+
+void render3d_detail::fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth)
+{
+    fillDepthWith<ScalarSpans, true>(t, depth);
+}
+
+void render3d_detail::fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
+                                                  Pixel32 *screen, bool add)
+{
+    if (add)
+        fillTexturedWith<ScalarSpans, TexelOp::Add, true>(t, depth, texture, screen);
+    else
+        fillTexturedWith<ScalarSpans, TexelOp::Copy, true>(t, depth, texture, screen);
 }
 
 void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,

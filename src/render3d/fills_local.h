@@ -39,4 +39,11 @@ void fillDepth(const FillTriangle &t, Depth8 *depth);
 void fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
 void fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
 
+// The fills over the plain spans with every triangle's edges walked into a table of span ends
+// per row first, the way the fills take only where an end could be mistaken for a free slot:
+// the reference the fills' row walk is held to. For tests.
+void fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth);
+void fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                                 bool add);
+
 } // namespace render3d_detail

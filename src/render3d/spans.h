@@ -100,7 +100,7 @@ inline bool staysOnTexture(const TexturedSpan &span)
 // A span whose coordinates reach the clamp somewhere, pixel by pixel exactly as defined
 // above. Read unsigned, a coordinate that steps below zero is held at 16320 too.
 template <TexelOp kOp>
-SPAN_OUTLINE void drawClampedSpan(const TexturedSpan &span)
+SPAN_OUTLINE void drawClampedSpan(TexturedSpan span)
 {
     const Depth8 *d = span.depthRow + span.start;
     Pixel32 *s = span.screenRow + span.start;

@@ -88,7 +88,7 @@ SPAN_AVX2_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int r
 // is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
 // drawn on its own, exactly as defined.
 template <TexelOp kOp>
-SPAN_AVX2 SPAN_OUTLINE void drawClampedRuns(const TexturedSpan &span)
+SPAN_AVX2 SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
 {
     using sse2_spans::clampFreeSteps;
     using sse2_spans::pinnedAtMax;

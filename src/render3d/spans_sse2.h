@@ -129,7 +129,7 @@ inline bool pinnedAtMax(std::uint16_t value, Texel64 step)
 // is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
 // drawn on its own, exactly as defined.
 template <TexelOp kOp>
-SPAN_OUTLINE void drawClampedRuns(const TexturedSpan &span)
+SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
 {
     const Depth8 *d = span.depthRow + span.start;
     Pixel32 *s = span.screenRow + span.start;

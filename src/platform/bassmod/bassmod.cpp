@@ -2,6 +2,7 @@
 #include "platform/bassmod/bassmod.h"
 
 #include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 
 #include <cstdio>
 #include <memory>
@@ -148,7 +149,7 @@ bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::ui
     try {
         // Markers come from one silent pass over the song; scripted markers need none.
         if (!offlineScripted(p)) {
-            openmpt::module scan(bytes, quietLog());
+            openmpt::module_ext scan(bytes, quietLog());
             p.song = scanSong(scan, p.rate);
         }
         // Sound is rendered only where someone hears it.

@@ -2,6 +2,7 @@
 #include "platform/bassmod/strikes_local.h"
 
 #include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 
 #include <algorithm>
 #include <string>
@@ -37,12 +38,18 @@ Letters lettersFor(const std::string &type)
 
 } // namespace
 
-Song scanSong(openmpt::module &module, std::int32_t rate)
+Song scanSong(openmpt::module_ext &module, std::int32_t rate)
 {
     Song song;
     module.ctl_set_text("play.at_end", "stop");
-    // The timing does not depend on the mixing, so mix as cheaply as possible.
+    // The timing does not depend on the mixing, so mix as cheaply as possible: nearest
+    // samples, and every channel muted, which the player then leaves out of the mix while its
+    // rows, ticks and tempo run on as before.
     module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    auto *interactive = static_cast<openmpt::ext::interactive *>(module.get_interface(openmpt::ext::interactive_id));
+    if (interactive != nullptr)
+        for (int c = 0; c < module.get_num_channels(); ++c)
+            interactive->set_channel_mute_status(c, true);
 
     const Letters letters = lettersFor(module.get_metadata("type"));
     const int channels = module.get_num_channels();

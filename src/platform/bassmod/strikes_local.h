@@ -6,6 +6,7 @@
 
 namespace openmpt {
 class module;
+class module_ext;
 }
 
 namespace bassmod::detail {
@@ -27,6 +28,6 @@ struct Song {
 // nothing; a note without an instrument strikes the channel's last instrument. Loops and
 // jumps are followed as played, so a row played twice strikes twice. Only the first twenty
 // minutes are scanned: a longer song strikes nothing after them, and frames stops there.
-Song scanSong(openmpt::module &module, std::int32_t rate);
+Song scanSong(openmpt::module_ext &module, std::int32_t rate);
 
 } // namespace bassmod::detail
