@@ -24,34 +24,16 @@ struct ScalarSpans {
         }
     }
 
-    SPAN_INLINE static void textured(const TexturedSpan &span)
-    {
-        if (!staysOnTexture(span)) {
-            drawClampedSpan<TexelOp::Copy>(span);
-            return;
-        }
-        const Depth8 *d = span.depthRow + span.start;
-        Pixel32 *s = span.screenRow + span.start;
-        const Pixel32 *texture = span.texture;
-        const Depth8 zStep = span.zStep;
-        const int uStep = span.uStep, vStep = span.vStep;
-        Depth8 z = span.z;
-        int u = span.u, v = span.v; // no wrap and no clamp: the span stays on the texture
-        for (int count = span.count; count > 0; --count) {
-            z = static_cast<Depth8>(z + zStep);
-            u += uStep;
-            v += vStep;
-            if (*d == z)
-                *s = texelAt(texture, u, v);
-            ++d;
-            ++s;
-        }
-    }
+    SPAN_INLINE static void textured(const TexturedSpan &span) { texturedWith<TexelOp::Copy>(span); }
+    SPAN_INLINE static void texturedAdd(const TexturedSpan &span) { texturedWith<TexelOp::Add>(span); }
 
-    SPAN_INLINE static void texturedAdd(const TexturedSpan &span)
+private:
+    // The textured spans: each pixel whose depth equals the span's takes (or adds) its texel.
+    template <TexelOp kOp>
+    SPAN_INLINE static void texturedWith(const TexturedSpan &span)
     {
         if (!staysOnTexture(span)) {
-            drawClampedSpan<TexelOp::Add>(span);
+            drawClampedSpan<kOp>(span);
             return;
         }
         const Depth8 *d = span.depthRow + span.start;
@@ -66,7 +48,7 @@ struct ScalarSpans {
             u += uStep;
             v += vStep;
             if (*d == z)
-                *s = addSaturateSwar(*s, texelAt(texture, u, v));
+                putTexel<kOp>(*s, texelAt(texture, u, v));
             ++d;
             ++s;
         }
