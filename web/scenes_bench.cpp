@@ -25,35 +25,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct SceneCase {
-    const Scene *scene;
-    float t; // seconds since the music started, well inside the scene's run
-};
-
-// The clock readings of bench/scenes_frames.cpp.
-const SceneCase kCases[] = {
-    {&kScene1, 12.0f},  {&kScene2, 42.0f},  {&kScene3, 65.0f},  {&kScene4, 88.0f},  {&kScene5, 120.0f},
-    {&kScene6, 165.0f}, {&kScene7, 196.0f}, {&kScene8, 219.0f}, {&kScene9, 242.0f},
-};
-
 // The mean ms of one frame at a fixed clock: the median of five runs of 200 frames.
-double fixedClockFrame(const SceneCase &c, std::uint32_t &check)
+double fixedClockFrame(const SceneBenchCase &c, std::uint32_t &check)
 {
     resetMeshCatalogue();
     SceneHarness harness("data");
     harness.setup(*c.scene);
-    SceneContext &ctx = harness.context();
     constexpr float kDt = 1.0f / 60.0f;
-    ctx.readClock = [&c] { return SceneClock{c.t, kDt}; };
-    auto frame = [&] {
-        ctx.screen = static_cast<Pixel32 *>(harness.backBuffer().lock());
-        c.scene->frame(ctx);
-        check ^= ctx.screen[kScreenPixels / 2];
-        harness.backBuffer().unlock();
-        ctx.screen = nullptr;
-        if (c.scene->endOfFrame)
-            c.scene->endOfFrame(ctx);
-    };
+    auto frame = [&] { check ^= harness.step(*c.scene, c.t, kDt); };
     for (int i = 0; i < 20; ++i)
         frame();
     std::vector<double> runs;
@@ -75,7 +54,7 @@ int main()
     std::uint32_t fixedCheck = 0;
     std::array<double, 9> fixedMs{};
     for (int i = 0; i < 9; ++i)
-        fixedMs[std::size_t(i)] = fixedClockFrame(kCases[i], fixedCheck);
+        fixedMs[std::size_t(i)] = fixedClockFrame(kSceneBenchCases[std::size_t(i)], fixedCheck);
 
     std::array<double, 11> sceneWall{};
     std::array<std::int64_t, 11> sceneFrames{};

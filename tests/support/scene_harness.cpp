@@ -126,6 +126,24 @@ std::vector<Pixel32> SceneHarness::frame(const Scene &scene, float t, float dt)
     return picture;
 }
 
+Pixel32 SceneHarness::step(const Scene &scene, float t, float dt)
+{
+    ctx_.clock = SceneClock{t, dt};
+    ctx_.screen = static_cast<Pixel32 *>(back_->lock());
+    scene.frame(ctx_);
+    const Pixel32 centre = ctx_.screen[kScreenPixels / 2];
+    if (scene.endOfFrame)
+        scene.endOfFrame(ctx_);
+    back_->unlock();
+    ctx_.screen = nullptr;
+    return centre;
+}
+
+const std::array<SceneBenchCase, 9> kSceneBenchCases = {{
+    {&kScene1, 12.0f},  {&kScene2, 42.0f},  {&kScene3, 65.0f},  {&kScene4, 88.0f},  {&kScene5, 120.0f},
+    {&kScene6, 165.0f}, {&kScene7, 196.0f}, {&kScene8, 219.0f}, {&kScene9, 242.0f},
+}};
+
 void writePpm(const std::vector<Pixel32> &frame, int width, int height, const std::string &path)
 {
     std::ofstream out(path, std::ios::binary);

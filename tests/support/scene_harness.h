@@ -34,6 +34,9 @@ public:
     // One frame as the sequencer runs it: lock, frame step with the clock reading (t, dt),
     // unlock; returns the presented picture; then the end-of-frame step.
     std::vector<Pixel32> frame(const Scene &scene, float t, float dt);
+    // The same frame without keeping the picture, for the benchmarks; returns the pixel at the
+    // centre of the presented picture, so the work cannot be optimised away.
+    Pixel32 step(const Scene &scene, float t, float dt);
 
     SceneContext &context() { return ctx_; }
     ptc::Surface &backBuffer() { return *back_; }
@@ -53,6 +56,15 @@ private:
     std::vector<WaterHeight> water_[2];
     SceneContext ctx_;
 };
+
+// A scene and a clock reading well inside its run: the benchmarks' fixed frames, on the desktop
+// and in the browser. Scene starts in a 60-frames-a-second run: 0, 30.7, 53.9, 77.0, 100.0,
+// 146.1, 184.5, 207.5, 230.4.
+struct SceneBenchCase {
+    const Scene *scene;
+    float t; // seconds since the music started
+};
+extern const std::array<SceneBenchCase, 9> kSceneBenchCases;
 
 // Compares a 320x240 frame with tests/data/<name>.ppm. With TARVINOX_REGENERATE_GOLDEN=1 in
 // the environment the file is (re)written instead. Returns an empty string on a match, or a
