@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -32,6 +33,7 @@ void wholeDemo(benchmark::State &state)
     for (auto _ : state) {
         std::int64_t audioCheck = 0;
         Clock::time_point last{};
+        std::atomic<int> playingScene{0};
         offline::Options options;
         options.recordEvents = false;
         options.onAudio = [&](const std::int16_t *samples, std::size_t count) {
@@ -41,7 +43,7 @@ void wholeDemo(benchmark::State &state)
         options.onPresent = [&](const std::uint32_t *pixels, int, int, std::int64_t index, double) {
             benchmark::DoNotOptimize(pixels[0]);
             const Clock::time_point now = Clock::now();
-            const int scene = currentSceneNumber();
+            const int scene = playingScene.load(std::memory_order_relaxed);
             if (index > 0) {
                 sceneWall[std::size_t(scene)] += std::chrono::duration<double>(now - last).count();
                 ++sceneFrames[std::size_t(scene)];
@@ -51,7 +53,9 @@ void wholeDemo(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         const std::clock_t processorStart = std::clock();
         offline::Session session(options);
-        if (runDemo() != 0)
+        DemoSettings settings;
+        settings.watch.sceneNumber = &playingScene;
+        if (runDemo(settings) != 0)
             state.SkipWithError("the demo stopped with an error");
         wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         processorSeconds += static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;

@@ -128,16 +128,16 @@ OfflineRun runOffline(double until)
         result.music.insert(result.music.end(), samples, samples + frames * 2);
     };
     // The scene clock reads 0 when the music starts.
-    setSceneClockObserver([&](const SceneClock &clock) {
+    DemoSettings settings;
+    settings.watch.onClock = [&](const SceneClock &clock) {
         if (result.musicStart < 0.0)
             result.musicStart = session->now() - double(clock.t);
-    });
+    };
     {
         offline::Session live(options);
         session = &live;
-        EXPECT_EQ(runDemo(), 0);
+        EXPECT_EQ(runDemo(settings), 0);
     }
-    setSceneClockObserver({});
     fs::current_path(previous);
     return result;
 }

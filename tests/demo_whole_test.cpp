@@ -3,6 +3,7 @@
 // Frames at a few moments of every scene are written to <build>/screenshots/ for looking.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,10 +44,13 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
     std::vector<Present> presents;
     bool clockRead = false;
     SceneClock lastClock{0.0f, 0.0f};
-    setSceneClockObserver([&](const SceneClock &clock) {
+    std::atomic<int> scene{0};
+    DemoSettings settings;
+    settings.watch.sceneNumber = &scene;
+    settings.watch.onClock = [&](const SceneClock &clock) {
         clockRead = true;
         lastClock = clock;
-    });
+    };
 
     // A frame at 2, 8 and 16 seconds into each scene, as its first frame after those moments.
     std::vector<double> sceneStart(11, -1.0);
@@ -56,7 +60,7 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
     offline::Options options;
     options.recordEvents = false;
     options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t index, double) {
-        Present p{currentSceneNumber(), clockRead, lastClock.t};
+        Present p{scene.load(), clockRead, lastClock.t};
         clockRead = false;
         if (index == 0)
             p.scene = 0; // the loading screen
@@ -77,9 +81,8 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
     int exitCode = -100;
     {
         offline::Session session(options);
-        exitCode = runDemo();
+        exitCode = runDemo(settings);
     }
-    setSceneClockObserver({});
     fs::current_path(previous);
     ASSERT_EQ(exitCode, 0);
 

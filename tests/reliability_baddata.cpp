@@ -2,6 +2,7 @@
 // sound device, and the real data played from start to end with its own markers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -56,15 +57,17 @@ RunResult runOffline(offline::Options options, std::multimap<std::int64_t, int> 
         for (auto it = from; it != to; ++it)
             active->strike(it->second);
     };
-    setSceneClockObserver([&](const SceneClock &) { run.sceneOfFrame.push_back(currentSceneNumber()); });
+    std::atomic<int> scene{0};
+    DemoSettings settings;
+    settings.watch.sceneNumber = &scene;
+    settings.watch.onClock = [&](const SceneClock &) { run.sceneOfFrame.push_back(scene.load()); };
     {
         offline::Session session(options);
         active = &session;
-        run.exitCode = runDemo();
+        run.exitCode = runDemo(settings);
         run.presents = session.presents();
         run.events = session.events();
     }
-    setSceneClockObserver({});
     return run;
 }
 

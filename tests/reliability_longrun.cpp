@@ -8,6 +8,7 @@
 //   TARVINOX_LONG_RUN_SECONDS=3600 TARVINOX_LONG_RUN_SCALE=10 tests/reliability_longrun_tests --gtest_filter='LongRun.*'
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,20 +99,22 @@ TEST(LongRun, SceneOneAloneKeepsItsMemory)
     stretch.window = std::int64_t(8 * 3.14159265358979 * 60);
     ASSERT_GE(stretch.frames, stretch.skip + 3 * stretch.window) << "too short a run to compare";
     std::int64_t sceneFrames = 0;
-    setSceneClockObserver([&](const SceneClock &) { stretch.frame(++sceneFrames); });
+    std::atomic<int> scene{0};
+    DemoSettings settings;
+    settings.watch.sceneNumber = &scene;
+    settings.watch.onClock = [&](const SceneClock &) { stretch.frame(++sceneFrames); };
     offline::Options options;
     options.recordEvents = false;
     options.keyAfterPresents = 1 + stretch.frames; // the loading screen, then scene 1
     int exitCode = -100;
     {
         offline::Session session(options);
-        exitCode = runDemo();
+        exitCode = runDemo(settings);
     }
-    setSceneClockObserver({});
     stretch.print("scene 1");
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(sceneFrames, stretch.frames);
-    EXPECT_EQ(currentSceneNumber(), 10);
+    EXPECT_EQ(scene.load(), 10);
     EXPECT_LE(stretch.peakAtEnd - stretch.peakAtStart, kFlatKiB);
     EXPECT_LE(stretch.residentAtEnd - stretch.residentAtStart, kFlatKiB);
 }
@@ -133,8 +136,11 @@ TEST(LongRun, EveryScenePlayedLongKeepsItsMemory)
     int scene = 0;
     std::int64_t frames = 0;
     std::vector<int> order;
-    setSceneClockObserver([&](const SceneClock &) {
-        const int now = currentSceneNumber();
+    std::atomic<int> playingScene{0};
+    DemoSettings settings;
+    settings.watch.sceneNumber = &playingScene;
+    settings.watch.onClock = [&](const SceneClock &) {
+        const int now = playingScene.load();
         if (now != scene) {
             scene = now;
             frames = 0;
@@ -148,7 +154,7 @@ TEST(LongRun, EveryScenePlayedLongKeepsItsMemory)
             active->strike(1);
         else if (scene <= 4 && frames % 30 == 0)
             active->strike(36);
-    });
+    };
     offline::Options options;
     options.recordEvents = false;
     options.scriptedMarkers = true; // no marker from the module: only the ones struck here
@@ -156,9 +162,8 @@ TEST(LongRun, EveryScenePlayedLongKeepsItsMemory)
     {
         offline::Session session(options);
         active = &session;
-        exitCode = runDemo();
+        exitCode = runDemo(settings);
     }
-    setSceneClockObserver({});
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (int s = 1; s <= 9; ++s) {

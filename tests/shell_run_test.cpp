@@ -37,8 +37,9 @@ RunResult runOffline(std::map<std::int64_t, int> strikes, std::int64_t keyAfterP
         if (it != strikes.end())
             active->strike(it->second);
     };
-    setSceneClockObserver([&](const SceneClock &clock) { run.clocks.push_back(clock); });
-    WorkBufferHooks hooks;
+    DemoSettings settings;
+    settings.watch.onClock = [&](const SceneClock &clock) { run.clocks.push_back(clock); };
+    WorkBufferHooks &hooks = settings.watch.workBuffers;
     hooks.allocate = [&](int, std::size_t entries) {
         run.allocations.push_back(int(entries));
         return new std::int16_t[entries];
@@ -47,16 +48,13 @@ RunResult runOffline(std::map<std::int64_t, int> strikes, std::int64_t keyAfterP
         ++run.releases;
         delete[] buffer;
     };
-    setWorkBufferHooks(hooks);
     {
         offline::Session session(options);
         active = &session;
-        run.exitCode = runDemo();
+        run.exitCode = runDemo(settings);
         run.presents = session.presents();
         run.events = session.events();
     }
-    setSceneClockObserver({});
-    setWorkBufferHooks({});
     return run;
 }
 
@@ -151,7 +149,8 @@ TEST(SequenceDeathTest, FailedWorkBufferAllocationExitsWithMinusOne)
                         return nullptr;
                     return new std::int16_t[entries];
                 };
-                setWorkBufferHooks(hooks);
+                DemoSettings settings;
+                settings.watch.workBuffers = hooks;
                 offline::Options options;
                 offline::Session *active = nullptr;
                 options.onPresent = [&](const std::uint32_t *, int, int, std::int64_t index, double) {
@@ -160,7 +159,7 @@ TEST(SequenceDeathTest, FailedWorkBufferAllocationExitsWithMinusOne)
                 };
                 offline::Session session(options);
                 active = &session;
-                runDemo();
+                runDemo(settings);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(255), "")

@@ -3,6 +3,7 @@
 // marker before scene 1, the scene clock's arithmetic, and two runs in one process.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,12 +44,15 @@ std::vector<Presented> runSequenceOffline(const RunPlan &plan)
 
     bool clockRead = false;
     std::map<int, int> framesOfScene;
-    setSceneClockObserver([&](const SceneClock &) { clockRead = true; });
+    std::atomic<int> scene{0};
+    SequenceWatch watch;
+    watch.sceneNumber = &scene;
+    watch.onClock = [&](const SceneClock &) { clockRead = true; };
     offline::Options options;
     options.recordEvents = false;
     options.keyAfterPresents = plan.keyAfterPresents;
     options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t, double) {
-        Presented p{currentSceneNumber(), clockRead, std::vector<Pixel32>(pixels, pixels + width * height)};
+        Presented p{scene.load(), clockRead, std::vector<Pixel32>(pixels, pixels + width * height)};
         clockRead = false;
         // The marker sounds while the frame is shown: the scene ends before its next frame.
         if (p.sceneFrame && ++framesOfScene[p.scene] == plan.sceneFrames)
@@ -89,9 +93,9 @@ std::vector<Presented> runSequenceOffline(const RunPlan &plan)
         resources.backBuffer = &backBuffer;
         resources.timer = &timer;
         resources.markers = &markers;
+        resources.watch = &watch;
         runSequence(resources);
     }
-    setSceneClockObserver({});
     return presented;
 }
 

@@ -7,6 +7,7 @@
 //    same measure as the native tarvinox_demo_bench.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,7 @@ int main()
     std::array<std::int64_t, 11> sceneFrames{};
     std::int64_t audioCheck = 0;
     Clock::time_point last{};
+    std::atomic<int> playingScene{0};
 
     offline::Options options;
     options.recordEvents = false;
@@ -71,7 +73,7 @@ int main()
     options.onPresent = [&](const std::uint32_t *pixels, int, int, std::int64_t index, double) {
         pixelCheck ^= pixels[0];
         const Clock::time_point now = Clock::now();
-        const int scene = currentSceneNumber();
+        const int scene = playingScene.load(std::memory_order_relaxed);
         if (index > 0) {
             sceneWall[std::size_t(scene)] += std::chrono::duration<double>(now - last).count();
             ++sceneFrames[std::size_t(scene)];
@@ -79,10 +81,11 @@ int main()
         last = now;
     };
 
-    resetMeshCatalogue();
     const Clock::time_point start = Clock::now();
     offline::Session session(options);
-    const int status = runDemo();
+    DemoSettings settings;
+    settings.watch.sceneNumber = &playingScene;
+    const int status = runDemo(settings);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::printf("{\"status\": %d, \"demo_s\": %.3f, \"wall_s\": %.3f, \"frames\": %lld, \"check\": %lld,\n \"scene_ms\": [",

@@ -85,6 +85,7 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     resources.images[kLoadingScreen] = &image1;
     resources.timer = &timer;
     resources.markers = &markers;
+    resources.watch = &settings.watch;
 
     LaterSurfaces later;
     for (int slot = 2; slot <= kImageCount; ++slot) {
@@ -133,6 +134,8 @@ int runDemo(const DemoSettings &settings)
     // flags go.
     MarkerFlags markers;
     std::string loading;
+    if (settings.watch.sceneNumber)
+        settings.watch.sceneNumber->store(0, std::memory_order_relaxed);
     try {
         playDemo(settings, markers, loading);
     } catch (const ptc::DynamicError &error) {

@@ -21,9 +21,6 @@ SceneClock SceneClockReader::next(double reading)
 
 namespace {
 
-std::function<void(const SceneClock &)> clockObserver;
-std::atomic<int> sceneNumber{0};
-
 // Where a scene's setup stands to the clearing of the end flag.
 enum class EndFlag {
     kept,              // scene 1: a marker that came before its first frame ends it at once
@@ -66,7 +63,8 @@ private:
 
 class Sequencer {
 public:
-    explicit Sequencer(const SequencerResources &resources) : res_(resources)
+    explicit Sequencer(const SequencerResources &resources)
+        : res_(resources), buffers_(res_.watch ? &res_.watch->workBuffers : nullptr)
     {
         context_.markers = res_.markers;
         context_.readTimer = [this] { return res_.timer->time(); };
@@ -77,7 +75,7 @@ public:
         // Only reached with buffers still held when an error unwinds the sequence.
         releaseWater();
         if (context_.depth)
-            releaseWorkBuffer(context_.depth);
+            buffers_.release(context_.depth);
     }
 
     Sequencer(const Sequencer &) = delete;
@@ -90,7 +88,7 @@ public:
 
         play(kScene1, EndFlag::kept);
 
-        context_.depth = allocateWorkBuffer(kScreenPixels);
+        context_.depth = buffers_.allocate(kScreenPixels);
         play(kScene2, EndFlag::clearedAfterSetup);
         blurAndDarken();
 
@@ -116,9 +114,9 @@ public:
         play(kScene9, EndFlag::clearedAfterSetup);
         fadeOut();
 
-        releaseWorkBuffer(context_.depth);
+        buffers_.release(context_.depth);
         context_.depth = nullptr;
-        sceneNumber.store(10, std::memory_order_relaxed);
+        setSceneNumber(10);
     }
 
 private:
@@ -126,9 +124,15 @@ private:
     SceneClock readClock()
     {
         const SceneClock clock = clock_.next(res_.timer->time());
-        if (clockObserver)
-            clockObserver(clock);
+        if (res_.watch && res_.watch->onClock)
+            res_.watch->onClock(clock);
         return clock;
+    }
+
+    void setSceneNumber(int number)
+    {
+        if (res_.watch && res_.watch->sceneNumber)
+            res_.watch->sceneNumber->store(number, std::memory_order_relaxed);
     }
 
     void clearEndFlag() { res_.markers->sceneEnd.store(0, std::memory_order_relaxed); }
@@ -145,7 +149,7 @@ private:
     // is dropped when it ends.
     void play(const Scene &scene, EndFlag endFlag)
     {
-        sceneNumber.fetch_add(1, std::memory_order_relaxed);
+        setSceneNumber(++scene_);
         LockedImages images(scene, res_, context_);
         if (endFlag == EndFlag::clearedBeforeSetup)
             clearEndFlag();
@@ -227,7 +231,7 @@ private:
     void allocateWater()
     {
         for (WaterHeight *&field : context_.water)
-            field = allocateWorkBuffer(kWaterEntries);
+            field = buffers_.allocate(kWaterEntries);
     }
 
     void releaseWater()
@@ -235,31 +239,22 @@ private:
         // The field allocated first is released first.
         for (WaterHeight *&field : context_.water) {
             if (field)
-                releaseWorkBuffer(field);
+                buffers_.release(field);
             field = nullptr;
         }
     }
 
     const SequencerResources &res_;
+    WorkBuffers buffers_;
     SceneContext context_;
     SceneClockReader clock_; // its previous t carries across scenes, transitions and setups
+    int scene_ = 0;          // the scene now playing, 1 to 9
 };
 
 } // namespace
 
-int currentSceneNumber()
-{
-    return sceneNumber.load(std::memory_order_relaxed);
-}
-
-void setSceneClockObserver(std::function<void(const SceneClock &)> observer)
-{
-    clockObserver = std::move(observer);
-}
-
 void runSequence(const SequencerResources &resources)
 {
-    sceneNumber.store(0, std::memory_order_relaxed);
     Sequencer sequencer(resources);
     sequencer.run();
 }

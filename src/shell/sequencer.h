@@ -2,16 +2,31 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 #include "common/image_table.h"
 #include "scenes/scene.h"
+#include "shell/workbuffers.h"
 
 namespace ptc {
 class Console;
 class Surface;
 class Timer;
 }
+
+// Watches one run from outside (the capture tool's progress, the benchmarks, the tests); every
+// part may be left empty.
+struct SequenceWatch {
+    // The step of the sequence now running: 0 during start-up, N while scene N, its setup or
+    // the transition after it runs, 10 after the fade-out. Written by the demo's thread, read
+    // from anywhere.
+    std::atomic<int> *sceneNumber = nullptr;
+    // Sees every scene-clock reading as it is taken.
+    std::function<void(const SceneClock &)> onClock;
+    // Replaces the work buffers' allocation and release (a test makes one fail).
+    WorkBufferHooks workBuffers;
+};
 
 // What start-up hands the sequencer. The sequencer locks the surfaces it hands a scene and
 // unlocks them after; scenes see plain views only.
@@ -21,6 +36,7 @@ struct SequencerResources {
     std::array<ptc::Surface *, kImageCount + 1> images; // by slot; images[kBlankSurface] is the blank surface
     ptc::Timer *timer;
     MarkerFlags *markers; // set by the music player's syncs
+    const SequenceWatch *watch = nullptr;
 };
 
 // Runs steps 1 to 25 of the sequence: the scenes, setups, work buffers and transitions,
@@ -38,10 +54,3 @@ public:
 private:
     float previousT_ = 0.0f;
 };
-
-// The step of the sequence now running, for progress reports: 0 during start-up, N while
-// scene N, its setup or the transition after it runs, 10 after the fade-out.
-int currentSceneNumber();
-
-// Sees every scene-clock reading as it is taken (tests); an empty function removes it.
-void setSceneClockObserver(std::function<void(const SceneClock &)> observer);

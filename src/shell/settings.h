@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/sequencer.h"
+
 struct DemoSettings {
     // The folder holding data1.dat ... data29.dat, as the files are opened.
     std::string dataFolder = "data";
@@ -14,4 +16,7 @@ struct DemoSettings {
     bool fullscreen = false; // desktop fullscreen, whole-multiple scaling with black borders, no cursor
     int scale = 0;           // the window at this whole multiple of 320x240; 0: the largest that fits
     bool silent = false;     // no sound device: the silent output still drives the markers
+    // Who watches the run from outside (progress reports, benchmarks, tests): nothing it holds
+    // changes what is drawn either.
+    SequenceWatch watch;
 };

@@ -7,14 +7,6 @@
 
 namespace {
 
-WorkBufferHooks &hooks()
-{
-    static WorkBufferHooks current;
-    return current;
-}
-
-int allocationCount = 0;
-
 [[noreturn]] void failAllocation()
 {
     // Leave at once: no destructor runs, nothing is shut down.
@@ -24,26 +16,20 @@ int allocationCount = 0;
 
 } // namespace
 
-std::int16_t *allocateWorkBuffer(std::size_t entries)
+std::int16_t *WorkBuffers::allocate(std::size_t entries)
 {
-    const int index = allocationCount++;
-    std::int16_t *buffer =
-        hooks().allocate ? hooks().allocate(index, entries) : new (std::nothrow) std::int16_t[entries];
+    const int index = allocations_++;
+    std::int16_t *buffer = hooks_ && hooks_->allocate ? hooks_->allocate(index, entries)
+                                                      : new (std::nothrow) std::int16_t[entries];
     if (!buffer)
         failAllocation();
     return buffer;
 }
 
-void releaseWorkBuffer(std::int16_t *buffer)
+void WorkBuffers::release(std::int16_t *buffer)
 {
-    if (hooks().release)
-        hooks().release(buffer);
+    if (hooks_ && hooks_->release)
+        hooks_->release(buffer);
     else
         delete[] buffer;
-}
-
-void setWorkBufferHooks(WorkBufferHooks replacement)
-{
-    hooks() = std::move(replacement);
-    allocationCount = 0;
 }

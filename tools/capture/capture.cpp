@@ -468,6 +468,7 @@ int runCapture(const Settings &s)
         std::optional<std::string> failure;
         bool musicKnown = false;
         int scene = 0;
+        std::atomic<int> playingScene{0};
         offline::Session *session = nullptr;
         auto tickNow = [&] { return std::llround(session->now() * s.fps); };
         // An open-ended capture of a demo that waits for a key after its music has run out
@@ -480,7 +481,7 @@ int runCapture(const Settings &s)
                 return;
             if (presentsAtMusicEnd < 0)
                 presentsAtMusicEnd = session->presents();
-            const int now = currentSceneNumber();
+            const int now = playingScene.load(std::memory_order_relaxed);
             if (session->now() < music.endedAt + kStuckSeconds ||
                 session->presents() < presentsAtMusicEnd + kStuckPresents || now < 1 || now > 9)
                 return;
@@ -510,7 +511,7 @@ int runCapture(const Settings &s)
                 }
             }
             if (!timeline.pastEnd())
-                scene = currentSceneNumber();
+                scene = playingScene.load(std::memory_order_relaxed);
             progress.update(timeline.nextFrame(), scene, s.fps);
             afterCallback();
         };
@@ -537,7 +538,9 @@ int runCapture(const Settings &s)
             const ScratchFolder scratch(data);
             offline::Session live(options);
             session = &live;
-            status = runDemo();
+            DemoSettings settings;
+            settings.watch.sceneNumber = &playingScene;
+            status = runDemo(settings);
             endTick = tickNow();
             session = nullptr;
         }

@@ -2,6 +2,7 @@
 // then one line for the rendered soundtrack. Two builds that print the same lines drew the
 // same pictures and played the same sound; `diff` of two listings names the first frame
 // that differs.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -70,14 +71,17 @@ int main(int argc, char **argv)
             sound.add(samples, frames * 2 * sizeof(std::int16_t));
             soundFrames += frames;
         };
+    std::atomic<int> scene{0};
     options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t index, double time) {
         Fnv frame;
         frame.add(pixels, std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t));
-        std::printf("%lld %d %.6f %016llx\n", static_cast<long long>(index), currentSceneNumber(), time,
+        std::printf("%lld %d %.6f %016llx\n", static_cast<long long>(index), scene.load(), time,
                     static_cast<unsigned long long>(frame.h));
     };
     offline::Session session(options);
-    const int status = runDemo();
+    DemoSettings settings;
+    settings.watch.sceneNumber = &scene;
+    const int status = runDemo(settings);
     std::printf("audio %llu %016llx\n", static_cast<unsigned long long>(soundFrames),
                 static_cast<unsigned long long>(sound.h));
     std::printf("exit %d\n", status);
