@@ -281,26 +281,76 @@ TEST(Fills, RowWalkDrawsWhatTheRowTableDraws)
                     t.corner[k].x = -16000;
         }
     }
-    const auto draw = [&](Target &target, bool table) {
+    // The row walk's textured fills draw only the rows its depth fill reached; the table's
+    // draw every row. Both must give the same picture and report the same rows.
+    const auto draw = [&](Target &target, bool table, std::vector<std::pair<int, int>> &reached) {
         for (std::size_t i = 0; i < triangles.size(); ++i) {
             const render3d_detail::FillTriangle &t = triangles[i];
             const bool add = i % 2 == 1;
+            FaceRows rows;
             if (table) {
-                render3d_detail::fillDepthThroughRowTable(t, target.depth);
+                rows = render3d_detail::fillDepthThroughRowTable(t, target.depth);
                 render3d_detail::fillTexturedThroughRowTable(t, target.depth, texture.data(), target.screen, add);
             } else {
-                render3d_detail::fillDepth(t, target.depth);
-                (add ? render3d_detail::fillTexturedAdd : render3d_detail::fillTextured)(t, target.depth, texture.data(),
-                                                                                         target.screen);
+                rows = render3d_detail::fillDepth(t, target.depth);
+                if (add)
+                    render3d_detail::fillTexturedAdd(t, target.depth, texture.data(), target.screen, rows);
+                else
+                    render3d_detail::fillTextured(t, target.depth, texture.data(), target.screen, rows);
             }
+            reached.emplace_back(rows.top, rows.bottom);
         }
     };
     Target walked(0x00203040u), tabled(0x00203040u);
-    draw(walked, false);
-    draw(tabled, true);
+    std::vector<std::pair<int, int>> walkedRows, tabledRows;
+    draw(walked, false, walkedRows);
+    draw(tabled, true, tabledRows);
     EXPECT_EQ(walked.depthMemory, tabled.depthMemory);
     EXPECT_EQ(walked.screenMemory, tabled.screenMemory);
+    EXPECT_EQ(walkedRows, tabledRows);
     EXPECT_TRUE(walked.guardsIntact());
+}
+
+// The rows a depth fill reports are those where the triangle's depth came out at least the
+// stored entry at some pixel: raised or tied, never where an earlier triangle stays in front.
+TEST(FillDepth, ReportsTheRowsWhereTheTriangleReachedTheBuffer)
+{
+    // A 45-pixel triangle (rows 11 to 19) drawn over a level wall at depth 10 that covers
+    // rows 0 .. 14 from column 0 to column 99.
+    const auto wall = [](Target &target) {
+        for (int y = 0; y <= 14; ++y)
+            std::fill_n(target.depth + y * kScreenWidth, 100, Depth8{80});
+    };
+    const auto triangle = [](DepthUnit z) {
+        return render3d_detail::FillTriangle{{{10, 10, z, 0, 0}, {20, 10, z, 0, 0}, {10, 20, z, 0, 0}}};
+    };
+    struct Case {
+        const char *what;
+        DepthUnit z;
+        int top, bottom;
+    };
+    const Case cases[] = {
+        {"nearer than the wall: every row", 11, 11, 19},
+        {"level with the wall: ties count", 10, 11, 19},
+        {"behind the wall: only the rows below it", 9, 15, 19},
+    };
+    for (const Case &c : cases) {
+        Target target;
+        wall(target);
+        const FaceRows rows = render3d_detail::fillDepth(triangle(c.z), target.depth);
+        EXPECT_EQ(rows.top, c.top) << c.what;
+        EXPECT_EQ(rows.bottom, c.bottom) << c.what;
+    }
+
+    // Hidden whole behind the wall, or beside the screen: no row.
+    Target target;
+    for (int y = 0; y < kScreenHeight; ++y)
+        std::fill_n(target.depth + y * kScreenWidth, kScreenWidth, Depth8{80});
+    const FaceRows hidden = render3d_detail::fillDepth(triangle(9), target.depth);
+    EXPECT_GT(hidden.top, hidden.bottom);
+    const FaceRows beside =
+        render3d_detail::fillDepth({{{-30, 10, 5, 0, 0}, {-20, 10, 5, 0, 0}, {-30, 20, 5, 0, 0}}}, target.depth);
+    EXPECT_GT(beside.top, beside.bottom);
 }
 
 } // namespace

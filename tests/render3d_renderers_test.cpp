@@ -236,9 +236,12 @@ TEST(Renderers, EnvironmentMapCoordinatesComeFromTheVertexNormals)
         for (bool add : {false, true}) {
             Frame f(pack(1, 1, 1));
             renderDepth(m.faceList, m.object, m.faceNormalList, f.depth.data());
-            (add ? renderEnvMappedAdd : renderEnvMapped)(m.faceList, m.object, m.faceNormalList, m.vertexNormalList,
-                                                         f.depth.data(), coordinateTexture().data(),
-                                                         f.screen.data());
+            if (add)
+                renderEnvMappedAdd(m.faceList, m.object, m.faceNormalList, m.vertexNormalList, f.depth.data(),
+                                   coordinateTexture().data(), f.screen.data());
+            else
+                renderEnvMapped(m.faceList, m.object, m.faceNormalList, m.vertexNormalList, f.depth.data(),
+                                coordinateTexture().data(), f.screen.data());
             const Pixel32 expected = add ? addSaturate(pack(0x40, c.v, c.u), pack(1, 1, 1)) : pack(0x40, c.v, c.u);
             for (int y = 11; y <= 19; ++y)
                 for (int x = 10; x <= 29 - y; ++x)
@@ -419,6 +422,99 @@ TEST(Renderers, EnvironmentMappedTorusMatchesTheGoldenPicture)
     for (std::size_t i = 0; i < rgb.size(); i += 3)
         differing += std::memcmp(contents.data() + header.size() + i, rgb.data() + i, 3) != 0;
     EXPECT_EQ(differing, 0) << "pixels differing from " << goldenPath();
+}
+
+// Two meshes' depth passes, then their colour passes: copying, adding, environment-mapped
+// copying and adding (whose near limit of 150 lets faces through that the depth pass skips),
+// with or without the depth passes' records. The records must change no pixel.
+Frame drawPair(TestMesh &a, TestMesh &b, const std::vector<Pixel32> &envMap, bool withRecords)
+{
+    DepthPassRecord records[2];
+    DepthPassRecord *ra = withRecords ? &records[0] : nullptr, *rb = withRecords ? &records[1] : nullptr;
+    Frame f(pack(8, 16, 32));
+    renderDepth(a.faceList, a.object, a.faceNormalList, f.depth.data(), ra);
+    renderDepth(b.faceList, b.object, b.faceNormalList, f.depth.data(), rb);
+    renderTextured(a.faceList, a.object, a.uvList, a.uvFaceList, a.faceNormalList, f.depth.data(),
+                   coordinateTexture().data(), f.screen.data(), ra);
+    renderEnvMapped(b.faceList, b.object, b.faceNormalList, b.vertexNormalList, f.depth.data(), envMap.data(),
+                    f.screen.data(), rb);
+    renderEnvMappedAdd(a.faceList, a.object, a.faceNormalList, a.vertexNormalList, f.depth.data(), envMap.data(),
+                       f.screen.data(), ra);
+    renderTexturedAdd(b.faceList, b.object, b.uvList, b.uvFaceList, b.faceNormalList, f.depth.data(), envMap.data(),
+                      f.screen.data(), rb);
+    return f;
+}
+
+TEST(Renderers, DepthPassRecordsChangeNoPixel)
+{
+    const std::vector<Pixel32> envMap = ringEnvironmentMap();
+    std::mt19937 random(21);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int shown = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Two interlocking tori, turned and placed at random; some rounds bring them up to the
+        // eye, where faces with a corner at depth 130 .. 149 reach only the adding
+        // environment-mapped pass.
+        TestMesh a = torus(30, 12, 16, 10), b = torus(24, 9, 14, 8);
+        const float near = round % 3 == 0 ? 105.0f : -40.0f;
+        rotateObject(a.object, a.vertexNormalList, a.faceNormalList, float(pick(0, 628)), float(pick(0, 628)),
+                     float(pick(0, 628)));
+        rotateObject(b.object, b.vertexNormalList, b.faceNormalList, float(pick(0, 628)), float(pick(0, 628)),
+                     float(pick(0, 628)));
+        placeObject(a.object, float(pick(-40, 40)), float(pick(-30, 30)), near);
+        placeObject(b.object, float(pick(-40, 40)), float(pick(-30, 30)), near + float(pick(-20, 20)));
+        const Frame plain = drawPair(a, b, envMap, false);
+        const Frame recorded = drawPair(a, b, envMap, true);
+        EXPECT_EQ(recorded.depth, plain.depth);
+        ASSERT_EQ(recorded.screen, plain.screen);
+        shown += plain.drawnDepths() > 0;
+    }
+    EXPECT_EQ(shown, 12);
+}
+
+// A record is followed only while it is of the mesh where it stands: a face whose rows it
+// clears is passed over, but once the mesh has moved, or for another depth buffer, the colour
+// pass draws every face again.
+TEST(Renderers, ADepthPassRecordIsFollowedOnlyForTheSameMeshInTheSamePlace)
+{
+    TestMesh m = triangle({{-150, -110, 0}, {-140, -110, 0}, {-150, -100, 0}});
+    const auto colour = [&m](Frame &f, const DepthPassRecord &record) {
+        renderTextured(m.faceList, m.object, m.uvList, m.uvFaceList, m.faceNormalList, f.depth.data(),
+                       coordinateTexture().data(), f.screen.data(), &record);
+    };
+    const auto drawn = [](const Frame &f) {
+        return std::count_if(f.screen.begin(), f.screen.end(), [](Pixel32 p) { return p != 0; });
+    };
+
+    Frame f;
+    DepthPassRecord record;
+    renderDepth(m.faceList, m.object, m.faceNormalList, f.depth.data(), &record);
+    ASSERT_EQ(record.rows.size(), 1u);
+    EXPECT_EQ(record.rows[0].top, 11);
+    EXPECT_EQ(record.rows[0].bottom, 19);
+    colour(f, record);
+    EXPECT_EQ(drawn(f), 45);
+
+    record.rows[0] = {1, 0}; // as if the face had been hidden
+    std::fill(f.screen.begin(), f.screen.end(), 0u);
+    colour(f, record);
+    EXPECT_EQ(drawn(f), 0);
+
+    // Moved by a unit in depth and drawn again where the depth pass left the moved face:
+    // the record no longer fits, so it is drawn in full.
+    Frame moved;
+    moveObject(m.object, 0, 0, 1);
+    renderDepth(m.faceList, m.object, m.faceNormalList, moved.depth.data());
+    colour(moved, record);
+    EXPECT_EQ(drawn(moved), 45);
+
+    // Back in place, but over another depth buffer.
+    moveObject(m.object, 0, 0, -1);
+    Frame other;
+    renderDepth(m.faceList, m.object, m.faceNormalList, other.depth.data());
+    colour(other, record);
+    EXPECT_EQ(drawn(other), 45);
 }
 
 } // namespace

@@ -126,10 +126,12 @@ void expectSameAsScalar(unsigned seed)
         Rows plain, fast;
         const DepthSpan d = random.depth(plain);
         fast = plain;
-        ScalarSpans::depth({plain.depthRow(), d.start, d.count, d.z, d.zStep});
-        SpanSet::depth({fast.depthRow(), d.start, d.count, d.z, d.zStep});
+        const bool plainReached = ScalarSpans::depth({plain.depthRow(), d.start, d.count, d.z, d.zStep});
+        const bool fastReached = SpanSet::depth({fast.depthRow(), d.start, d.count, d.z, d.zStep});
         ASSERT_EQ(plain.depth, fast.depth) << "depth span " << i << ": start " << d.start << ", count " << d.count
                                            << ", z " << d.z << ", step " << d.zStep;
+        ASSERT_EQ(plainReached, fastReached) << "depth span " << i << ": start " << d.start << ", count " << d.count
+                                             << ", z " << d.z << ", step " << d.zStep;
 
         for (TexelOp op : {TexelOp::Copy, TexelOp::Add}) {
             Rows plainT, fastT;

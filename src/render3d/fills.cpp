@@ -227,17 +227,18 @@ inline std::int16_t clipLeft(std::int16_t value, std::int16_t step, int leftX)
     return leftX < 0 ? static_cast<std::int16_t>(value - step * leftX) : value;
 }
 
-// One row's span between two ends, handed to the span set.
+// One row's span between two ends, handed to the span set: true when the triangle's depth was
+// at least the stored entry at some pixel of it.
 template <class SpanSet>
-FILL_INLINE void drawDepthRow(const RowEnd &a, const RowEnd &b, int y, Depth8 *depth)
+FILL_INLINE bool drawDepthRow(const RowEnd &a, const RowEnd &b, int y, Depth8 *depth)
 {
     RowSpan columns;
     if (!spanOf(a, b, columns))
-        return;
+        return false;
     const Depth8 zStep = spanStep(columns.l.z, columns.r.z, columns.width);
     const DepthSpan span{depth + y * kScreenWidth, columns.left, columns.right - columns.left,
                          clipLeft(columns.l.z, zStep, columns.leftX), zStep};
-    SpanSet::depth(span);
+    return SpanSet::depth(span);
 }
 
 template <class SpanSet, TexelOp kOp>
@@ -326,9 +327,10 @@ FILL_INLINE RowEnd endOf(const EdgeStepper<kTextured> &e)
 // the bottom one, and one of the two through the middle corner. Their ends are what walkEdges
 // writes into the row's two slots; which slot holds which matters only where both ends are
 // equal, and then the span is empty. The table is still needed where an end could equal
-// kNoEnd (a corner at or left of column -16000): then the row walk is the table's.
+// kNoEnd (a corner at or left of column -16000): then the row walk is the table's. Only the
+// rows within `rows` are handed on.
 template <bool kTextured, class DrawRow>
-FILL_INLINE bool walkRows(const FillTriangle &t, DrawRow drawRow)
+FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
 {
     const FillCorner *top = &t.corner[0], *mid = &t.corner[1], *bottom = &t.corner[2];
     if (mid->y < top->y)
@@ -339,8 +341,8 @@ FILL_INLINE bool walkRows(const FillTriangle &t, DrawRow drawRow)
         std::swap(top, mid);
     if (std::min({top->x, mid->x, bottom->x}) <= kNoEnd)
         return false;
-    int y = std::max(top->y + 1, 0);
-    const int last = std::min<int>(bottom->y, kLastRow);
+    int y = std::max({top->y + 1, 0, int{rows.top}});
+    const int last = std::min({int{bottom->y}, kLastRow, int{rows.bottom}});
     if (y > last)
         return true;
     EdgeStepper<kTextured> across(*top, *bottom, y);
@@ -372,13 +374,23 @@ FILL_INLINE bool walkRows(const FillTriangle &t, DrawRow drawRow)
 // The fills' core over a span set (spans.h): the rows of the triangle, each with a non-empty
 // clipped span becoming one span record for the set to draw.
 template <class SpanSet, bool kRowTableOnly = false>
-void fillDepthWith(const FillTriangle &t, Depth8 *depth)
+FaceRows fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
     if (besideTheScreen(t))
-        return;
-    const auto draw = [depth](const RowEnd &a, const RowEnd &b, int y) { drawDepthRow<SpanSet>(a, b, y, depth); };
-    if (!kRowTableOnly && walkRows<false>(t, draw))
-        return;
+        return kNoRow;
+    // The rows come in order, top first.
+    int top = kNoRow.top, bottom = kNoRow.bottom;
+    const auto draw = [depth, &top, &bottom](const RowEnd &a, const RowEnd &b, int y) {
+        if (drawDepthRow<SpanSet>(a, b, y, depth)) {
+            top = std::min(top, y);
+            bottom = y;
+        }
+    };
+    const auto reached = [&top, &bottom] {
+        return FaceRows{static_cast<std::int16_t>(top), static_cast<std::int16_t>(bottom)};
+    };
+    if (!kRowTableOnly && walkRows<false>(t, kEveryRow, draw))
+        return reached();
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
     // ends found and every other entry zero.
@@ -388,17 +400,19 @@ void fillDepthWith(const FillTriangle &t, Depth8 *depth)
     walkEdges<DepthRow, false>(rows, t);
     for (int y = range.top; y <= range.bottom; ++y)
         draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
+    return reached();
 }
 
 template <class SpanSet, TexelOp kOp, bool kRowTableOnly = false>
-void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
+void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                      FaceRows drawnRows)
 {
     if (besideTheScreen(t))
         return;
     const auto draw = [depth, texture, screen](const RowEnd &a, const RowEnd &b, int y) {
         drawTexturedRow<SpanSet, kOp>(a, b, y, depth, texture, screen);
     };
-    if (!kRowTableOnly && walkRows<true>(t, draw))
+    if (!kRowTableOnly && walkRows<true>(t, drawnRows, draw))
         return;
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
@@ -407,7 +421,8 @@ void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 
     for (int y = range.top; y <= range.bottom; ++y)
         rows[y] = TexturedRow{{kNoEnd, kNoEnd}, {0, 0}, {0, 0}, {0, 0}};
     walkEdges<TexturedRow, true>(rows, t);
-    for (int y = range.top; y <= range.bottom; ++y)
+    const int last = std::min<int>(range.bottom, drawnRows.bottom);
+    for (int y = std::max<int>(range.top, drawnRows.top); y <= last; ++y)
         draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
 }
 
@@ -420,9 +435,9 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
 
 // The three fills over one span set.
 struct FillSet {
-    void (*depth)(const FillTriangle &, Depth8 *);
-    void (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *);
-    void (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *);
+    FaceRows (*depth)(const FillTriangle &, Depth8 *);
+    void (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+    void (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
 };
 
 template <class SpanSet>
@@ -440,15 +455,15 @@ constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
 // are inlined into the row loop like the other span sets' (flatten inlines every call).
 template <TexelOp kOp>
 [[gnu::target("avx2"), gnu::flatten]] void fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
-                                                           const Pixel32 *texture, Pixel32 *screen)
+                                                           const Pixel32 *texture, Pixel32 *screen, FaceRows rows)
 {
-    fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen);
+    fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen, rows);
 }
 
 // The depth fill: the SSE2 spans, in AVX2's encoding.
-[[gnu::target("avx2"), gnu::flatten]] void fillDepthAvx2(const FillTriangle &t, Depth8 *depth)
+[[gnu::target("avx2"), gnu::flatten]] FaceRows fillDepthAvx2(const FillTriangle &t, Depth8 *depth)
 {
-    fillDepthWith<Avx2Spans>(t, depth);
+    return fillDepthWith<Avx2Spans>(t, depth);
 }
 
 constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>,
@@ -516,32 +531,32 @@ SpanSetKind render3d_detail::spanSetInUse()
     return SpanSetKind::Scalar;
 }
 
-void render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { fills().depth(t, depth); }
+FaceRows render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { return fills().depth(t, depth); }
 
 void render3d_detail::fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
-                                   Pixel32 *screen)
+                                   Pixel32 *screen, FaceRows rows)
 {
-    fills().textured(t, depth, texture, screen);
+    fills().textured(t, depth, texture, screen, rows);
 }
 
 void render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
-                                      Pixel32 *screen)
+                                      Pixel32 *screen, FaceRows rows)
 {
-    fills().texturedAdd(t, depth, texture, screen);
+    fills().texturedAdd(t, depth, texture, screen, rows);
 }
 
-void render3d_detail::fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth)
+FaceRows render3d_detail::fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth)
 {
-    fillDepthWith<ScalarSpans, true>(t, depth);
+    return fillDepthWith<ScalarSpans, true>(t, depth);
 }
 
 void render3d_detail::fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
-                                                  Pixel32 *screen, bool add)
+                                                  Pixel32 *screen, bool add, FaceRows rows)
 {
     if (add)
-        fillTexturedWith<ScalarSpans, TexelOp::Add, true>(t, depth, texture, screen);
+        fillTexturedWith<ScalarSpans, TexelOp::Add, true>(t, depth, texture, screen, rows);
     else
-        fillTexturedWith<ScalarSpans, TexelOp::Copy, true>(t, depth, texture, screen);
+        fillTexturedWith<ScalarSpans, TexelOp::Copy, true>(t, depth, texture, screen, rows);
 }
 
 void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,

@@ -1,6 +1,7 @@
 // Private to the object renderer: the triangle record the renderers hand to the fills' core.
 #pragma once
 
+#include "common/config.h"
 #include "common/pixel.h"
 #include "render3d/render3d.h"
 
@@ -34,16 +35,25 @@ bool useSpanSet(SpanSetKind kind);
 // The span set the fills draw with now.
 SpanSetKind spanSetInUse();
 
-// The fills' core; the public fills are thin wrappers that build the record.
-void fillDepth(const FillTriangle &t, Depth8 *depth);
-void fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
-void fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
+// Every row of the screen, and none.
+constexpr FaceRows kEveryRow{0, kScreenHeight - 1};
+constexpr FaceRows kNoRow{kScreenHeight, -1};
+
+// The fills' core; the public fills are thin wrappers that build the record. The depth fill
+// returns the rows where the triangle's depth was at least the stored entry at some pixel of
+// its span; the textured fills draw only the rows in `rows` (every row of the triangle they
+// would draw elsewhere must fail the depth test, so the picture is the same).
+FaceRows fillDepth(const FillTriangle &t, Depth8 *depth);
+void fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                  FaceRows rows = kEveryRow);
+void fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                     FaceRows rows = kEveryRow);
 
 // The fills over the plain spans with every triangle's edges walked into a table of span ends
 // per row first, the way the fills take only where an end could be mistaken for a free slot:
 // the reference the fills' row walk is held to. For tests.
-void fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth);
+FaceRows fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth);
 void fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                                 bool add);
+                                 bool add, FaceRows rows = kEveryRow);
 
 } // namespace render3d_detail

@@ -83,7 +83,7 @@ public:
             corners_.resize(static_cast<std::size_t>(count_));
         for (int i = 0; i < count_; ++i) {
             const Vertex3 &v = object.vertices[i];
-            Corner &c = corners_[static_cast<std::size_t>(i)];
+            ProjectedCorner &c = corners_[static_cast<std::size_t>(i)];
             c.z = depthOf(v, origin_);
             if (c.z < kEyeDistance) {
                 const ScreenCorner s = render3d_detail::project(v, origin_, c.z);
@@ -101,9 +101,9 @@ public:
         const auto known = [n = static_cast<unsigned>(count_)](Index16 i) { return static_cast<unsigned>(i) < n; };
         if (!known(face.a) || !known(face.b) || !known(face.c))
             return projectFace(face, object, origin_, nearLimit, out); // a face past the vertex count
-        const Corner &a = corners_[static_cast<std::size_t>(face.a)];
-        const Corner &b = corners_[static_cast<std::size_t>(face.b)];
-        const Corner &c = corners_[static_cast<std::size_t>(face.c)];
+        const ProjectedCorner &a = corners_[static_cast<std::size_t>(face.a)];
+        const ProjectedCorner &b = corners_[static_cast<std::size_t>(face.b)];
+        const ProjectedCorner &c = corners_[static_cast<std::size_t>(face.c)];
         if (a.z >= nearLimit || b.z >= nearLimit || c.z >= nearLimit)
             return false;
         out.corner[0].x = a.x;
@@ -118,12 +118,12 @@ public:
         return true;
     }
 
+    // The corners of the vertices projected last: x = y = 0 for a vertex at or beyond depth 150.
+    const ProjectedCorner *begin() const { return corners_.data(); }
+    const ProjectedCorner *end() const { return corners_.data() + count_; }
+
 private:
-    struct Corner {
-        ScreenCoord x, y;
-        DepthUnit z;
-    };
-    std::vector<Corner> corners_;
+    std::vector<ProjectedCorner> corners_;
     int count_ = 0;
     Origin origin_{};
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/pixel.h"
 #include "render3d/records.h"
@@ -76,20 +77,53 @@ void fillTexturedAddTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
 // renderEnvMappedAdd) is projected and filled, whichever way it faces. The face normals do
 // not influence the picture. Run renderDepth for a mesh before its colour renderers.
 
+// A vertex as the face renderers project it: screen pixels and its whole depth.
+struct ProjectedCorner {
+    ScreenCoord x, y;
+    DepthUnit z;
+    bool operator==(const ProjectedCorner &) const = default;
+};
+
+// The rows a face reached in a depth pass: top .. bottom, none when top > bottom.
+struct FaceRows {
+    std::int16_t top, bottom;
+};
+
+// What a depth pass leaves for the colour passes of the same mesh. Handed to renderDepth, the
+// record keeps where the pass put the mesh (the projected corner of every vertex) and, for
+// each face, the rows where the face's depth came out at least the stored entry at some pixel.
+// Depth entries only ever rise, so everywhere else the face fails a later colour pass's
+// equal-depth test: a colour renderer handed the record walks only those rows, and passes over
+// a face that reached none. It does so only when the record is of the same faces, object and
+// depth buffer and the mesh projects to the same corners as in the depth pass; otherwise, and
+// for a face the depth pass did not fill, it draws as without the record. The record holds
+// while nothing but depth passes writes the depth buffer: hand it to no colour pass after the
+// buffer has been cleared. Its storage is kept from pass to pass.
+struct DepthPassRecord {
+    const FaceList *faces = nullptr;
+    const Object3D *object = nullptr;
+    const Depth8 *depth = nullptr;
+    std::vector<ProjectedCorner> corners; // per vertex
+    std::vector<FaceRows> rows;           // per face
+};
+
 void renderDepth(const FaceList &faces, const Object3D &object, const NormalList &faceNormals,
-                 Depth8 *depth);
+                 Depth8 *depth, DepthPassRecord *record = nullptr);
 void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs,
                     const UvFaceList &uvFaces, const NormalList &faceNormals,
-                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
+                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                    const DepthPassRecord *record = nullptr);
 void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs,
                        const UvFaceList &uvFaces, const NormalList &faceNormals,
-                       const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
+                       const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                       const DepthPassRecord *record = nullptr);
 void renderEnvMapped(const FaceList &faces, const Object3D &object, const NormalList &faceNormals,
                      const NormalList &vertexNormals, const Depth8 *depth,
-                     const Pixel32 *environmentMap, Pixel32 *screen);
+                     const Pixel32 *environmentMap, Pixel32 *screen, const DepthPassRecord *record = nullptr);
 void renderEnvMappedAdd(const FaceList &faces, const Object3D &object,
                         const NormalList &faceNormals, const NormalList &vertexNormals,
-                        const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen);
+                        const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen,
+                        const DepthPassRecord *record = nullptr);
 
 // ---- Dots, wireframe and particles: no depth buffer.
 

@@ -1,4 +1,5 @@
 // The object renderers: project each face of a mesh and hand it to the fills as one triangle record.
+#include <algorithm>
 #include <cstdint>
 
 #include "common/config.h"
@@ -31,83 +32,115 @@ inline void setUv(FillCorner &corner, const UvPair &uv)
 }
 
 // The fills' core for the colour renderers: copying or adding texels.
-using TexturedFill = void (*)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *);
+using TexturedFill = void (*)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+
+// The rows of each face a colour pass needs to walk: those the record's depth pass found,
+// when the record is of this mesh where it is now and of this depth buffer; else null, and
+// every row is walked.
+const FaceRows *rowsToWalk(const DepthPassRecord *record, const FaceList &faces, const Object3D &object,
+                           const Depth8 *depth)
+{
+    if (record == nullptr || record->faces != &faces || record->object != &object || record->depth != depth ||
+        record->rows.size() != static_cast<std::size_t>(std::max<int>(faces.count, 0)) ||
+        !std::equal(projected.begin(), projected.end(), record->corners.begin(), record->corners.end()))
+        return nullptr;
+    return record->rows.data();
+}
 
 void renderWithUvList(TexturedFill fill, const FaceList &faces, const Object3D &object, const UvList &uvs,
-                      const UvFaceList &uvFaces, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
+                      const UvFaceList &uvFaces, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                      const DepthPassRecord *record)
 {
     projected.project(object);
+    const FaceRows *rows = rowsToWalk(record, faces, object, depth);
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
-        if (!projected.face(faces.faces[i], object, kNearLimitFaces, t))
+        const FaceRows walk = rows != nullptr ? rows[i] : kEveryRow;
+        if (walk.top > walk.bottom || !projected.face(faces.faces[i], object, kNearLimitFaces, t))
             continue;
         const Triangle16 &uvFace = uvFaces.faces[i];
         setUv(t.corner[0], uvs.pairs[uvFace.a]);
         setUv(t.corner[1], uvs.pairs[uvFace.b]);
         setUv(t.corner[2], uvs.pairs[uvFace.c]);
-        fill(t, depth, texture, screen);
+        fill(t, depth, texture, screen, walk);
     }
 }
 
 void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, const Object3D &object,
                       const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
-                      Pixel32 *screen)
+                      Pixel32 *screen, const DepthPassRecord *record)
 {
     projected.project(object);
+    const FaceRows *rows = rowsToWalk(record, faces, object, depth);
     const Normal3 *n = vertexNormals.normals;
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
+        const FaceRows walk = rows != nullptr ? rows[i] : kEveryRow;
         const Triangle16 &f = faces.faces[i];
-        if (!projected.face(f, object, nearLimit, t))
+        if (walk.top > walk.bottom || !projected.face(f, object, nearLimit, t))
             continue;
         setEnvMapUv(t.corner[0], n[f.a]);
         setEnvMapUv(t.corner[1], n[f.b]);
         setEnvMapUv(t.corner[2], n[f.c]);
-        fill(t, depth, environmentMap, screen);
+        fill(t, depth, environmentMap, screen, walk);
     }
 }
 
 } // namespace
 
 // The face normals take no part: there is no back-face culling, hidden faces are removed by
-// the depth buffer alone.
+// the depth buffer alone. A face the pass does not fill (a corner at or beyond its near limit)
+// is recorded with every row, since a colour pass with a farther limit may still draw it.
 void renderDepth(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
-                 Depth8 *depth)
+                 Depth8 *depth, DepthPassRecord *record)
 {
     projected.project(object);
+    FaceRows *rows = nullptr;
+    if (record != nullptr) {
+        record->faces = &faces;
+        record->object = &object;
+        record->depth = depth;
+        record->corners.assign(projected.begin(), projected.end());
+        record->rows.resize(static_cast<std::size_t>(std::max<int>(faces.count, 0)));
+        rows = record->rows.data();
+    }
     FillTriangle t{};
     for (std::int16_t i = 0; i < faces.count; ++i) {
-        if (projected.face(faces.faces[i], object, kNearLimitFaces, t))
-            fillDepth(t, depth);
+        const FaceRows reached =
+            projected.face(faces.faces[i], object, kNearLimitFaces, t) ? fillDepth(t, depth) : kEveryRow;
+        if (rows != nullptr)
+            rows[i] = reached;
     }
 }
 
 void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs,
                     const UvFaceList &uvFaces, const NormalList & /*faceNormals*/,
-                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
+                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen, const DepthPassRecord *record)
 {
-    renderWithUvList(fillTextured, faces, object, uvs, uvFaces, depth, texture, screen);
+    renderWithUvList(fillTextured, faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
 
 void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs,
                        const UvFaceList &uvFaces, const NormalList & /*faceNormals*/,
-                       const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
+                       const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                       const DepthPassRecord *record)
 {
-    renderWithUvList(fillTexturedAdd, faces, object, uvs, uvFaces, depth, texture, screen);
+    renderWithUvList(fillTexturedAdd, faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
 
 void renderEnvMapped(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
                      const NormalList &vertexNormals, const Depth8 *depth,
-                     const Pixel32 *environmentMap, Pixel32 *screen)
+                     const Pixel32 *environmentMap, Pixel32 *screen, const DepthPassRecord *record)
 {
     renderWithEnvMap(fillTextured, kNearLimitFaces, faces, object, vertexNormals, depth, environmentMap,
-                     screen);
+                     screen, record);
 }
 
 void renderEnvMappedAdd(const FaceList &faces, const Object3D &object,
                         const NormalList & /*faceNormals*/, const NormalList &vertexNormals,
-                        const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen)
+                        const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen,
+                        const DepthPassRecord *record)
 {
     renderWithEnvMap(fillTexturedAdd, kNearLimitEnvAdd, faces, object, vertexNormals, depth,
-                     environmentMap, screen);
+                     environmentMap, screen, record);
 }

@@ -2,7 +2,8 @@
 // take it, and the exact per-pixel rule every span set must follow.
 //
 // A span set is a type with three static functions, one per fill kind:
-//     static void depth(const DepthSpan &);
+//     static bool depth(const DepthSpan &);           // true when some pixel's depth was at
+//                                                     // least its entry (raised or equal)
 //     static void textured(const TexturedSpan &);     // copies texels
 //     static void texturedAdd(const TexturedSpan &);  // adds texels, saturating
 // ScalarSpans (spans_scalar.h) is the plain reference; Sse2Spans (spans_sse2.h) draws the
@@ -34,6 +35,7 @@ constexpr int kTexelMax64 = 16320; // texel 255 in 64ths: a running coordinate n
 
 // The depth fill's span: entries start .. start + count - 1 of one row. Pixel k (1-based)
 // has depth z + k * zStep, wrapped to 16 bits, and raises the entry to it if it is larger.
+// The span reached the buffer where that depth was at least the entry before the pixel.
 struct DepthSpan {
     Depth8 *depthRow;  // column 0 of the row
     int start, count;  // count >= 1, and start + count <= 319

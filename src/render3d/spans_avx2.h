@@ -142,7 +142,7 @@ SPAN_AVX2_INLINE void drawTexturedSpan(const TexturedSpan &span)
 
 // Only to be called where the processor has AVX2 (processorHasAvx2()).
 struct Avx2Spans {
-    SPAN_INLINE static void depth(const DepthSpan &span) { Sse2Spans::depth(span); }
+    SPAN_INLINE static bool depth(const DepthSpan &span) { return Sse2Spans::depth(span); }
     SPAN_AVX2 static void textured(const TexturedSpan &span) { avx2_spans::drawTexturedSpan<TexelOp::Copy>(span); }
     SPAN_AVX2 static void texturedAdd(const TexturedSpan &span)
     {

@@ -11,17 +11,20 @@
 namespace render3d_detail {
 
 struct ScalarSpans {
-    SPAN_INLINE static void depth(const DepthSpan &span)
+    SPAN_INLINE static bool depth(const DepthSpan &span)
     {
         Depth8 *d = span.depthRow + span.start;
         const Depth8 zStep = span.zStep;
         Depth8 z = span.z;
+        bool reached = false;
         for (int count = span.count; count > 0; --count) {
             z = static_cast<Depth8>(z + zStep);
+            reached |= *d <= z;
             if (*d < z)
                 *d = z;
             ++d;
         }
+        return reached;
     }
 
     SPAN_INLINE static void textured(const TexturedSpan &span) { texturedWith<TexelOp::Copy>(span); }

@@ -179,19 +179,23 @@ SPAN_INLINE void drawTexturedSpan(const TexturedSpan &span)
 } // namespace sse2_spans
 
 struct Sse2Spans {
-    SPAN_INLINE static void depth(const DepthSpan &span)
+    SPAN_INLINE static bool depth(const DepthSpan &span)
     {
         using sse2_spans::depthAfter;
         Depth8 *d = span.depthRow + span.start;
         const int n = span.count;
         const Depth8 zStep = span.zStep;
         int k = 0;
-        // Eight entries at a time; a signed maximum is the depth test.
+        // Eight entries at a time; a signed maximum is the depth test, and the lanes where the
+        // maximum is the span's own depth reached the buffer.
         __m128i zs = sse2_spans::nextEightDepths(span.z, zStep);
         const __m128i step8 = _mm_set1_epi16(depthAfter(0, zStep, 8));
+        __m128i reached = _mm_setzero_si128();
         for (; k + 8 <= n; k += 8) {
             __m128i *at = reinterpret_cast<__m128i *>(d + k);
-            _mm_storeu_si128(at, _mm_max_epi16(_mm_loadu_si128(at), zs));
+            const __m128i raised = _mm_max_epi16(_mm_loadu_si128(at), zs);
+            _mm_storeu_si128(at, raised);
+            reached = _mm_or_si128(reached, _mm_cmpeq_epi16(raised, zs));
             zs = _mm_add_epi16(zs, step8);
         }
         if (k < n && span.start + k + 8 <= kScreenWidth) {
@@ -203,14 +207,18 @@ struct Sse2Spans {
                                                    _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
             const __m128i raised = _mm_max_epi16(stored, zs);
             _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(inSpan, raised), _mm_andnot_si128(inSpan, stored)));
-            return;
+            reached = _mm_or_si128(reached, _mm_and_si128(inSpan, _mm_cmpeq_epi16(raised, zs)));
+            return _mm_movemask_epi8(reached) != 0;
         }
+        bool reachedAny = _mm_movemask_epi8(reached) != 0;
         Depth8 z = depthAfter(span.z, zStep, k);
         for (; k < n; ++k) {
             z = static_cast<Depth8>(z + zStep);
+            reachedAny |= d[k] <= z;
             if (d[k] < z)
                 d[k] = z;
         }
+        return reachedAny;
     }
 
     SPAN_INLINE static void textured(const TexturedSpan &span) { sse2_spans::drawTexturedSpan<TexelOp::Copy>(span); }

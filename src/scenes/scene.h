@@ -55,6 +55,10 @@ struct SceneContext {
     // previous reading is left as it is.
     std::function<double()> readTimer;
     MarkerFlags *markers = nullptr;
+    // What the depth passes of a frame leave for the colour passes of the same meshes
+    // (render3d.h): one record per mesh whose depth pass comes before its colour passes, up
+    // to the four rings of scene 3. Kept from frame to frame for their storage only.
+    std::array<DepthPassRecord, 4> depthPasses{};
     // The scene's own state between frames: made by its setup, dropped when the scene ends.
     std::any state;
 };

@@ -56,10 +56,10 @@ void frame(SceneContext &ctx)
              float(rate * std::sin(t / 0.9 + 4167.0)));
 
     // One depth pass for both objects before either is coloured, so they interpenetrate.
-    renderMeshDepth(Mesh02, ctx);
-    renderMeshDepth(Mesh01, ctx);
-    renderMeshEnvMapped(Mesh02, ctx, envKnot.pixels);
-    renderMeshEnvMapped(Mesh01, ctx, envTorus.pixels);
+    renderMeshDepth(Mesh02, ctx, 0);
+    renderMeshDepth(Mesh01, ctx, 1);
+    renderMeshEnvMapped(Mesh02, ctx, envKnot.pixels, 0);
+    renderMeshEnvMapped(Mesh01, ctx, envTorus.pixels, 1);
 
     // Truncated toward zero: x is 149..151 and y 0..2, always on screen.
     const auto bannerX = std::int16_t(150.0 + std::sin(12.0 * t));

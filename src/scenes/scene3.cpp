@@ -57,10 +57,10 @@ void frame(SceneContext &ctx)
     }
 
     // All depth passes first: where the rings cross, the nearer one shows.
-    for (const Ring &ring : kRings)
-        renderMeshDepth(*ring.mesh, ctx);
-    for (const Ring &ring : kRings)
-        renderMeshEnvMapped(*ring.mesh, ctx, envMap.pixels);
+    for (std::size_t k = 0; k < std::size(kRings); ++k)
+        renderMeshDepth(*kRings[k].mesh, ctx, int(k));
+    for (std::size_t k = 0; k < std::size(kRings); ++k)
+        renderMeshEnvMapped(*kRings[k].mesh, ctx, envMap.pixels, int(k));
 
     // Truncated toward zero: x is 0..2 and y 149..151, always on screen.
     const auto bannerX = std::int16_t(1.0 + std::sin(13.0 * t));

@@ -40,8 +40,7 @@ void frame(SceneContext &ctx)
 
     renderMeshDepth(body, ctx);
     renderMeshTextured(body, ctx, texture);
-    renderEnvMappedAdd(*body.faces, *body.object, *body.faceNormals, *body.vertexNormals, ctx.depth, environment,
-                       ctx.screen);
+    renderMeshEnvMappedAdd(body, ctx, environment);
 
     // The banner ends one column and one row inside the lower-right corner and jitters by a
     // pixel: the sine is added to the offset before the truncation.

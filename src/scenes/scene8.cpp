@@ -63,8 +63,7 @@ void frame(SceneContext &ctx)
 
     renderMeshDepth(pipe, ctx);
     renderMeshTextured(pipe, ctx, base);
-    renderTexturedAdd(*pipe.faces, *pipe.object, *pipe.uvs, *pipe.uvFaces, *pipe.faceNormals, ctx.depth, overlay,
-                      ctx.screen);
+    renderMeshTexturedAdd(pipe, ctx, overlay);
 }
 
 } // namespace
