@@ -479,7 +479,7 @@ TEST(Renderers, DepthPassRecordsChangeNoPixel)
 TEST(Renderers, ADepthPassRecordIsFollowedOnlyForTheSameMeshInTheSamePlace)
 {
     TestMesh m = triangle({{-150, -110, 0}, {-140, -110, 0}, {-150, -100, 0}});
-    const auto colour = [&m](Frame &f, const DepthPassRecord &record) {
+    const auto colour = [&m](Frame &f, DepthPassRecord &record) {
         renderTextured(m.faceList, m.object, m.uvList, m.uvFaceList, m.faceNormalList, f.depth.data(),
                        coordinateTexture().data(), f.screen.data(), &record);
     };

@@ -241,13 +241,14 @@ FILL_INLINE bool drawDepthRow(const RowEnd &a, const RowEnd &b, int y, Depth8 *d
     return SpanSet::depth(span);
 }
 
+// True when some pixel's depth matched the stored entry.
 template <class SpanSet, TexelOp kOp>
-FILL_INLINE void drawTexturedRow(const RowEnd &a, const RowEnd &b, int y, const Depth8 *depth,
+FILL_INLINE bool drawTexturedRow(const RowEnd &a, const RowEnd &b, int y, const Depth8 *depth,
                                  const Pixel32 *texture, Pixel32 *screen)
 {
     RowSpan columns;
     if (!spanOf(a, b, columns))
-        return;
+        return false;
     const Depth8 zStep = spanStep(columns.l.z, columns.r.z, columns.width);
     const Texel64 uStep = spanStep(columns.l.u, columns.r.u, columns.width);
     const Texel64 vStep = spanStep(columns.l.v, columns.r.v, columns.width);
@@ -263,9 +264,9 @@ FILL_INLINE void drawTexturedRow(const RowEnd &a, const RowEnd &b, int y, const 
                             vStep,
                             texture};
     if constexpr (kOp == TexelOp::Copy)
-        SpanSet::textured(span);
+        return SpanSet::textured(span);
     else
-        SpanSet::texturedAdd(span);
+        return SpanSet::texturedAdd(span);
 }
 
 // One edge walked from its upper end a down to its lower end b (a.y < b.y), with the same
@@ -373,24 +374,33 @@ FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
 
 // The fills' core over a span set (spans.h): the rows of the triangle, each with a non-empty
 // clipped span becoming one span record for the set to draw.
+// The rows of a triangle for which a row's span answered true, top to bottom.
+class RowsFound {
+public:
+    FILL_INLINE void add(bool found, int y)
+    {
+        if (found) {
+            top_ = std::min(top_, y);
+            bottom_ = y;
+        }
+    }
+    FILL_INLINE FaceRows rows() const { return {static_cast<std::int16_t>(top_), static_cast<std::int16_t>(bottom_)}; }
+
+private:
+    int top_ = kNoRow.top, bottom_ = kNoRow.bottom;
+};
+
 template <class SpanSet, bool kRowTableOnly = false>
 FaceRows fillDepthWith(const FillTriangle &t, Depth8 *depth)
 {
     if (besideTheScreen(t))
         return kNoRow;
-    // The rows come in order, top first.
-    int top = kNoRow.top, bottom = kNoRow.bottom;
-    const auto draw = [depth, &top, &bottom](const RowEnd &a, const RowEnd &b, int y) {
-        if (drawDepthRow<SpanSet>(a, b, y, depth)) {
-            top = std::min(top, y);
-            bottom = y;
-        }
-    };
-    const auto reached = [&top, &bottom] {
-        return FaceRows{static_cast<std::int16_t>(top), static_cast<std::int16_t>(bottom)};
+    RowsFound reached;
+    const auto draw = [depth, &reached](const RowEnd &a, const RowEnd &b, int y) {
+        reached.add(drawDepthRow<SpanSet>(a, b, y, depth), y);
     };
     if (!kRowTableOnly && walkRows<false>(t, kEveryRow, draw))
-        return reached();
+        return reached.rows();
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
     // ends found and every other entry zero.
@@ -400,20 +410,21 @@ FaceRows fillDepthWith(const FillTriangle &t, Depth8 *depth)
     walkEdges<DepthRow, false>(rows, t);
     for (int y = range.top; y <= range.bottom; ++y)
         draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
-    return reached();
+    return reached.rows();
 }
 
 template <class SpanSet, TexelOp kOp, bool kRowTableOnly = false>
-void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                      FaceRows drawnRows)
+FaceRows fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                          FaceRows drawnRows)
 {
     if (besideTheScreen(t))
-        return;
-    const auto draw = [depth, texture, screen](const RowEnd &a, const RowEnd &b, int y) {
-        drawTexturedRow<SpanSet, kOp>(a, b, y, depth, texture, screen);
+        return kNoRow;
+    RowsFound matched;
+    const auto draw = [depth, texture, screen, &matched](const RowEnd &a, const RowEnd &b, int y) {
+        matched.add(drawTexturedRow<SpanSet, kOp>(a, b, y, depth, texture, screen), y);
     };
     if (!kRowTableOnly && walkRows<true>(t, drawnRows, draw))
-        return;
+        return matched.rows();
     const RowRange range = rowRange(t);
     // The table lives in this call's frame; the rows the triangle may touch start with no
     // ends found and every other entry zero.
@@ -424,6 +435,7 @@ void fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 
     const int last = std::min<int>(range.bottom, drawnRows.bottom);
     for (int y = std::max<int>(range.top, drawnRows.top); y <= last; ++y)
         draw(endOf(rows[y], 0), endOf(rows[y], 1), y);
+    return matched.rows();
 }
 
 FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
@@ -436,8 +448,8 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
 // The three fills over one span set.
 struct FillSet {
     FaceRows (*depth)(const FillTriangle &, Depth8 *);
-    void (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
-    void (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+    FaceRows (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+    FaceRows (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
 };
 
 template <class SpanSet>
@@ -454,10 +466,10 @@ constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
 // The textured fills over the AVX2 spans, built for AVX2 as a whole so that the span routines
 // are inlined into the row loop like the other span sets' (flatten inlines every call).
 template <TexelOp kOp>
-[[gnu::target("avx2"), gnu::flatten]] void fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
-                                                           const Pixel32 *texture, Pixel32 *screen, FaceRows rows)
+[[gnu::target("avx2"), gnu::flatten]] FaceRows fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
+                                                               const Pixel32 *texture, Pixel32 *screen, FaceRows rows)
 {
-    fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen, rows);
+    return fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen, rows);
 }
 
 // The depth fill: the SSE2 spans, in AVX2's encoding.
@@ -533,16 +545,16 @@ SpanSetKind render3d_detail::spanSetInUse()
 
 FaceRows render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { return fills().depth(t, depth); }
 
-void render3d_detail::fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
-                                   Pixel32 *screen, FaceRows rows)
+FaceRows render3d_detail::fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
+                                       Pixel32 *screen, FaceRows rows)
 {
-    fills().textured(t, depth, texture, screen, rows);
+    return fills().textured(t, depth, texture, screen, rows);
 }
 
-void render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
-                                      Pixel32 *screen, FaceRows rows)
+FaceRows render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
+                                          Pixel32 *screen, FaceRows rows)
 {
-    fills().texturedAdd(t, depth, texture, screen, rows);
+    return fills().texturedAdd(t, depth, texture, screen, rows);
 }
 
 FaceRows render3d_detail::fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth)
@@ -550,13 +562,12 @@ FaceRows render3d_detail::fillDepthThroughRowTable(const FillTriangle &t, Depth8
     return fillDepthWith<ScalarSpans, true>(t, depth);
 }
 
-void render3d_detail::fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
-                                                  Pixel32 *screen, bool add, FaceRows rows)
+FaceRows render3d_detail::fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth,
+                                                      const Pixel32 *texture, Pixel32 *screen, bool add, FaceRows rows)
 {
     if (add)
-        fillTexturedWith<ScalarSpans, TexelOp::Add, true>(t, depth, texture, screen, rows);
-    else
-        fillTexturedWith<ScalarSpans, TexelOp::Copy, true>(t, depth, texture, screen, rows);
+        return fillTexturedWith<ScalarSpans, TexelOp::Add, true>(t, depth, texture, screen, rows);
+    return fillTexturedWith<ScalarSpans, TexelOp::Copy, true>(t, depth, texture, screen, rows);
 }
 
 void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,

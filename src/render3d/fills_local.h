@@ -41,19 +41,20 @@ constexpr FaceRows kNoRow{kScreenHeight, -1};
 
 // The fills' core; the public fills are thin wrappers that build the record. The depth fill
 // returns the rows where the triangle's depth was at least the stored entry at some pixel of
-// its span; the textured fills draw only the rows in `rows` (every row of the triangle they
-// would draw elsewhere must fail the depth test, so the picture is the same).
+// its span. The textured fills draw only the rows in `rows` (every pixel of the triangle's
+// other rows must fail the depth test, so the picture is the same) and return the rows where
+// some pixel's depth matched.
 FaceRows fillDepth(const FillTriangle &t, Depth8 *depth);
-void fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                  FaceRows rows = kEveryRow);
-void fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                     FaceRows rows = kEveryRow);
+FaceRows fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                      FaceRows rows = kEveryRow);
+FaceRows fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                         FaceRows rows = kEveryRow);
 
 // The fills over the plain spans with every triangle's edges walked into a table of span ends
 // per row first, the way the fills take only where an end could be mistaken for a free slot:
 // the reference the fills' row walk is held to. For tests.
 FaceRows fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth);
-void fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                                 bool add, FaceRows rows = kEveryRow);
+FaceRows fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
+                                     Pixel32 *screen, bool add, FaceRows rows = kEveryRow);
 
 } // namespace render3d_detail

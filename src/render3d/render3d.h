@@ -93,12 +93,13 @@ struct FaceRows {
 // record keeps where the pass put the mesh (the projected corner of every vertex) and, for
 // each face, the rows where the face's depth came out at least the stored entry at some pixel.
 // Depth entries only ever rise, so everywhere else the face fails a later colour pass's
-// equal-depth test: a colour renderer handed the record walks only those rows, and passes over
-// a face that reached none. It does so only when the record is of the same faces, object and
-// depth buffer and the mesh projects to the same corners as in the depth pass; otherwise, and
-// for a face the depth pass did not fill, it draws as without the record. The record holds
-// while nothing but depth passes writes the depth buffer: hand it to no colour pass after the
-// buffer has been cleared. Its storage is kept from pass to pass.
+// equal-depth test: a colour renderer handed the record walks only those rows, passes over a
+// face that reached none, and narrows the face's rows to those where a pixel's depth matched
+// (no later pass can match anywhere else either). It does so only when the record is of the
+// same faces, object and depth buffer and the mesh projects to the same corners as in the
+// depth pass; otherwise, and for a face the depth pass did not fill, it draws as without the
+// record. The record holds while nothing but depth passes writes the depth buffer: hand it to
+// no colour pass after the buffer has been cleared. Its storage is kept from pass to pass.
 struct DepthPassRecord {
     const FaceList *faces = nullptr;
     const Object3D *object = nullptr;
@@ -112,18 +113,18 @@ void renderDepth(const FaceList &faces, const Object3D &object, const NormalList
 void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs,
                     const UvFaceList &uvFaces, const NormalList &faceNormals,
                     const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                    const DepthPassRecord *record = nullptr);
+                    DepthPassRecord *record = nullptr);
 void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs,
                        const UvFaceList &uvFaces, const NormalList &faceNormals,
                        const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                       const DepthPassRecord *record = nullptr);
+                       DepthPassRecord *record = nullptr);
 void renderEnvMapped(const FaceList &faces, const Object3D &object, const NormalList &faceNormals,
                      const NormalList &vertexNormals, const Depth8 *depth,
-                     const Pixel32 *environmentMap, Pixel32 *screen, const DepthPassRecord *record = nullptr);
+                     const Pixel32 *environmentMap, Pixel32 *screen, DepthPassRecord *record = nullptr);
 void renderEnvMappedAdd(const FaceList &faces, const Object3D &object,
                         const NormalList &faceNormals, const NormalList &vertexNormals,
                         const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen,
-                        const DepthPassRecord *record = nullptr);
+                        DepthPassRecord *record = nullptr);
 
 // ---- Dots, wireframe and particles: no depth buffer.
 

@@ -32,12 +32,12 @@ inline void setUv(FillCorner &corner, const UvPair &uv)
 }
 
 // The fills' core for the colour renderers: copying or adding texels.
-using TexturedFill = void (*)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+using TexturedFill = FaceRows (*)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
 
-// The rows of each face a colour pass needs to walk: those the record's depth pass found,
-// when the record is of this mesh where it is now and of this depth buffer; else null, and
-// every row is walked.
-const FaceRows *rowsToWalk(const DepthPassRecord *record, const FaceList &faces, const Object3D &object,
+// The rows of each face a colour pass needs to walk: those the record's depth pass found (or
+// an earlier colour pass narrowed them to), when the record is of this mesh where it is now
+// and of this depth buffer; else null, and every row is walked.
+FaceRows *rowsToWalk(DepthPassRecord *record, const FaceList &faces, const Object3D &object,
                            const Depth8 *depth)
 {
     if (record == nullptr || record->faces != &faces || record->object != &object || record->depth != depth ||
@@ -49,10 +49,10 @@ const FaceRows *rowsToWalk(const DepthPassRecord *record, const FaceList &faces,
 
 void renderWithUvList(TexturedFill fill, const FaceList &faces, const Object3D &object, const UvList &uvs,
                       const UvFaceList &uvFaces, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                      const DepthPassRecord *record)
+                      DepthPassRecord *record)
 {
     projected.project(object);
-    const FaceRows *rows = rowsToWalk(record, faces, object, depth);
+    FaceRows *rows = rowsToWalk(record, faces, object, depth);
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
         const FaceRows walk = rows != nullptr ? rows[i] : kEveryRow;
@@ -62,16 +62,18 @@ void renderWithUvList(TexturedFill fill, const FaceList &faces, const Object3D &
         setUv(t.corner[0], uvs.pairs[uvFace.a]);
         setUv(t.corner[1], uvs.pairs[uvFace.b]);
         setUv(t.corner[2], uvs.pairs[uvFace.c]);
-        fill(t, depth, texture, screen, walk);
+        const FaceRows matched = fill(t, depth, texture, screen, walk);
+        if (rows != nullptr)
+            rows[i] = matched;
     }
 }
 
 void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, const Object3D &object,
                       const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
-                      Pixel32 *screen, const DepthPassRecord *record)
+                      Pixel32 *screen, DepthPassRecord *record)
 {
     projected.project(object);
-    const FaceRows *rows = rowsToWalk(record, faces, object, depth);
+    FaceRows *rows = rowsToWalk(record, faces, object, depth);
     const Normal3 *n = vertexNormals.normals;
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
@@ -82,7 +84,9 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
         setEnvMapUv(t.corner[0], n[f.a]);
         setEnvMapUv(t.corner[1], n[f.b]);
         setEnvMapUv(t.corner[2], n[f.c]);
-        fill(t, depth, environmentMap, screen, walk);
+        const FaceRows matched = fill(t, depth, environmentMap, screen, walk);
+        if (rows != nullptr)
+            rows[i] = matched;
     }
 }
 
@@ -115,7 +119,7 @@ void renderDepth(const FaceList &faces, const Object3D &object, const NormalList
 
 void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs,
                     const UvFaceList &uvFaces, const NormalList & /*faceNormals*/,
-                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen, const DepthPassRecord *record)
+                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen, DepthPassRecord *record)
 {
     renderWithUvList(fillTextured, faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
@@ -123,14 +127,14 @@ void renderTextured(const FaceList &faces, const Object3D &object, const UvList 
 void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs,
                        const UvFaceList &uvFaces, const NormalList & /*faceNormals*/,
                        const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
-                       const DepthPassRecord *record)
+                       DepthPassRecord *record)
 {
     renderWithUvList(fillTexturedAdd, faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
 
 void renderEnvMapped(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
                      const NormalList &vertexNormals, const Depth8 *depth,
-                     const Pixel32 *environmentMap, Pixel32 *screen, const DepthPassRecord *record)
+                     const Pixel32 *environmentMap, Pixel32 *screen, DepthPassRecord *record)
 {
     renderWithEnvMap(fillTextured, kNearLimitFaces, faces, object, vertexNormals, depth, environmentMap,
                      screen, record);
@@ -139,7 +143,7 @@ void renderEnvMapped(const FaceList &faces, const Object3D &object, const Normal
 void renderEnvMappedAdd(const FaceList &faces, const Object3D &object,
                         const NormalList & /*faceNormals*/, const NormalList &vertexNormals,
                         const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen,
-                        const DepthPassRecord *record)
+                        DepthPassRecord *record)
 {
     renderWithEnvMap(fillTexturedAdd, kNearLimitEnvAdd, faces, object, vertexNormals, depth,
                      environmentMap, screen, record);

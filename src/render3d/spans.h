@@ -4,8 +4,9 @@
 // A span set is a type with three static functions, one per fill kind:
 //     static bool depth(const DepthSpan &);           // true when some pixel's depth was at
 //                                                     // least its entry (raised or equal)
-//     static void textured(const TexturedSpan &);     // copies texels
-//     static void texturedAdd(const TexturedSpan &);  // adds texels, saturating
+//     static bool textured(const TexturedSpan &);     // copies texels
+//     static bool texturedAdd(const TexturedSpan &);  // adds texels, saturating
+// The textured spans return true when some pixel's depth matched.
 // ScalarSpans (spans_scalar.h) is the plain reference; Sse2Spans (spans_sse2.h) draws the
 // same bits eight depth entries at a time. The fills pick one when they are built.
 #pragma once
@@ -102,8 +103,9 @@ inline bool staysOnTexture(const TexturedSpan &span)
 // A span whose coordinates reach the clamp somewhere, pixel by pixel exactly as defined
 // above. Read unsigned, a coordinate that steps below zero is held at 16320 too.
 template <TexelOp kOp>
-SPAN_OUTLINE void drawClampedSpan(TexturedSpan span)
+SPAN_OUTLINE bool drawClampedSpan(TexturedSpan span)
 {
+    bool passed = false;
     const Depth8 *d = span.depthRow + span.start;
     Pixel32 *s = span.screenRow + span.start;
     const Pixel32 *texture = span.texture;
@@ -115,11 +117,14 @@ SPAN_OUTLINE void drawClampedSpan(TexturedSpan span)
         z = static_cast<Depth8>(z + zStep);
         u = std::min<std::uint16_t>(static_cast<std::uint16_t>(u + uStep), kTexelMax64);
         v = std::min<std::uint16_t>(static_cast<std::uint16_t>(v + vStep), kTexelMax64);
-        if (*d == z)
+        if (*d == z) {
             putTexel<kOp>(*s, texelAt(texture, u, v));
+            passed = true;
+        }
         ++d;
         ++s;
     }
+    return passed;
 }
 
 } // namespace render3d_detail

@@ -35,9 +35,9 @@ namespace avx2_spans {
 // as plain integers (a step of zero for a coordinate held at 16320). `room` is the number of
 // entries from d to the end of the row: a block of eight is read only where it fits in the
 // row, and the pixels of a block that would not are drawn one at a time. z, u and v are left
-// at the last pixel.
+// at the last pixel; true when some pixel's depth matched.
 template <TexelOp kOp>
-SPAN_AVX2_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int room, const Pixel32 *texture,
+SPAN_AVX2_INLINE bool drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int room, const Pixel32 *texture,
                                        Depth8 &zRunning, Depth8 zStep, int &u, int &v, int uStep, int vStep)
 {
     const __m128i lane16 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -45,6 +45,7 @@ SPAN_AVX2_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int r
     const int *texels = reinterpret_cast<const int *>(texture);
     Depth8 z = zRunning;
     int k = 0;
+    int passed = 0;
     __m128i zs = sse2_spans::nextEightDepths(z, zStep);
     const __m128i zStep8 = _mm_set1_epi16(sse2_spans::depthAfter(0, zStep, 8));
     __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(uStep), lane32));
@@ -54,7 +55,9 @@ SPAN_AVX2_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int r
         const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + k));
         const __m128i inSpan = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(std::min(n - k, 8))), lane16);
         const __m128i pass16 = _mm_and_si128(_mm_cmpeq_epi16(stored, zs), inSpan);
-        if (_mm_movemask_epi8(pass16) != 0) {
+        const int passMask = _mm_movemask_epi8(pass16);
+        passed |= passMask;
+        if (passMask != 0) {
             const __m256i pass = _mm256_cvtepi16_epi32(pass16);
             // Texel (u >> 6, v >> 6): both lie in 0..16320, so the index is v / 64 * 256 + u / 64.
             const __m256i index = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(vs, 6), 8),
@@ -78,18 +81,22 @@ SPAN_AVX2_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int r
         z = static_cast<Depth8>(z + zStep);
         u += uStep;
         v += vStep;
-        if (z == d[k])
+        if (z == d[k]) {
             putTexel<kOp>(s[k], texelAt(texture, u, v));
+            passed = 1;
+        }
     }
     zRunning = z;
+    return passed != 0;
 }
 
 // A span where a coordinate reaches the clamp somewhere: stretches where neither coordinate
 // is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
 // drawn on its own, exactly as defined.
 template <TexelOp kOp>
-SPAN_AVX2 SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
+SPAN_AVX2 SPAN_OUTLINE bool drawClampedRuns(TexturedSpan span)
 {
+    bool passed = false;
     using sse2_spans::clampFreeSteps;
     using sse2_spans::pinnedAtMax;
     const Depth8 *d = span.depthRow + span.start;
@@ -109,8 +116,8 @@ SPAN_AVX2 SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
         const int run = std::min({uSteps, vSteps, n - k});
         if (run > 0) {
             int uRun = u, vRun = v;
-            drawClampFreeRun<kOp>(d + k, s + k, run, room - k, texture, z, zStep, uRun, vRun, uPinned ? 0 : uStep,
-                                  vPinned ? 0 : vStep);
+            passed |= drawClampFreeRun<kOp>(d + k, s + k, run, room - k, texture, z, zStep, uRun, vRun,
+                                            uPinned ? 0 : uStep, vPinned ? 0 : vStep);
             u = static_cast<std::uint16_t>(uRun);
             v = static_cast<std::uint16_t>(vRun);
             k += run;
@@ -118,23 +125,24 @@ SPAN_AVX2 SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
             z = static_cast<Depth8>(z + zStep);
             u = std::min<std::uint16_t>(static_cast<std::uint16_t>(u + uStep), kTexelMax64);
             v = std::min<std::uint16_t>(static_cast<std::uint16_t>(v + vStep), kTexelMax64);
-            if (z == d[k])
+            if (z == d[k]) {
                 putTexel<kOp>(s[k], texelAt(texture, u, v));
+                passed = true;
+            }
             ++k;
         }
     }
+    return passed;
 }
 
 template <TexelOp kOp>
-SPAN_AVX2_INLINE void drawTexturedSpan(const TexturedSpan &span)
+SPAN_AVX2_INLINE bool drawTexturedSpan(const TexturedSpan &span)
 {
-    if (!staysOnTexture(span)) {
-        drawClampedRuns<kOp>(span);
-        return;
-    }
+    if (!staysOnTexture(span))
+        return drawClampedRuns<kOp>(span);
     Depth8 z = span.z;
     int u = span.u, v = span.v;
-    drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count,
+    return drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count,
                           kScreenWidth - span.start, span.texture, z, span.zStep, u, v, span.uStep, span.vStep);
 }
 
@@ -143,10 +151,13 @@ SPAN_AVX2_INLINE void drawTexturedSpan(const TexturedSpan &span)
 // Only to be called where the processor has AVX2 (processorHasAvx2()).
 struct Avx2Spans {
     SPAN_INLINE static bool depth(const DepthSpan &span) { return Sse2Spans::depth(span); }
-    SPAN_AVX2 static void textured(const TexturedSpan &span) { avx2_spans::drawTexturedSpan<TexelOp::Copy>(span); }
-    SPAN_AVX2 static void texturedAdd(const TexturedSpan &span)
+    SPAN_AVX2 static bool textured(const TexturedSpan &span)
     {
-        avx2_spans::drawTexturedSpan<TexelOp::Add>(span);
+        return avx2_spans::drawTexturedSpan<TexelOp::Copy>(span);
+    }
+    SPAN_AVX2 static bool texturedAdd(const TexturedSpan &span)
+    {
+        return avx2_spans::drawTexturedSpan<TexelOp::Add>(span);
     }
 };
 

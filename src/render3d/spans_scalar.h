@@ -27,18 +27,17 @@ struct ScalarSpans {
         return reached;
     }
 
-    SPAN_INLINE static void textured(const TexturedSpan &span) { texturedWith<TexelOp::Copy>(span); }
-    SPAN_INLINE static void texturedAdd(const TexturedSpan &span) { texturedWith<TexelOp::Add>(span); }
+    SPAN_INLINE static bool textured(const TexturedSpan &span) { return texturedWith<TexelOp::Copy>(span); }
+    SPAN_INLINE static bool texturedAdd(const TexturedSpan &span) { return texturedWith<TexelOp::Add>(span); }
 
 private:
     // The textured spans: each pixel whose depth equals the span's takes (or adds) its texel.
     template <TexelOp kOp>
-    SPAN_INLINE static void texturedWith(const TexturedSpan &span)
+    SPAN_INLINE static bool texturedWith(const TexturedSpan &span)
     {
-        if (!staysOnTexture(span)) {
-            drawClampedSpan<kOp>(span);
-            return;
-        }
+        if (!staysOnTexture(span))
+            return drawClampedSpan<kOp>(span);
+        bool passed = false;
         const Depth8 *d = span.depthRow + span.start;
         Pixel32 *s = span.screenRow + span.start;
         const Pixel32 *texture = span.texture;
@@ -50,11 +49,14 @@ private:
             z = static_cast<Depth8>(z + zStep);
             u += uStep;
             v += vStep;
-            if (*d == z)
+            if (*d == z) {
                 putTexel<kOp>(*s, texelAt(texture, u, v));
+                passed = true;
+            }
             ++d;
             ++s;
         }
+        return passed;
     }
 };
 

@@ -57,13 +57,14 @@ inline void addEight(Pixel32 *s, const Pixel32 *texture, int &u, int &v, int uSt
 
 // n pixels of a span during which neither coordinate reaches a clamp or wraps: u and v step
 // as plain integers by uStep and vStep (zero for a coordinate held at 16320). z, u and v
-// are left at the last pixel.
+// are left at the last pixel; true when some pixel's depth matched.
 template <TexelOp kOp>
-SPAN_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, const Pixel32 *texture, Depth8 &zRunning,
+SPAN_INLINE bool drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, const Pixel32 *texture, Depth8 &zRunning,
                                   Depth8 zStep, int &u, int &v, int uStep, int vStep)
 {
     Depth8 z = zRunning;
     int k = 0;
+    int passed = 0;
     // Eight depth tests at a time; a block whose pixels all pass or all fail needs no test
     // per pixel.
     if (n >= 8) {
@@ -72,6 +73,7 @@ SPAN_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, const Pixe
         for (; k + 8 <= n; k += 8) {
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + k));
             const int pass = _mm_movemask_epi8(_mm_cmpeq_epi16(stored, zs));
+            passed |= pass;
             zs = _mm_add_epi16(zs, step8);
             if (pass == 0xFFFF) {
                 if constexpr (kOp == TexelOp::Copy)
@@ -96,10 +98,13 @@ SPAN_INLINE void drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, const Pixe
         z = static_cast<Depth8>(z + zStep);
         u += uStep;
         v += vStep;
-        if (z == d[k])
+        if (z == d[k]) {
             putTexel<kOp>(s[k], texelAt(texture, u, v));
+            passed = 1;
+        }
     }
     zRunning = z;
+    return passed != 0;
 }
 
 // How many of the next steps keep a coordinate inside 0..16320 without wrapping or being
@@ -129,7 +134,7 @@ inline bool pinnedAtMax(std::uint16_t value, Texel64 step)
 // is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
 // drawn on its own, exactly as defined.
 template <TexelOp kOp>
-SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
+SPAN_OUTLINE bool drawClampedRuns(TexturedSpan span)
 {
     const Depth8 *d = span.depthRow + span.start;
     Pixel32 *s = span.screenRow + span.start;
@@ -140,6 +145,7 @@ SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
     Depth8 z = span.z;
     std::uint16_t u = span.u, v = span.v;
     int k = 0;
+    bool passed = false;
     while (k < n) {
         const bool uPinned = pinnedAtMax(u, uStep), vPinned = pinnedAtMax(v, vStep);
         const int uSteps = uPinned ? std::numeric_limits<int>::max() : clampFreeSteps(u, uStep);
@@ -147,8 +153,8 @@ SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
         const int run = std::min({uSteps, vSteps, n - k});
         if (run > 0) {
             int uRun = u, vRun = v;
-            drawClampFreeRun<kOp>(d + k, s + k, run, texture, z, zStep, uRun, vRun, uPinned ? 0 : uStep,
-                                  vPinned ? 0 : vStep);
+            passed |= drawClampFreeRun<kOp>(d + k, s + k, run, texture, z, zStep, uRun, vRun, uPinned ? 0 : uStep,
+                                            vPinned ? 0 : vStep);
             u = static_cast<std::uint16_t>(uRun);
             v = static_cast<std::uint16_t>(vRun);
             k += run;
@@ -156,23 +162,24 @@ SPAN_OUTLINE void drawClampedRuns(TexturedSpan span)
             z = static_cast<Depth8>(z + zStep);
             u = std::min<std::uint16_t>(static_cast<std::uint16_t>(u + uStep), kTexelMax64);
             v = std::min<std::uint16_t>(static_cast<std::uint16_t>(v + vStep), kTexelMax64);
-            if (z == d[k])
+            if (z == d[k]) {
                 putTexel<kOp>(s[k], texelAt(texture, u, v));
+                passed = true;
+            }
             ++k;
         }
     }
+    return passed;
 }
 
 template <TexelOp kOp>
-SPAN_INLINE void drawTexturedSpan(const TexturedSpan &span)
+SPAN_INLINE bool drawTexturedSpan(const TexturedSpan &span)
 {
-    if (!staysOnTexture(span)) {
-        drawClampedRuns<kOp>(span);
-        return;
-    }
+    if (!staysOnTexture(span))
+        return drawClampedRuns<kOp>(span);
     Depth8 z = span.z;
     int u = span.u, v = span.v;
-    drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count, span.texture, z,
+    return drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count, span.texture, z,
                           span.zStep, u, v, span.uStep, span.vStep);
 }
 
@@ -221,8 +228,14 @@ struct Sse2Spans {
         return reachedAny;
     }
 
-    SPAN_INLINE static void textured(const TexturedSpan &span) { sse2_spans::drawTexturedSpan<TexelOp::Copy>(span); }
-    SPAN_INLINE static void texturedAdd(const TexturedSpan &span) { sse2_spans::drawTexturedSpan<TexelOp::Add>(span); }
+    SPAN_INLINE static bool textured(const TexturedSpan &span)
+    {
+        return sse2_spans::drawTexturedSpan<TexelOp::Copy>(span);
+    }
+    SPAN_INLINE static bool texturedAdd(const TexturedSpan &span)
+    {
+        return sse2_spans::drawTexturedSpan<TexelOp::Add>(span);
+    }
 };
 
 } // namespace render3d_detail

@@ -47,35 +47,35 @@ inline void turnDrifting(const MeshSet &mesh, double t, double dt, double scale)
 }
 
 // A mesh's depth pass, and its colour passes after it: `pass` is the record in the context
-// that carries what the depth pass found to the colour passes of the same mesh, so that they
-// walk only the rows where a face can still show. Between them, only depth passes may write
-// the depth buffer.
+// that carries what the depth pass found to the colour passes of the same mesh (and what each
+// colour pass found to the next), so that they walk only the rows where a face can still show.
+// Between them, only depth passes may write the depth buffer.
 inline void renderMeshDepth(const MeshSet &mesh, SceneContext &ctx, int pass = 0)
 {
     renderDepth(*mesh.faces, *mesh.object, *mesh.faceNormals, ctx.depth, &ctx.depthPasses[std::size_t(pass)]);
 }
 
-inline void renderMeshTextured(const MeshSet &mesh, const SceneContext &ctx, const Pixel32 *texture, int pass = 0)
+inline void renderMeshTextured(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *texture, int pass = 0)
 {
     renderTextured(*mesh.faces, *mesh.object, *mesh.uvs, *mesh.uvFaces, *mesh.faceNormals, ctx.depth, texture,
                    ctx.screen, &ctx.depthPasses[std::size_t(pass)]);
 }
 
-inline void renderMeshTexturedAdd(const MeshSet &mesh, const SceneContext &ctx, const Pixel32 *texture,
+inline void renderMeshTexturedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *texture,
                                   int pass = 0)
 {
     renderTexturedAdd(*mesh.faces, *mesh.object, *mesh.uvs, *mesh.uvFaces, *mesh.faceNormals, ctx.depth, texture,
                       ctx.screen, &ctx.depthPasses[std::size_t(pass)]);
 }
 
-inline void renderMeshEnvMapped(const MeshSet &mesh, const SceneContext &ctx, const Pixel32 *environmentMap,
+inline void renderMeshEnvMapped(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap,
                                 int pass = 0)
 {
     renderEnvMapped(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth, environmentMap,
                     ctx.screen, &ctx.depthPasses[std::size_t(pass)]);
 }
 
-inline void renderMeshEnvMappedAdd(const MeshSet &mesh, const SceneContext &ctx, const Pixel32 *environmentMap,
+inline void renderMeshEnvMappedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap,
                                    int pass = 0)
 {
     renderEnvMappedAdd(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth,
