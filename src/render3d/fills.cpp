@@ -445,13 +445,6 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
     return {{{x1, y1, z1, u1, v1}, {x2, y2, z2, u2, v2}, {x3, y3, z3, u3, v3}}};
 }
 
-// The three fills over one span set.
-struct FillSet {
-    FaceRows (*depth)(const FillTriangle &, Depth8 *);
-    FaceRows (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
-    FaceRows (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
-};
-
 template <class SpanSet>
 constexpr FillSet fillSetOf()
 {
@@ -528,6 +521,8 @@ bool render3d_detail::useSpanSet(SpanSetKind kind)
     current.store(set, std::memory_order_relaxed);
     return true;
 }
+
+const FillSet &render3d_detail::fillsInUse() { return fills(); }
 
 SpanSetKind render3d_detail::spanSetInUse()
 {

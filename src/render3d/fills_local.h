@@ -39,6 +39,17 @@ SpanSetKind spanSetInUse();
 constexpr FaceRows kEveryRow{0, kScreenHeight - 1};
 constexpr FaceRows kNoRow{kScreenHeight, -1};
 
+// The three fills over one span set, as below.
+struct FillSet {
+    FaceRows (*depth)(const FillTriangle &, Depth8 *);
+    FaceRows (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+    FaceRows (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+};
+
+// The fills drawing with the span set in use now: for a renderer that fills many triangles,
+// to look them up once.
+const FillSet &fillsInUse();
+
 // The fills' core; the public fills are thin wrappers that build the record. The depth fill
 // returns the rows where the triangle's depth was at least the stored entry at some pixel of
 // its span. The textured fills draw only the rows in `rows` (every pixel of the triangle's

@@ -95,12 +95,16 @@ public:
         }
     }
 
-    // The same corners and the same answer as projectFace; near limits of at most 150.
+    // The same corners and the same answer as projectFace; near limits of at most 150. It runs
+    // for every face of every mesh drawn: inlined into the renderers' face loops.
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
     bool face(const Triangle16 &face, const Object3D &object, int nearLimit, FillTriangle &out) const
     {
         const auto known = [n = static_cast<unsigned>(count_)](Index16 i) { return static_cast<unsigned>(i) < n; };
-        if (!known(face.a) || !known(face.b) || !known(face.c))
-            return projectFace(face, object, origin_, nearLimit, out); // a face past the vertex count
+        if (!known(face.a) || !known(face.b) || !known(face.c)) [[unlikely]]
+            return faceOutside(face, object, nearLimit, out);
         const ProjectedCorner &a = corners_[static_cast<std::size_t>(face.a)];
         const ProjectedCorner &b = corners_[static_cast<std::size_t>(face.b)];
         const ProjectedCorner &c = corners_[static_cast<std::size_t>(face.c)];
@@ -123,6 +127,15 @@ public:
     const ProjectedCorner *end() const { return corners_.data() + count_; }
 
 private:
+    // A face with a corner past the vertex count, projected on its own.
+#if defined(__GNUC__)
+    [[gnu::noinline]]
+#endif
+    bool faceOutside(const Triangle16 &face, const Object3D &object, int nearLimit, FillTriangle &out) const
+    {
+        return projectFace(face, object, origin_, nearLimit, out);
+    }
+
     std::vector<ProjectedCorner> corners_;
     int count_ = 0;
     Origin origin_{};

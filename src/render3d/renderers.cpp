@@ -34,6 +34,9 @@ inline void setUv(FillCorner &corner, const UvPair &uv)
 // The fills' core for the colour renderers: copying or adding texels.
 using TexturedFill = FaceRows (*)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
 
+TexturedFill copyingFill() { return fillsInUse().textured; }
+TexturedFill addingFill() { return fillsInUse().texturedAdd; }
+
 // The rows of each face a colour pass needs to walk: those the record's depth pass found (or
 // an earlier colour pass narrowed them to), when the record is of this mesh where it is now
 // and of this depth buffer; else null, and every row is walked.
@@ -108,10 +111,11 @@ void renderDepth(const FaceList &faces, const Object3D &object, const NormalList
         record->rows.resize(static_cast<std::size_t>(std::max<int>(faces.count, 0)));
         rows = record->rows.data();
     }
+    const auto fill = fillsInUse().depth;
     FillTriangle t{};
     for (std::int16_t i = 0; i < faces.count; ++i) {
         const FaceRows reached =
-            projected.face(faces.faces[i], object, kNearLimitFaces, t) ? fillDepth(t, depth) : kEveryRow;
+            projected.face(faces.faces[i], object, kNearLimitFaces, t) ? fill(t, depth) : kEveryRow;
         if (rows != nullptr)
             rows[i] = reached;
     }
@@ -121,7 +125,7 @@ void renderTextured(const FaceList &faces, const Object3D &object, const UvList 
                     const UvFaceList &uvFaces, const NormalList & /*faceNormals*/,
                     const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen, DepthPassRecord *record)
 {
-    renderWithUvList(fillTextured, faces, object, uvs, uvFaces, depth, texture, screen, record);
+    renderWithUvList(copyingFill(), faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
 
 void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs,
@@ -129,14 +133,14 @@ void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvLi
                        const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                        DepthPassRecord *record)
 {
-    renderWithUvList(fillTexturedAdd, faces, object, uvs, uvFaces, depth, texture, screen, record);
+    renderWithUvList(addingFill(), faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
 
 void renderEnvMapped(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
                      const NormalList &vertexNormals, const Depth8 *depth,
                      const Pixel32 *environmentMap, Pixel32 *screen, DepthPassRecord *record)
 {
-    renderWithEnvMap(fillTextured, kNearLimitFaces, faces, object, vertexNormals, depth, environmentMap,
+    renderWithEnvMap(copyingFill(), kNearLimitFaces, faces, object, vertexNormals, depth, environmentMap,
                      screen, record);
 }
 
@@ -145,6 +149,6 @@ void renderEnvMappedAdd(const FaceList &faces, const Object3D &object,
                         const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen,
                         DepthPassRecord *record)
 {
-    renderWithEnvMap(fillTexturedAdd, kNearLimitEnvAdd, faces, object, vertexNormals, depth,
+    renderWithEnvMap(addingFill(), kNearLimitEnvAdd, faces, object, vertexNormals, depth,
                      environmentMap, screen, record);
 }
