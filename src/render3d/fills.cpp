@@ -374,6 +374,173 @@ FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
 
 // The fills' core over a span set (spans.h): the rows of the triangle, each with a non-empty
 // clipped span becoming one span record for the set to draw.
+#if defined(FILLS_AVX2)
+#define ROWS_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
+
+// The AVX2 fills set up the spans of eight rows at a time, the same values walkRows hands on
+// row by row: an edge's values at row y are its upper end's plus (y - upper y) truncated steps,
+// wrapped as the steps accumulate, and each span step is the same truncated quotient, taken
+// here in single precision: the dividend (a difference of two 16-bit values) and the divisor
+// (a span's width, below 2^16) are exact, their quotient q has |q| x divisor below 2^17, so
+// rounding moves it by less than its distance to the next whole number and the truncation
+// is the integer one.
+ROWS_AVX2 __m256i laneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+ROWS_AVX2 __m256i signExtend16(__m256i v) { return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16); }
+
+// One edge's values at eight rows in a row: x and z x 256, u and v (their low 16 bits count).
+template <bool kTextured>
+struct EdgeLanes {
+    __m256i x, z, u, v;     // at the eight rows
+    __m256i x8, z8, u8, v8; // eight rows on
+
+    // An edge with no rows: every value zero.
+    ROWS_AVX2 EdgeLanes() { x = z = u = v = x8 = z8 = u8 = v8 = _mm256_setzero_si256(); }
+
+    // Rows first .. first + 7 of the edge a -> b (a.y < b.y); an edge that is level has none and
+    // stays zero.
+    ROWS_AVX2 EdgeLanes(const FillCorner &a, const FillCorner &b, int first) : EdgeLanes()
+    {
+        const int h = b.y - a.y;
+        if (h <= 0)
+            return;
+        const auto rows = static_cast<std::uint32_t>(first - a.y);
+        setLanes(static_cast<std::uint32_t>(a.x * 256), static_cast<std::uint32_t>(kDivide((b.x - a.x) * 256, h)),
+                 rows, x, x8);
+        setLanes(static_cast<std::uint32_t>(a.z * 256), static_cast<std::uint32_t>(kDivide((b.z - a.z) * 256, h)),
+                 rows, z, z8);
+        if constexpr (kTextured) {
+            const auto step16 = [h](int from, int to) {
+                return static_cast<std::uint32_t>(static_cast<Texel64>(kDivide(to - from, h)));
+            };
+            setLanes(static_cast<std::uint32_t>(texel64(a.u)), step16(texel64(a.u), texel64(b.u)), rows, u, u8);
+            setLanes(static_cast<std::uint32_t>(texel64(a.v)), step16(texel64(a.v), texel64(b.v)), rows, v, v8);
+        }
+    }
+
+    // A value `rows` steps on from `start`, in lane 0, and one more step in each lane after.
+    ROWS_AVX2 static void setLanes(std::uint32_t start, std::uint32_t step, std::uint32_t rows, __m256i &value,
+                                   __m256i &step8)
+    {
+        value = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start + rows * step)),
+                                 _mm256_mullo_epi32(laneIndex(), _mm256_set1_epi32(static_cast<int>(step))));
+        step8 = _mm256_set1_epi32(static_cast<int>(8u * step));
+    }
+
+    ROWS_AVX2 void step()
+    {
+        x = _mm256_add_epi32(x, x8);
+        z = _mm256_add_epi32(z, z8);
+        if constexpr (kTextured) {
+            u = _mm256_add_epi32(u, u8);
+            v = _mm256_add_epi32(v, v8);
+        }
+    }
+};
+
+// The spans of eight rows, lane i for row y + i: drawn lanes have bit i of `drawn` set.
+struct RowLanes {
+    alignas(32) std::int32_t left[8], count[8], z[8], zStep[8], u[8], v[8], uStep[8], vStep[8];
+    int drawn;
+};
+
+// Lane by lane, `b` where `pick` is set, else `a`.
+ROWS_AVX2 __m256i pickLanes(__m256i a, __m256i b, __m256i pick) { return _mm256_blendv_epi8(a, b, pick); }
+
+// A span step for each lane: the truncated quotient of `to - from` by the width, cut to 16 bits.
+ROWS_AVX2 __m256i spanSteps(__m256i from, __m256i to, __m256 width)
+{
+    return signExtend16(_mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(to, from)), width)));
+}
+
+// A left end left of the screen moved to column 0 along its span, in 16-bit arithmetic.
+ROWS_AVX2 __m256i clipLeftLanes(__m256i value, __m256i step, __m256i leftX, __m256i leftOfScreen)
+{
+    const __m256i moved = signExtend16(_mm256_sub_epi32(value, _mm256_mullo_epi32(step, leftX)));
+    return _mm256_blendv_epi8(value, moved, leftOfScreen);
+}
+
+// walkRows eight rows at a time: drawRows(y, lanes) for each group of eight rows from y on
+// that has a row to draw. False where the row table is needed.
+template <bool kTextured, class DrawRows>
+ROWS_AVX2 bool walkRowsEight(const FillTriangle &t, FaceRows rows, DrawRows drawRows)
+{
+    const FillCorner *top = &t.corner[0], *mid = &t.corner[1], *bottom = &t.corner[2];
+    if (mid->y < top->y)
+        std::swap(top, mid);
+    if (bottom->y < mid->y)
+        std::swap(mid, bottom);
+    if (mid->y < top->y)
+        std::swap(top, mid);
+    if (std::min({top->x, mid->x, bottom->x}) <= kNoEnd)
+        return false;
+    int y = std::max({top->y + 1, 0, int{rows.top}});
+    const int last = std::min({int{bottom->y}, kLastRow, int{rows.bottom}});
+    if (y > last)
+        return true;
+    // Rows down to the middle corner lie on the upper edge, the rows below it on the lower.
+    EdgeLanes<kTextured> across(*top, *bottom, y), upper, lower;
+    if (y <= mid->y)
+        upper = EdgeLanes<kTextured>(*top, *mid, y);
+    if (last > mid->y)
+        lower = EdgeLanes<kTextured>(*mid, *bottom, y);
+    const __m256i midY = _mm256_set1_epi32(mid->y), afterLast = _mm256_set1_epi32(last + 1);
+    const __m256i zero = _mm256_setzero_si256(), lastColumn = _mm256_set1_epi32(kLastColumn);
+    RowLanes lanes;
+    for (; y <= last; y += 8) {
+        const __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(y), laneIndex());
+        const __m256i belowMid = _mm256_cmpgt_epi32(ys, midY);
+        const __m256i ax = _mm256_srai_epi32(across.x, 8), az = signExtend16(_mm256_srai_epi32(across.z, 5));
+        const __m256i bx = _mm256_srai_epi32(pickLanes(upper.x, lower.x, belowMid), 8);
+        const __m256i bz = signExtend16(_mm256_srai_epi32(pickLanes(upper.z, lower.z, belowMid), 5));
+        // The first end (the across edge's) is the left one if its x is smaller.
+        const __m256i firstLeft = _mm256_cmpgt_epi32(bx, ax);
+        const __m256i lx = pickLanes(bx, ax, firstLeft), rx = pickLanes(ax, bx, firstLeft);
+        const __m256i left = _mm256_min_epi32(_mm256_max_epi32(lx, zero), lastColumn);
+        const __m256i right = _mm256_min_epi32(_mm256_max_epi32(rx, zero), lastColumn);
+        const __m256i drawn = _mm256_and_si256(_mm256_cmpgt_epi32(right, left), _mm256_cmpgt_epi32(afterLast, ys));
+        lanes.drawn = _mm256_movemask_ps(_mm256_castsi256_ps(drawn));
+        if (lanes.drawn != 0) {
+            const __m256 width = _mm256_cvtepi32_ps(_mm256_sub_epi32(rx, lx));
+            const __m256i leftOfScreen = _mm256_cmpgt_epi32(zero, lx);
+            const __m256i lz = pickLanes(bz, az, firstLeft), rz = pickLanes(az, bz, firstLeft);
+            const __m256i zStep = spanSteps(lz, rz, width);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.left), left);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.count), _mm256_sub_epi32(right, left));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.z), clipLeftLanes(lz, zStep, lx, leftOfScreen));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.zStep), zStep);
+            if constexpr (kTextured) {
+                const __m256i au = signExtend16(across.u), av = signExtend16(across.v);
+                const __m256i bu = signExtend16(pickLanes(upper.u, lower.u, belowMid));
+                const __m256i bv = signExtend16(pickLanes(upper.v, lower.v, belowMid));
+                const __m256i lu = pickLanes(bu, au, firstLeft), ru = pickLanes(au, bu, firstLeft);
+                const __m256i lv = pickLanes(bv, av, firstLeft), rv = pickLanes(av, bv, firstLeft);
+                const __m256i uStep = spanSteps(lu, ru, width), vStep = spanSteps(lv, rv, width);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.u), clipLeftLanes(lu, uStep, lx, leftOfScreen));
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.v), clipLeftLanes(lv, vStep, lx, leftOfScreen));
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.uStep), uStep);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.vStep), vStep);
+            }
+            drawRows(y, lanes);
+        }
+        across.step();
+        upper.step();
+        lower.step();
+    }
+    return true;
+}
+
+// The rows of one group of eight, in order.
+template <class DrawRow>
+FILL_INLINE void forEachDrawnRow(int y, const RowLanes &lanes, DrawRow drawRow)
+{
+    for (int bits = lanes.drawn; bits != 0; bits &= bits - 1) {
+        const int i = __builtin_ctz(static_cast<unsigned>(bits));
+        drawRow(y + i, i);
+    }
+}
+#endif
+
 // The rows of a triangle for which a row's span answered true, top to bottom.
 class RowsFound {
 public:
@@ -462,7 +629,31 @@ template <TexelOp kOp>
 [[gnu::target("avx2"), gnu::flatten]] FaceRows fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
                                                                const Pixel32 *texture, Pixel32 *screen, FaceRows rows)
 {
-    return fillTexturedWith<Avx2Spans, kOp>(t, depth, texture, screen, rows);
+    if (besideTheScreen(t))
+        return kNoRow;
+    RowsFound matched;
+    const auto draw = [depth, texture, screen, &matched](int y, const RowLanes &lanes) {
+        forEachDrawnRow(y, lanes, [&lanes, depth, texture, screen, &matched](int row, int i) {
+            const TexturedSpan span{depth + row * kScreenWidth,
+                                    screen + row * kScreenWidth,
+                                    lanes.left[i],
+                                    lanes.count[i],
+                                    static_cast<Depth8>(lanes.z[i]),
+                                    static_cast<Depth8>(lanes.zStep[i]),
+                                    static_cast<std::uint16_t>(lanes.u[i]),
+                                    static_cast<std::uint16_t>(lanes.v[i]),
+                                    static_cast<Texel64>(lanes.uStep[i]),
+                                    static_cast<Texel64>(lanes.vStep[i]),
+                                    texture};
+            if constexpr (kOp == TexelOp::Copy)
+                matched.add(Avx2Spans::textured(span), row);
+            else
+                matched.add(Avx2Spans::texturedAdd(span), row);
+        });
+    };
+    if (!walkRowsEight<true>(t, rows, draw))
+        return fillTexturedWith<Avx2Spans, kOp, true>(t, depth, texture, screen, rows);
+    return matched.rows();
 }
 
 // The depth fill: the SSE2 spans, in AVX2's encoding.
