@@ -659,7 +659,19 @@ template <TexelOp kOp>
 // The depth fill: the SSE2 spans, in AVX2's encoding.
 [[gnu::target("avx2"), gnu::flatten]] FaceRows fillDepthAvx2(const FillTriangle &t, Depth8 *depth)
 {
-    return fillDepthWith<Avx2Spans>(t, depth);
+    if (besideTheScreen(t))
+        return kNoRow;
+    RowsFound reached;
+    const auto draw = [depth, &reached](int y, const RowLanes &lanes) {
+        forEachDrawnRow(y, lanes, [&lanes, depth, &reached](int row, int i) {
+            const DepthSpan span{depth + row * kScreenWidth, lanes.left[i], lanes.count[i],
+                                 static_cast<Depth8>(lanes.z[i]), static_cast<Depth8>(lanes.zStep[i])};
+            reached.add(Avx2Spans::depth(span), row);
+        });
+    };
+    if (!walkRowsEight<false>(t, kEveryRow, draw))
+        return fillDepthWith<Avx2Spans, true>(t, depth);
+    return reached.rows();
 }
 
 constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>,
