@@ -1,7 +1,16 @@
 // Transforms that pose a mesh in place: position, scale and turns of vertices and normals.
 #include <cmath>
+#include <cstdint>
 
 #include "render3d/render3d.h"
+#include "render3d/transforms_local.h"
+
+// The turns of rotateObject run four vectors at a time with AVX2 where the processor has it;
+// the plain turn is the reference, and the only turn of the portable build.
+#if !defined(TARVINOX_RENDER3D_PORTABLE) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TRANSFORMS_AVX2 1
+#include <immintrin.h>
+#endif
 
 void placeObject(Object3D &object, float x, float y, float z)
 {
@@ -37,8 +46,10 @@ namespace {
 // Cosine and sine of one angle (hundredths of a radian), each rounded to single precision.
 // The float angle is divided by the float 100; the functions are evaluated in double
 // precision and then rounded, which the float library functions do not always match.
+// They are held as floats: held as doubles rounded through float, GCC 12's vectoriser
+// (-O2) drops the rounding of some of them.
 struct Turn {
-    double c, s;
+    float c, s;
 };
 
 Turn turnFor(Angle100 angle)
@@ -48,6 +59,13 @@ Turn turnFor(Angle100 angle)
             static_cast<float>(std::sin(static_cast<double>(q)))};
 }
 
+// The three plane turns of one rotateObject call: x-y by a, x-z by b, y-z by c.
+struct Turns {
+    Turn a, b, c;
+};
+
+Turns turnsFor(Angle100 a, Angle100 b, Angle100 c) { return {turnFor(a), turnFor(b), turnFor(c)}; }
+
 // A new coordinate: rounded to single precision, then truncated toward zero.
 inline std::int64_t viaFloat(double value) { return static_cast<std::int64_t>(static_cast<float>(value)); }
 // The new z of the x-z turn skips the single-precision rounding.
@@ -56,40 +74,251 @@ inline std::int64_t direct(double value) { return static_cast<std::int64_t>(valu
 // Turns one vector by the three plane turns in order; T is the stored component type, and
 // each step stores its results in that width (low bits kept) before the next step reads them.
 template <typename T>
-inline void turnVector(T &x, T &y, T &z, const Turn &a, const Turn &b, const Turn &c)
+inline void turnVector(T &x, T &y, T &z, const Turns &t)
 {
     double ox = x, oy = y, oz = z;
-    x = static_cast<T>(viaFloat(ox * a.c - oy * a.s));
-    y = static_cast<T>(viaFloat(ox * a.s + oy * a.c));
+    x = static_cast<T>(viaFloat(ox * t.a.c - oy * t.a.s));
+    y = static_cast<T>(viaFloat(ox * t.a.s + oy * t.a.c));
 
     ox = x;
-    x = static_cast<T>(viaFloat(ox * b.c - oz * b.s));
-    z = static_cast<T>(direct(ox * b.s + oz * b.c));
+    x = static_cast<T>(viaFloat(ox * t.b.c - oz * t.b.s));
+    z = static_cast<T>(direct(ox * t.b.s + oz * t.b.c));
 
     oy = y;
     oz = z;
-    y = static_cast<T>(viaFloat(oy * c.c - oz * c.s));
-    z = static_cast<T>(viaFloat(oy * c.s + oz * c.c));
+    y = static_cast<T>(viaFloat(oy * t.c.c - oz * t.c.s));
+    z = static_cast<T>(viaFloat(oy * t.c.s + oz * t.c.c));
 }
 
-} // namespace
-
-void rotateObject(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals,
-                  Angle100 a, Angle100 b, Angle100 c)
+void turnAllScalar(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, const Turns &t)
 {
-    const Turn ta = turnFor(a), tb = turnFor(b), tc = turnFor(c);
-
     // Only the low 16 bits of the vertex count are read; the vertex normal list's own
     // count is not, so it must hold at least that many entries.
     const std::int16_t n = static_cast<std::int16_t>(object.vertexCount);
     Vertex3 *v = object.vertices;
     Normal3 *vn = vertexNormals.normals;
     for (std::int16_t i = 0; i < n; ++i) {
-        turnVector(v[i].x, v[i].y, v[i].z, ta, tb, tc);
-        turnVector(vn[i].x, vn[i].y, vn[i].z, ta, tb, tc);
+        turnVector(v[i].x, v[i].y, v[i].z, t);
+        turnVector(vn[i].x, vn[i].y, vn[i].z, t);
     }
 
     Normal3 *fn = faceNormals.normals;
     for (std::int16_t j = 0; j < faceNormals.count; ++j)
-        turnVector(fn[j].x, fn[j].y, fn[j].z, ta, tb, tc);
+        turnVector(fn[j].x, fn[j].y, fn[j].z, t);
+}
+
+} // namespace
+
+#if defined(TRANSFORMS_AVX2)
+
+// ---- The AVX2 turn: four vectors at a time, one per lane of a 256-bit register of doubles.
+// Every lane goes through the same IEEE double operations as turnVector: two products, then
+// their difference or sum (never fused: these functions are built for AVX2 alone, which has no
+// fused multiply-add), rounded to float and back where turnVector rounds, truncated toward
+// zero. The only conversion to integer AVX2 has truncates to 32 bits and gives 0x80000000 for
+// anything outside them; the plain turn truncates to 64 bits and keeps the low bits. A normal
+// component cannot leave 32 bits (|x·c ∓ y·s| < 2^17), a vertex coordinate can: a group of four
+// vertices where any truncation gave 0x80000000 is turned again, from its stored values, by
+// the plain turn.
+namespace {
+
+#define TURN_AVX2 [[gnu::target("avx2")]]
+#define TURN_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
+
+static_assert(sizeof(Vertex3) == 12 && sizeof(Normal3) == 6, "vectors are read as packed components");
+
+// One component of four vectors, as 32-bit integers.
+struct Lanes {
+    __m128i x, y, z;
+};
+
+// Four vectors as stored, x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3, split into their components.
+// Two blends gather each component's four lanes in a swapped order that one shuffle puts
+// right; each shuffle is its own inverse, which interleave() relies on.
+TURN_AVX2_INLINE Lanes deinterleave(__m128i m0, __m128i m1, __m128i m2)
+{
+    const __m128i xs = _mm_blend_epi32(_mm_blend_epi32(m0, m1, 0b0100), m2, 0b0010); // x0 x3 x2 x1
+    const __m128i ys = _mm_blend_epi32(_mm_blend_epi32(m0, m1, 0b1001), m2, 0b0100); // y1 y0 y3 y2
+    const __m128i zs = _mm_blend_epi32(_mm_blend_epi32(m0, m1, 0b0010), m2, 0b1001); // z2 z1 z0 z3
+    return {_mm_shuffle_epi32(xs, _MM_SHUFFLE(1, 2, 3, 0)), _mm_shuffle_epi32(ys, _MM_SHUFFLE(2, 3, 0, 1)),
+            _mm_shuffle_epi32(zs, _MM_SHUFFLE(3, 0, 1, 2))};
+}
+
+// The inverse of deinterleave: components back into the stored order, in m[0], m[1], m[2].
+TURN_AVX2_INLINE void interleave(const Lanes &l, __m128i m[3])
+{
+    const __m128i xs = _mm_shuffle_epi32(l.x, _MM_SHUFFLE(1, 2, 3, 0)); // x0 x3 x2 x1
+    const __m128i ys = _mm_shuffle_epi32(l.y, _MM_SHUFFLE(2, 3, 0, 1)); // y1 y0 y3 y2
+    const __m128i zs = _mm_shuffle_epi32(l.z, _MM_SHUFFLE(3, 0, 1, 2)); // z2 z1 z0 z3
+    m[0] = _mm_blend_epi32(_mm_blend_epi32(xs, ys, 0b0010), zs, 0b0100); // x0 y0 z0 x1
+    m[1] = _mm_blend_epi32(_mm_blend_epi32(ys, zs, 0b0010), xs, 0b0100); // y1 z1 x2 y2
+    m[2] = _mm_blend_epi32(_mm_blend_epi32(zs, xs, 0b0010), ys, 0b0100); // z2 x3 y3 z3
+}
+
+// One plane's cosine and sine in every lane.
+struct TurnLanes {
+    __m256d c, s;
+};
+
+// p·c − q·s and p·s + q·c, in that order of operations, as turnVector forms them.
+TURN_AVX2_INLINE __m256d turnedFirst(__m256d p, __m256d q, const TurnLanes &t)
+{
+    return _mm256_sub_pd(_mm256_mul_pd(p, t.c), _mm256_mul_pd(q, t.s));
+}
+TURN_AVX2_INLINE __m256d turnedSecond(__m256d p, __m256d q, const TurnLanes &t)
+{
+    return _mm256_add_pd(_mm256_mul_pd(p, t.s), _mm256_mul_pd(q, t.c));
+}
+
+// viaFloat and direct, to 32 bits: converting a double to float and back is exact to the
+// float rounding; 0x80000000 where the truncated value does not fit in 32 bits.
+TURN_AVX2_INLINE __m128i viaFloat4(__m256d value) { return _mm256_cvttpd_epi32(_mm256_cvtps_pd(_mm256_cvtpd_ps(value))); }
+TURN_AVX2_INLINE __m128i direct4(__m256d value) { return _mm256_cvttpd_epi32(value); }
+
+// Storing in a vertex's 32-bit width: a value is kept as it is, and `outside` marks the lanes
+// where the truncation may have left 32 bits (a true -2^31 is marked too, and turned again by
+// the plain turn, which agrees).
+struct Width32 {
+    TURN_AVX2_INLINE static __m128i store(__m128i t, __m128i &outside)
+    {
+        outside = _mm_or_si128(outside, _mm_cmpeq_epi32(t, _mm_set1_epi32(INT32_MIN)));
+        return t;
+    }
+};
+
+// Storing in a normal's 16-bit width: the low 16 bits of the truncated value, sign-extended
+// back to 32 bits for the next step (the truncation never leaves 32 bits here).
+struct Width16 {
+    TURN_AVX2_INLINE static __m128i store(__m128i t, __m128i &)
+    {
+        return _mm_srai_epi32(_mm_slli_epi32(t, 16), 16);
+    }
+};
+
+// turnVector on four vectors at once; components as stored (a normal's sign-extended).
+template <typename Width>
+TURN_AVX2_INLINE Lanes turnLanes(const Lanes &in, const TurnLanes t[3], __m128i &outside)
+{
+    __m256d x = _mm256_cvtepi32_pd(in.x), y = _mm256_cvtepi32_pd(in.y), z = _mm256_cvtepi32_pd(in.z);
+    Lanes out;
+    out.x = Width::store(viaFloat4(turnedFirst(x, y, t[0])), outside);
+    out.y = Width::store(viaFloat4(turnedSecond(x, y, t[0])), outside);
+
+    x = _mm256_cvtepi32_pd(out.x);
+    out.x = Width::store(viaFloat4(turnedFirst(x, z, t[1])), outside);
+    out.z = Width::store(direct4(turnedSecond(x, z, t[1])), outside);
+
+    y = _mm256_cvtepi32_pd(out.y);
+    z = _mm256_cvtepi32_pd(out.z);
+    out.y = Width::store(viaFloat4(turnedFirst(y, z, t[2])), outside);
+    out.z = Width::store(viaFloat4(turnedSecond(y, z, t[2])), outside);
+    return out;
+}
+
+TURN_AVX2_INLINE void turnLanesFor(const Turns &t, TurnLanes lanes[3])
+{
+    const Turn *plane[3] = {&t.a, &t.b, &t.c};
+    for (int k = 0; k < 3; ++k)
+        lanes[k] = {_mm256_set1_pd(static_cast<double>(plane[k]->c)), _mm256_set1_pd(static_cast<double>(plane[k]->s))};
+}
+
+TURN_AVX2 void turnVerticesAvx2(Vertex3 *v, int count, const Turns &t)
+{
+    TurnLanes lanes[3];
+    turnLanesFor(t, lanes);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i *p = reinterpret_cast<__m128i *>(v + i);
+        __m128i outside = _mm_setzero_si128();
+        const Lanes turned = turnLanes<Width32>(
+            deinterleave(_mm_loadu_si128(p), _mm_loadu_si128(p + 1), _mm_loadu_si128(p + 2)), lanes, outside);
+        if (!_mm_testz_si128(outside, outside)) {
+            for (int k = i; k < i + 4; ++k)
+                turnVector(v[k].x, v[k].y, v[k].z, t);
+            continue;
+        }
+        __m128i m[3];
+        interleave(turned, m);
+        _mm_storeu_si128(p, m[0]);
+        _mm_storeu_si128(p + 1, m[1]);
+        _mm_storeu_si128(p + 2, m[2]);
+    }
+    for (; i < count; ++i)
+        turnVector(v[i].x, v[i].y, v[i].z, t);
+}
+
+TURN_AVX2 void turnNormalsAvx2(Normal3 *n, int count, const Turns &t)
+{
+    TurnLanes lanes[3];
+    turnLanesFor(t, lanes);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        // Four normals are 24 bytes: three runs of four 16-bit components, widened to 32 bits.
+        char *p = reinterpret_cast<char *>(n + i);
+        const __m128i m0 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+        const __m128i m1 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 8)));
+        const __m128i m2 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16)));
+        __m128i unused = _mm_setzero_si128();
+        __m128i m[3];
+        interleave(turnLanes<Width16>(deinterleave(m0, m1, m2), lanes, unused), m);
+        // Every lane holds a sign-extended 16-bit value, so the saturating pack keeps it exactly.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packs_epi32(m[0], m[1]));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16), _mm_packs_epi32(m[2], m[2]));
+    }
+    for (; i < count; ++i)
+        turnVector(n[i].x, n[i].y, n[i].z, t);
+}
+
+// The vertices, then the vertex normals, then the face normals: the plain turn's order for
+// lists that do not overlap (a vertex and a normal record never share memory).
+void turnAllAvx2(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, const Turns &t)
+{
+    const std::int16_t n = static_cast<std::int16_t>(object.vertexCount);
+    turnVerticesAvx2(object.vertices, n, t);
+    turnNormalsAvx2(vertexNormals.normals, n, t);
+    turnNormalsAvx2(faceNormals.normals, faceNormals.count, t);
+}
+
+void rotateObjectAvx2(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a,
+                      Angle100 b, Angle100 c)
+{
+    turnAllAvx2(object, vertexNormals, faceNormals, turnsFor(a, b, c));
+}
+
+bool processorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+} // namespace
+
+#endif // TRANSFORMS_AVX2
+
+namespace render3d_detail {
+
+void rotateObjectScalar(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a,
+                        Angle100 b, Angle100 c)
+{
+    turnAllScalar(object, vertexNormals, faceNormals, turnsFor(a, b, c));
+}
+
+RotateFunction avx2Rotate()
+{
+#if defined(TRANSFORMS_AVX2)
+    if (processorHasAvx2())
+        return rotateObjectAvx2;
+#endif
+    return nullptr;
+}
+
+} // namespace render3d_detail
+
+void rotateObject(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals,
+                  Angle100 a, Angle100 b, Angle100 c)
+{
+    const Turns t = turnsFor(a, b, c);
+#if defined(TRANSFORMS_AVX2)
+    if (processorHasAvx2()) {
+        turnAllAvx2(object, vertexNormals, faceNormals, t);
+        return;
+    }
+#endif
+    turnAllScalar(object, vertexNormals, faceNormals, t);
 }
