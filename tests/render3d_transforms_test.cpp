@@ -127,11 +127,14 @@ TEST(RotateObject, FaceNormalsStayWithTheirFaces)
     EXPECT_EQ(m.vertexNormals[1], m.faceNormals[0]);
 }
 
-// Random vectors for holding a turn to the plain one: coordinates anywhere from small to the
-// ends of 32 bits (where the turned values leave 32 bits and wrap), normals over all of 16 bits
-// (where they leave 16 bits and wrap), angles of any size.
+// Random vectors for holding a turn to the plain one. A round draws all its vectors from one
+// reach: scene sizes; the largest values whose turns never wrap (coordinates up to 2^30, whose
+// turns come close to 2^31, normal components up to 18000); or a mix of everything from small to
+// the ends of 32 bits (where turned coordinates leave 32 bits and wrap) and of 16 bits (where
+// turned normals leave 16 bits and wrap).
 struct RandomVectors {
     std::mt19937 random;
+    int reach = 0;
 
     explicit RandomVectors(std::uint32_t seed) : random(seed) {}
 
@@ -139,13 +142,26 @@ struct RandomVectors {
     {
         return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(low, high)(random));
     }
+    // Near -edge - 1 or edge, or anywhere between them.
+    std::int32_t upTo(std::int32_t edge)
+    {
+        switch (between(0, 2)) {
+        case 0: return between(edge - 3, edge);
+        case 1: return between(-std::int64_t{edge} - 1, -std::int64_t{edge} + 2);
+        default: return between(-std::int64_t{edge} - 1, edge);
+        }
+    }
     Fixed16 coordinate()
     {
+        if (reach == 0)
+            return between(-(1 << 24), 1 << 24);
+        if (reach == 1)
+            return upTo((1 << 30) - 1);
         switch (between(0, 5)) {
-        case 0: return between(-(1 << 24), 1 << 24);                          // scene sizes
-        case 1: return between(-(1 << 30), 1 << 30);                          // large, mostly still inside
-        case 2: return between(INT32_MIN, INT32_MAX);                          // anywhere
-        case 3: return between(-2, 2) + (between(0, 1) ? INT32_MAX - 2 : INT32_MIN + 2); // the ends
+        case 0: return between(-(1 << 24), 1 << 24);
+        case 1: return between(-(1 << 30), 1 << 30);
+        case 2: return between(INT32_MIN, INT32_MAX);
+        case 3: return upTo(INT32_MAX);
         // About 2^31 / sqrt(2): turned by an eighth of a turn, this comes to about 2^31.
         case 4: return between(0, 1) ? between(1518500000, 1518500500) : -between(1518500000, 1518500500);
         default: return 0;
@@ -153,10 +169,14 @@ struct RandomVectors {
     }
     Normal14 component()
     {
+        if (reach == 0)
+            return static_cast<Normal14>(between(-16384, 16384));
+        if (reach == 1)
+            return static_cast<Normal14>(upTo(18000));
         switch (between(0, 3)) {
         case 0: return static_cast<Normal14>(between(-16384, 16384));
         case 1: return static_cast<Normal14>(between(INT16_MIN, INT16_MAX));
-        case 2: return static_cast<Normal14>(between(0, 1) ? between(32700, 32767) : between(-32768, -32700));
+        case 2: return static_cast<Normal14>(upTo(INT16_MAX));
         default: return 0;
         }
     }
@@ -204,6 +224,7 @@ TEST(RotateObject, FasterTurnsGiveThePlainTurnsBits)
         // Lists of any length, most of them not a whole number of four-vector groups, longer than
         // the turned count (the rest must stay as it is); the vertex count's high 16 bits are
         // not read, and low 16 bits with the sign bit set turn no vertex at all.
+        r.reach = round % 3;
         const int count = r.between(0, 23), extra = r.between(0, 5), faces = r.between(0, 23);
         std::vector<Vertex3> vertices;
         std::vector<Normal3> vertexNormals, faceNormals;

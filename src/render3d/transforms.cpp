@@ -115,17 +115,29 @@ void turnAllScalar(Object3D &object, NormalList &vertexNormals, NormalList &face
 // Every lane goes through the same IEEE double operations as turnVector: two products, then
 // their difference or sum (never fused: these functions are built for AVX2 alone, which has no
 // fused multiply-add), rounded to float and back where turnVector rounds, truncated toward
-// zero. The only conversion to integer AVX2 has truncates to 32 bits and gives 0x80000000 for
-// anything outside them; the plain turn truncates to 64 bits and keeps the low bits. A normal
-// component cannot leave 32 bits (|x·c ∓ y·s| < 2^17), a vertex coordinate can: a group of four
-// vertices where any truncation gave 0x80000000 is turned again, from its stored values, by
-// the plain turn.
+// zero. The values a step stores are kept as truncated doubles, which is what storing and
+// reading them back gives as long as they fit in the component's width; so is the final
+// conversion to 32 bits (AVX2 has no other; it gives 0x80000000 for anything outside them).
+//
+// A turn keeps a vector's length: the float cosine and sine give c² + s² within 2^-23 of 1, the
+// rounding to float lengthens a value by at most 2^-24, the truncation only shortens it. So no
+// component it produces exceeds √3 times the largest one it started from (by more than a
+// millionth), and a group of four vectors whose components all lie within the width's
+// `kLargest` never leaves that width (√3 · 2^30 < 2^31, √3 · 18000 < 2^15). Any other group,
+// where a turned value may wrap in its width, is turned by the plain turn.
 namespace {
 
 #define TURN_AVX2 [[gnu::target("avx2")]]
 #define TURN_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
 
 static_assert(sizeof(Vertex3) == 12 && sizeof(Normal3) == 6, "vectors are read as packed components");
+
+struct Width32 {
+    static constexpr std::int32_t kLargest = (1 << 30) - 1;
+};
+struct Width16 {
+    static constexpr std::int32_t kLargest = 18000; // unit normals (16384) always pass
+};
 
 // One component of four vectors, as 32-bit integers.
 struct Lanes {
@@ -155,6 +167,17 @@ TURN_AVX2_INLINE void interleave(const Lanes &l, __m128i m[3])
     m[2] = _mm_blend_epi32(_mm_blend_epi32(zs, xs, 0b0010), ys, 0b0100); // z2 x3 y3 z3
 }
 
+// v for v >= 0, -v - 1 below: a magnitude that cannot overflow.
+TURN_AVX2_INLINE __m128i folded(__m128i v) { return _mm_xor_si128(v, _mm_srai_epi32(v, 31)); }
+
+// True when every component of the group lies within [-largest - 1, largest].
+TURN_AVX2_INLINE bool within(__m128i m0, __m128i m1, __m128i m2, std::int32_t largest)
+{
+    const __m128i most = _mm_max_epi32(_mm_max_epi32(folded(m0), folded(m1)), folded(m2));
+    const __m128i over = _mm_cmpgt_epi32(most, _mm_set1_epi32(largest));
+    return _mm_testz_si128(over, over) != 0;
+}
+
 // One plane's cosine and sine in every lane.
 struct TurnLanes {
     __m256d c, s;
@@ -170,49 +193,27 @@ TURN_AVX2_INLINE __m256d turnedSecond(__m256d p, __m256d q, const TurnLanes &t)
     return _mm256_add_pd(_mm256_mul_pd(p, t.s), _mm256_mul_pd(q, t.c));
 }
 
-// viaFloat and direct, to 32 bits: converting a double to float and back is exact to the
-// float rounding; 0x80000000 where the truncated value does not fit in 32 bits.
-TURN_AVX2_INLINE __m128i viaFloat4(__m256d value) { return _mm256_cvttpd_epi32(_mm256_cvtps_pd(_mm256_cvtpd_ps(value))); }
-TURN_AVX2_INLINE __m128i direct4(__m256d value) { return _mm256_cvttpd_epi32(value); }
-
-// Storing in a vertex's 32-bit width: a value is kept as it is, and `outside` marks the lanes
-// where the truncation may have left 32 bits (a true -2^31 is marked too, and turned again by
-// the plain turn, which agrees).
-struct Width32 {
-    TURN_AVX2_INLINE static __m128i store(__m128i t, __m128i &outside)
-    {
-        outside = _mm_or_si128(outside, _mm_cmpeq_epi32(t, _mm_set1_epi32(INT32_MIN)));
-        return t;
-    }
-};
-
-// Storing in a normal's 16-bit width: the low 16 bits of the truncated value, sign-extended
-// back to 32 bits for the next step (the truncation never leaves 32 bits here).
-struct Width16 {
-    TURN_AVX2_INLINE static __m128i store(__m128i t, __m128i &)
-    {
-        return _mm_srai_epi32(_mm_slli_epi32(t, 16), 16);
-    }
-};
-
-// turnVector on four vectors at once; components as stored (a normal's sign-extended).
-template <typename Width>
-TURN_AVX2_INLINE Lanes turnLanes(const Lanes &in, const TurnLanes t[3], __m128i &outside)
+// Rounded to single precision: to float and back is exact to that rounding.
+TURN_AVX2_INLINE __m256d viaFloat4(__m256d value) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(value)); }
+// Truncated toward zero, still a double.
+TURN_AVX2_INLINE __m256d truncated(__m256d value)
 {
-    __m256d x = _mm256_cvtepi32_pd(in.x), y = _mm256_cvtepi32_pd(in.y), z = _mm256_cvtepi32_pd(in.z);
-    Lanes out;
-    out.x = Width::store(viaFloat4(turnedFirst(x, y, t[0])), outside);
-    out.y = Width::store(viaFloat4(turnedSecond(x, y, t[0])), outside);
+    return _mm256_round_pd(value, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
 
-    x = _mm256_cvtepi32_pd(out.x);
-    out.x = Width::store(viaFloat4(turnedFirst(x, z, t[1])), outside);
-    out.z = Width::store(direct4(turnedSecond(x, z, t[1])), outside);
+// turnVector on four vectors at once, all of whose values stay inside the stored width.
+TURN_AVX2_INLINE Lanes turnLanes(const Lanes &in, const TurnLanes t[3])
+{
+    const __m256d x = _mm256_cvtepi32_pd(in.x), y = _mm256_cvtepi32_pd(in.y), z = _mm256_cvtepi32_pd(in.z);
+    const __m256d x1 = truncated(viaFloat4(turnedFirst(x, y, t[0])));
+    const __m256d y1 = truncated(viaFloat4(turnedSecond(x, y, t[0])));
 
-    y = _mm256_cvtepi32_pd(out.y);
-    z = _mm256_cvtepi32_pd(out.z);
-    out.y = Width::store(viaFloat4(turnedFirst(y, z, t[2])), outside);
-    out.z = Width::store(viaFloat4(turnedSecond(y, z, t[2])), outside);
-    return out;
+    const __m256d x2 = viaFloat4(turnedFirst(x1, z, t[1]));
+    const __m256d z2 = truncated(turnedSecond(x1, z, t[1])); // not rounded to single precision
+
+    const __m256d y3 = viaFloat4(turnedFirst(y1, z2, t[2]));
+    const __m256d z3 = viaFloat4(turnedSecond(y1, z2, t[2]));
+    return {_mm256_cvttpd_epi32(x2), _mm256_cvttpd_epi32(y3), _mm256_cvttpd_epi32(z3)};
 }
 
 TURN_AVX2_INLINE void turnLanesFor(const Turns &t, TurnLanes lanes[3])
@@ -229,16 +230,14 @@ TURN_AVX2 void turnVerticesAvx2(Vertex3 *v, int count, const Turns &t)
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i *p = reinterpret_cast<__m128i *>(v + i);
-        __m128i outside = _mm_setzero_si128();
-        const Lanes turned = turnLanes<Width32>(
-            deinterleave(_mm_loadu_si128(p), _mm_loadu_si128(p + 1), _mm_loadu_si128(p + 2)), lanes, outside);
-        if (!_mm_testz_si128(outside, outside)) {
+        const __m128i m0 = _mm_loadu_si128(p), m1 = _mm_loadu_si128(p + 1), m2 = _mm_loadu_si128(p + 2);
+        if (!within(m0, m1, m2, Width32::kLargest)) {
             for (int k = i; k < i + 4; ++k)
                 turnVector(v[k].x, v[k].y, v[k].z, t);
             continue;
         }
         __m128i m[3];
-        interleave(turned, m);
+        interleave(turnLanes(deinterleave(m0, m1, m2), lanes), m);
         _mm_storeu_si128(p, m[0]);
         _mm_storeu_si128(p + 1, m[1]);
         _mm_storeu_si128(p + 2, m[2]);
@@ -258,10 +257,14 @@ TURN_AVX2 void turnNormalsAvx2(Normal3 *n, int count, const Turns &t)
         const __m128i m0 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
         const __m128i m1 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 8)));
         const __m128i m2 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16)));
-        __m128i unused = _mm_setzero_si128();
+        if (!within(m0, m1, m2, Width16::kLargest)) {
+            for (int k = i; k < i + 4; ++k)
+                turnVector(n[k].x, n[k].y, n[k].z, t);
+            continue;
+        }
         __m128i m[3];
-        interleave(turnLanes<Width16>(deinterleave(m0, m1, m2), lanes, unused), m);
-        // Every lane holds a sign-extended 16-bit value, so the saturating pack keeps it exactly.
+        interleave(turnLanes(deinterleave(m0, m1, m2), lanes), m);
+        // Every turned component fits in 16 bits, so the saturating pack keeps it as it is.
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packs_epi32(m[0], m[1]));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16), _mm_packs_epi32(m[2], m[2]));
     }
