@@ -115,9 +115,9 @@ void turnAllScalar(Object3D &object, NormalList &vertexNormals, NormalList &face
 // Every lane goes through the same IEEE double operations as turnVector: two products, then
 // their difference or sum (never fused: these functions are built for AVX2 alone, which has no
 // fused multiply-add), rounded to float and back where turnVector rounds, truncated toward
-// zero. The values a step stores are kept as truncated doubles, which is what storing and
-// reading them back gives as long as they fit in the component's width; so is the final
-// conversion to 32 bits (AVX2 has no other; it gives 0x80000000 for anything outside them).
+// zero. The values a step stores are kept as truncated doubles, and the last ones truncated
+// from single precision to 32-bit integers (AVX2 has no wider conversion): both give what the
+// plain turn stores as long as every value fits in the component's width.
 //
 // A turn keeps a vector's length: the float cosine and sine give c² + s² within 2^-23 of 1, the
 // rounding to float lengthens a value by at most 2^-24, the truncation only shortens it. So no
@@ -208,12 +208,13 @@ TURN_AVX2_INLINE Lanes turnLanes(const Lanes &in, const TurnLanes t[3])
     const __m256d x1 = truncated(viaFloat4(turnedFirst(x, y, t[0])));
     const __m256d y1 = truncated(viaFloat4(turnedSecond(x, y, t[0])));
 
-    const __m256d x2 = viaFloat4(turnedFirst(x1, z, t[1]));
+    // The values stored last are truncated straight from single precision.
+    const __m128 x2 = _mm256_cvtpd_ps(turnedFirst(x1, z, t[1]));
     const __m256d z2 = truncated(turnedSecond(x1, z, t[1])); // not rounded to single precision
 
-    const __m256d y3 = viaFloat4(turnedFirst(y1, z2, t[2]));
-    const __m256d z3 = viaFloat4(turnedSecond(y1, z2, t[2]));
-    return {_mm256_cvttpd_epi32(x2), _mm256_cvttpd_epi32(y3), _mm256_cvttpd_epi32(z3)};
+    const __m128 y3 = _mm256_cvtpd_ps(turnedFirst(y1, z2, t[2]));
+    const __m128 z3 = _mm256_cvtpd_ps(turnedSecond(y1, z2, t[2]));
+    return {_mm_cvttps_epi32(x2), _mm_cvttps_epi32(y3), _mm_cvttps_epi32(z3)};
 }
 
 TURN_AVX2_INLINE void turnLanesFor(const Turns &t, TurnLanes lanes[3])
