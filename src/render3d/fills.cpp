@@ -323,15 +323,14 @@ FILL_INLINE RowEnd endOf(const EdgeStepper<kTextured> &e)
     return {e.x >> 8, static_cast<Depth8>(e.z >> 5), e.u, e.v};
 }
 
-// The rows of a triangle without a row table. Every row below the top corner down to the
-// bottom one lies on exactly two edges that are not level: the edge from the top corner to
-// the bottom one, and one of the two through the middle corner. Their ends are what walkEdges
-// writes into the row's two slots; which slot holds which matters only where both ends are
-// equal, and then the span is empty. The table is still needed where an end could equal
-// kNoEnd (a corner at or left of column -16000): then the row walk is the table's. Only the
-// rows within `rows` are handed on.
-template <bool kTextured, class DrawRow>
-FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
+// A triangle's corners by row and the rows to walk (within `rows`): the start of both row walks.
+struct RowWalk {
+    const FillCorner *top, *mid, *bottom; // by row, top first
+    int first, last;                      // the rows to walk; none when first > last
+};
+
+// False where the row table is needed instead.
+FILL_INLINE bool rowWalkOf(const FillTriangle &t, FaceRows rows, RowWalk &walk)
 {
     const FillCorner *top = &t.corner[0], *mid = &t.corner[1], *bottom = &t.corner[2];
     if (mid->y < top->y)
@@ -342,8 +341,27 @@ FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
         std::swap(top, mid);
     if (std::min({top->x, mid->x, bottom->x}) <= kNoEnd)
         return false;
-    int y = std::max({top->y + 1, 0, int{rows.top}});
-    const int last = std::min({int{bottom->y}, kLastRow, int{rows.bottom}});
+    walk = {top, mid, bottom, std::max({top->y + 1, 0, int{rows.top}}),
+            std::min({int{bottom->y}, kLastRow, int{rows.bottom}})};
+    return true;
+}
+
+// The rows of a triangle without a row table. Every row below the top corner down to the
+// bottom one lies on exactly two edges that are not level: the edge from the top corner to
+// the bottom one, and one of the two through the middle corner. Their ends are what walkEdges
+// writes into the row's two slots; which slot holds which matters only where both ends are
+// equal, and then the span is empty. The table is still needed where an end could equal
+// kNoEnd (a corner at or left of column -16000): then the row walk is the table's. Only the
+// rows within `rows` are handed on.
+template <bool kTextured, class DrawRow>
+FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
+{
+    RowWalk walk;
+    if (!rowWalkOf(t, rows, walk))
+        return false;
+    const FillCorner *top = walk.top, *mid = walk.mid, *bottom = walk.bottom;
+    int y = walk.first;
+    const int last = walk.last;
     if (y > last)
         return true;
     EdgeStepper<kTextured> across(*top, *bottom, y);
@@ -465,17 +483,12 @@ ROWS_AVX2 __m256i clipLeftLanes(__m256i value, __m256i step, __m256i leftX, __m2
 template <bool kTextured, class DrawRows>
 ROWS_AVX2 bool walkRowsEight(const FillTriangle &t, FaceRows rows, DrawRows drawRows)
 {
-    const FillCorner *top = &t.corner[0], *mid = &t.corner[1], *bottom = &t.corner[2];
-    if (mid->y < top->y)
-        std::swap(top, mid);
-    if (bottom->y < mid->y)
-        std::swap(mid, bottom);
-    if (mid->y < top->y)
-        std::swap(top, mid);
-    if (std::min({top->x, mid->x, bottom->x}) <= kNoEnd)
+    RowWalk walk;
+    if (!rowWalkOf(t, rows, walk))
         return false;
-    int y = std::max({top->y + 1, 0, int{rows.top}});
-    const int last = std::min({int{bottom->y}, kLastRow, int{rows.bottom}});
+    const FillCorner *top = walk.top, *mid = walk.mid, *bottom = walk.bottom;
+    int y = walk.first;
+    const int last = walk.last;
     if (y > last)
         return true;
     // Rows down to the middle corner lie on the upper edge, the rows below it on the lower.
