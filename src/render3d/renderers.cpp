@@ -40,8 +40,7 @@ TexturedFill addingFill() { return fillsInUse().texturedAdd; }
 // The rows of each face a colour pass needs to walk: those the record's depth pass found (or
 // an earlier colour pass narrowed them to), when the record is of this mesh where it is now
 // and of this depth buffer; else null, and every row is walked.
-FaceRows *rowsToWalk(DepthPassRecord *record, const FaceList &faces, const Object3D &object,
-                           const Depth8 *depth)
+FaceRows *rowsToWalk(DepthPassRecord *record, const FaceList &faces, const Object3D &object, const Depth8 *depth)
 {
     if (record == nullptr || record->faces != &faces || record->object != &object || record->depth != depth ||
         record->rows.size() != static_cast<std::size_t>(std::max<int>(faces.count, 0)) ||
