@@ -359,11 +359,10 @@ FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
     RowWalk walk;
     if (!rowWalkOf(t, rows, walk))
         return false;
-    const FillCorner *top = walk.top, *mid = walk.mid, *bottom = walk.bottom;
-    int y = walk.first;
-    const int last = walk.last;
-    if (y > last)
+    const auto [top, mid, bottom, first, last] = walk;
+    if (first > last)
         return true;
+    int y = first;
     EdgeStepper<kTextured> across(*top, *bottom, y);
     const int upperLast = std::min<int>(mid->y, last);
     if (y <= upperLast) {
@@ -486,11 +485,10 @@ ROWS_AVX2 bool walkRowsEight(const FillTriangle &t, FaceRows rows, DrawRows draw
     RowWalk walk;
     if (!rowWalkOf(t, rows, walk))
         return false;
-    const FillCorner *top = walk.top, *mid = walk.mid, *bottom = walk.bottom;
-    int y = walk.first;
-    const int last = walk.last;
-    if (y > last)
+    const auto [top, mid, bottom, first, last] = walk;
+    if (first > last)
         return true;
+    int y = first;
     // Rows down to the middle corner lie on the upper edge, the rows below it on the lower.
     EdgeLanes<kTextured> across(*top, *bottom, y), upper, lower;
     if (y <= mid->y)

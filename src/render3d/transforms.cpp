@@ -132,12 +132,6 @@ namespace {
 
 static_assert(sizeof(Vertex3) == 12 && sizeof(Normal3) == 6, "vectors are read as packed components");
 
-struct Width32 {
-    static constexpr std::int32_t kLargest = (1 << 30) - 1;
-};
-struct Width16 {
-    static constexpr std::int32_t kLargest = 18000; // unit normals (16384) always pass
-};
 
 // One component of four vectors, as 32-bit integers.
 struct Lanes {
@@ -224,54 +218,75 @@ TURN_AVX2_INLINE void turnLanesFor(const Turns &t, TurnLanes lanes[3])
         lanes[k] = {_mm256_set1_pd(static_cast<double>(plane[k]->c)), _mm256_set1_pd(static_cast<double>(plane[k]->s))};
 }
 
-TURN_AVX2 void turnVerticesAvx2(Vertex3 *v, int count, const Turns &t)
-{
-    TurnLanes lanes[3];
-    turnLanesFor(t, lanes);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i *p = reinterpret_cast<__m128i *>(v + i);
-        const __m128i m0 = _mm_loadu_si128(p), m1 = _mm_loadu_si128(p + 1), m2 = _mm_loadu_si128(p + 2);
-        if (!within(m0, m1, m2, Width32::kLargest)) {
-            for (int k = i; k < i + 4; ++k)
-                turnVector(v[k].x, v[k].y, v[k].z, t);
-            continue;
-        }
-        __m128i m[3];
-        interleave(turnLanes(deinterleave(m0, m1, m2), lanes), m);
+// Four vertices as stored: 48 bytes, three runs of four 32-bit components.
+struct VertexGroup {
+    using Record = Vertex3;
+    static constexpr std::int32_t kLargest = (1 << 30) - 1;
+
+    TURN_AVX2_INLINE static void load(const Vertex3 *v, __m128i m[3])
+    {
+        const auto *p = reinterpret_cast<const __m128i *>(v);
+        m[0] = _mm_loadu_si128(p);
+        m[1] = _mm_loadu_si128(p + 1);
+        m[2] = _mm_loadu_si128(p + 2);
+    }
+
+    TURN_AVX2_INLINE static void store(Vertex3 *v, const __m128i m[3])
+    {
+        auto *p = reinterpret_cast<__m128i *>(v);
         _mm_storeu_si128(p, m[0]);
         _mm_storeu_si128(p + 1, m[1]);
         _mm_storeu_si128(p + 2, m[2]);
     }
-    for (; i < count; ++i)
-        turnVector(v[i].x, v[i].y, v[i].z, t);
-}
+};
 
-TURN_AVX2 void turnNormalsAvx2(Normal3 *n, int count, const Turns &t)
+// Four normals as stored: 24 bytes, three runs of four 16-bit components, widened to 32 bits.
+struct NormalGroup {
+    using Record = Normal3;
+    static constexpr std::int32_t kLargest = 18000; // unit normals (16384) always pass
+
+    TURN_AVX2_INLINE static void load(const Normal3 *n, __m128i m[3])
+    {
+        const char *p = reinterpret_cast<const char *>(n);
+        for (int k = 0; k < 3; ++k)
+            m[k] = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 8 * k)));
+    }
+
+    // Every turned component fits in 16 bits, so the saturating pack keeps it as it is.
+    TURN_AVX2_INLINE static void store(Normal3 *n, const __m128i m[3])
+    {
+        char *p = reinterpret_cast<char *>(n);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packs_epi32(m[0], m[1]));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16), _mm_packs_epi32(m[2], m[2]));
+    }
+};
+
+// The records four at a time; a group with a component beyond the layout's largest, and the
+// last one to three records, through the plain turn.
+template <class Group>
+TURN_AVX2_INLINE void turnInGroups(typename Group::Record *r, int count, const Turns &t)
 {
     TurnLanes lanes[3];
     turnLanesFor(t, lanes);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        // Four normals are 24 bytes: three runs of four 16-bit components, widened to 32 bits.
-        char *p = reinterpret_cast<char *>(n + i);
-        const __m128i m0 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
-        const __m128i m1 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 8)));
-        const __m128i m2 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16)));
-        if (!within(m0, m1, m2, Width16::kLargest)) {
+        __m128i m[3];
+        Group::load(r + i, m);
+        if (!within(m[0], m[1], m[2], Group::kLargest)) {
             for (int k = i; k < i + 4; ++k)
-                turnVector(n[k].x, n[k].y, n[k].z, t);
+                turnVector(r[k].x, r[k].y, r[k].z, t);
             continue;
         }
-        __m128i m[3];
-        interleave(turnLanes(deinterleave(m0, m1, m2), lanes), m);
-        // Every turned component fits in 16 bits, so the saturating pack keeps it as it is.
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packs_epi32(m[0], m[1]));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16), _mm_packs_epi32(m[2], m[2]));
+        interleave(turnLanes(deinterleave(m[0], m[1], m[2]), lanes), m);
+        Group::store(r + i, m);
     }
     for (; i < count; ++i)
-        turnVector(n[i].x, n[i].y, n[i].z, t);
+        turnVector(r[i].x, r[i].y, r[i].z, t);
 }
+
+TURN_AVX2 void turnVerticesAvx2(Vertex3 *v, int count, const Turns &t) { turnInGroups<VertexGroup>(v, count, t); }
+
+TURN_AVX2 void turnNormalsAvx2(Normal3 *n, int count, const Turns &t) { turnInGroups<NormalGroup>(n, count, t); }
 
 // The vertices, then the vertex normals, then the face normals: the plain turn's order for
 // lists that do not overlap (a vertex and a normal record never share memory).
