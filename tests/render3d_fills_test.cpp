@@ -353,4 +353,60 @@ TEST(FillDepth, ReportsTheRowsWhereTheTriangleReachedTheBuffer)
     EXPECT_GT(beside.top, beside.bottom);
 }
 
+// A triangle said to be hidden is one whose depth fill changes no entry and reports no row:
+// random triangles, small ones most, some past the screen's edges, over a buffer with walls
+// and earlier triangles in it. Enough of them must be found hidden for this to mean anything.
+// Where no depth bound holds, none is: a corner on column -16000 (where the row table can read
+// a free slot as an end at depth 0), or depths past 4095 (whose x 8 wraps in 16 bits).
+TEST(FillDepth, ATriangleFoundHiddenIsOneItsDepthFillLeavesAlone)
+{
+    std::mt19937 random(29);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto triangleNear = [&](int size) {
+        const int cx = pick(-30, kScreenWidth + 30), cy = pick(-30, kScreenHeight + 30), cz = pick(-120, 120);
+        render3d_detail::FillTriangle t{};
+        for (render3d_detail::FillCorner &c : t.corner)
+            c = {static_cast<ScreenCoord>(cx + pick(-size, size)), static_cast<ScreenCoord>(cy + pick(-size, size)),
+                 static_cast<DepthUnit>(cz + pick(-20, 20)), 0, 0};
+        return t;
+    };
+    Target target;
+    for (int i = 0; i < 400; ++i)
+        render3d_detail::fillDepth(triangleNear(pick(0, 3) == 0 ? 120 : 20), target.depth);
+    for (int y = 0; y < kScreenHeight; y += 2)
+        std::fill_n(target.depth + y * kScreenWidth + 300, 20, Depth8{900});
+    int hidden = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const render3d_detail::FillTriangle t = triangleNear(pick(0, 4) == 0 ? 60 : 10);
+        const bool found = render3d_detail::hiddenInDepth(t, target.depth);
+        const std::vector<Depth8> before = target.depthMemory;
+        const FaceRows rows = render3d_detail::fillDepth(t, target.depth);
+        if (found) {
+            ++hidden;
+            ASSERT_EQ(target.depthMemory, before) << "triangle " << i;
+            ASSERT_GT(rows.top, rows.bottom) << "triangle " << i;
+        }
+    }
+    EXPECT_GT(hidden, 400);
+    EXPECT_TRUE(target.guardsIntact());
+
+    struct Case {
+        const char *what;
+        render3d_detail::FillTriangle triangle;
+        Depth8 stored;
+    };
+    const Case unbounded[] = {
+        {"an upright edge on column -16000", {{{-16000, 0, -100, 0, 0}, {-16000, 100, -100, 0, 0}, {100, 50, -100, 0, 0}}},
+         -798},
+        {"depths whose x 8 wraps", {{{10, 10, 4200, 0, 0}, {60, 10, 4200, 0, 0}, {10, 60, 0, 0, 0}}}, 100},
+    };
+    for (const Case &c : unbounded) {
+        Target wall;
+        std::fill_n(wall.depth, kScreenPixels, c.stored);
+        EXPECT_FALSE(render3d_detail::hiddenInDepth(c.triangle, wall.depth)) << c.what;
+        const FaceRows rows = render3d_detail::fillDepth(c.triangle, wall.depth);
+        EXPECT_LE(rows.top, rows.bottom) << c.what << ": the fill reaches the buffer";
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Span sets: each faster set draws the same bits as the plain one, on random spans that
 // cover long and short runs, partial depth matches, clamped and wrapping coordinates and
-// spans that end at the last drawable column.
+// spans that end at the last drawable column, and answers the same on hidden boxes.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -155,10 +156,41 @@ void expectSameAsScalar(unsigned seed)
     }
 }
 
+// Gives the same answers as the plain set on whether a box lies behind the depth: random boxes
+// (up to the last drawable column, wider than a block of the set's or not) over entries level
+// with their nearest depth plus one, and one entry at or below that depth put just inside or
+// just outside the box, or nowhere.
+template <class SpanSet>
+void expectSameBoxAnswersAsScalar(unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<Depth8> depth(kScreenPixels);
+    int hidden = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int left = pick(0, kScreenWidth - 2), top = pick(0, kScreenHeight - 1);
+        const DepthBox box{depth.data(), left, std::min(left + pick(-1, 40), kScreenWidth - 2), top,
+                           std::min(top + pick(-1, 12), kScreenHeight - 1), static_cast<Depth8>(pick(-2000, 2000))};
+        std::fill(depth.begin(), depth.end(), static_cast<Depth8>(box.nearest + 1));
+        if (pick(0, 3) != 0) {
+            const int x = std::clamp(pick(box.left - 2, box.right + 2), 0, kScreenWidth - 1);
+            const int y = std::clamp(pick(box.top - 1, box.bottom + 1), 0, kScreenHeight - 1);
+            depth[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<Depth8>(box.nearest - pick(0, 1));
+        }
+        const bool plain = ScalarSpans::behind(box);
+        ASSERT_EQ(SpanSet::behind(box), plain) << "box " << i << ": columns " << box.left << " .. " << box.right
+                                               << ", rows " << box.top << " .. " << box.bottom;
+        hidden += plain ? 1 : 0;
+    }
+    EXPECT_GT(hidden, 5000);
+    EXPECT_LT(hidden, 15000);
+}
+
 TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
 {
 #if defined(__SSE2__)
     expectSameAsScalar<Sse2Spans>(15);
+    expectSameBoxAnswersAsScalar<Sse2Spans>(15);
 #else
     GTEST_SKIP() << "built without SSE2";
 #endif
@@ -170,6 +202,7 @@ TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
     if (!processorHasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
     expectSameAsScalar<Avx2Spans>(16);
+    expectSameBoxAnswersAsScalar<Avx2Spans>(16);
 #else
     GTEST_SKIP() << "built without the AVX2 span set";
 #endif

@@ -180,6 +180,38 @@ inline bool besideTheScreen(const FillTriangle &t)
     return std::max({x1, x2, x3}) <= 0 || std::min({x1, x2, x3}) >= kLastColumn;
 }
 
+// The box of depth entries a triangle's fills can touch and the largest depth they can give a
+// pixel there; false where no such bound holds. Every row walked lies below the top corner and
+// at or above the bottom one, and every end an edge gives lies between its corners' x and, x 8,
+// their depths (the steps are truncated toward zero); the drawn pixels of a row lie from its
+// left end up to the one before its right end, and their depths between the two ends'. That
+// holds while the depths x 8 and their differences fit in 16 bits (corners within 2047 of
+// zero), and not where the row table can mistake an end for a free slot.
+FILL_INLINE bool depthBoxOf(const FillTriangle &t, const Depth8 *depth, DepthBox &box)
+{
+    constexpr int kDepthBound = 2047;
+    const FillCorner &a = t.corner[0], &b = t.corner[1], &c = t.corner[2];
+    const int nearest = std::max({a.z, b.z, c.z});
+    if (std::min({a.x, b.x, c.x}) <= kNoEnd || std::min({a.z, b.z, c.z}) < -kDepthBound || nearest > kDepthBound)
+        return false;
+    box = {depth,
+           std::max<int>(std::min({a.x, b.x, c.x}), 0),
+           std::min(std::max({a.x, b.x, c.x}) - 1, kLastColumn - 1),
+           std::max(std::min({a.y, b.y, c.y}) + 1, 0),
+           std::min<int>(std::max({a.y, b.y, c.y}), kLastRow),
+           static_cast<Depth8>(nearest * 8)};
+    return true;
+}
+
+// True when the triangle lies behind the depth buffer wherever its fills can reach: its depth
+// fill would then raise no entry and reach none.
+template <class SpanSet>
+bool hiddenWith(const FillTriangle &t, const Depth8 *depth)
+{
+    DepthBox box;
+    return depthBoxOf(t, depth, box) && SpanSet::behind(box);
+}
+
 // One end of a row's span: x, and the depth and texture coordinates there.
 struct RowEnd {
     int x;
@@ -626,7 +658,8 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
 template <class SpanSet>
 constexpr FillSet fillSetOf()
 {
-    return {fillDepthWith<SpanSet>, fillTexturedWith<SpanSet, TexelOp::Copy>, fillTexturedWith<SpanSet, TexelOp::Add>};
+    return {fillDepthWith<SpanSet>, fillTexturedWith<SpanSet, TexelOp::Copy>, fillTexturedWith<SpanSet, TexelOp::Add>,
+            hiddenWith<SpanSet>};
 }
 
 constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
@@ -685,8 +718,14 @@ template <TexelOp kOp>
     return reached.rows();
 }
 
-constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>,
-                                fillTexturedAvx2<TexelOp::Add>};
+[[gnu::target("avx2")]] bool hiddenAvx2(const FillTriangle &t, const Depth8 *depth)
+{
+    DepthBox box;
+    return depthBoxOf(t, depth, box) && Avx2Spans::behind(box);
+}
+
+constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>, fillTexturedAvx2<TexelOp::Add>,
+                                hiddenAvx2};
 #endif
 
 const FillSet *fillSetFor(SpanSetKind kind)
@@ -765,6 +804,8 @@ FaceRows render3d_detail::fillTexturedAdd(const FillTriangle &t, const Depth8 *d
 {
     return fills().texturedAdd(t, depth, texture, screen, rows);
 }
+
+bool render3d_detail::hiddenInDepth(const FillTriangle &t, const Depth8 *depth) { return fills().hidden(t, depth); }
 
 FaceRows render3d_detail::fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth)
 {

@@ -39,11 +39,12 @@ SpanSetKind spanSetInUse();
 constexpr FaceRows kEveryRow{0, kScreenHeight - 1};
 constexpr FaceRows kNoRow{kScreenHeight, -1};
 
-// The three fills over one span set, as below.
+// The three fills over one span set and their hidden-triangle test, as below.
 struct FillSet {
     FaceRows (*depth)(const FillTriangle &, Depth8 *);
     FaceRows (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
     FaceRows (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
+    bool (*hidden)(const FillTriangle &, const Depth8 *);
 };
 
 // The fills drawing with the span set in use now: for a renderer that fills many triangles,
@@ -60,6 +61,11 @@ FaceRows fillTextured(const FillTriangle &t, const Depth8 *depth, const Pixel32 
                       FaceRows rows = kEveryRow);
 FaceRows fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                          FaceRows rows = kEveryRow);
+
+// True only when the triangle lies behind the stored depth at every pixel its fills can reach
+// (a box around it, larger than the triangle): its depth fill would then change nothing and
+// return no rows, and a depth pass can pass over it. False may also mean "not known".
+bool hiddenInDepth(const FillTriangle &t, const Depth8 *depth);
 
 // The fills over the plain spans with every triangle's edges walked into a table of span ends
 // per row first, the way the fills take only where an end could be mistaken for a free slot:

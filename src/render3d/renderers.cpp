@@ -1,6 +1,7 @@
 // The object renderers: project each face of a mesh and hand it to the fills as one triangle record.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
@@ -13,6 +14,65 @@ namespace {
 
 // The vertices of the mesh being drawn, projected once per renderer call.
 thread_local ProjectedVertices projected;
+
+// The faces of a mesh a depth pass fills, nearest first by their nearest corner, with their
+// projected triangles. Drawn in this order, a face behind nearer ones of the same mesh finds
+// the depth already raised over all of it and is passed over whole; the depth a pass leaves
+// does not depend on the order, as each entry ends at the largest depth drawn there. A face
+// with a corner at or past the near limit is left out. The storage is kept from mesh to mesh.
+class NearestFirst {
+public:
+    void order(const FaceList &faces, const Object3D &object)
+    {
+        const auto count = static_cast<std::size_t>(std::max<int>(faces.count, 0));
+        triangles_.resize(count);
+        nearest_.resize(count);
+        filled_.clear();
+        int nearestOfAll = -32768, farthestOfAll = 32767;
+        for (std::int16_t i = 0; i < faces.count; ++i) {
+            FillTriangle &t = triangles_[static_cast<std::size_t>(i)];
+            if (!projected.face(faces.faces[i], object, kNearLimitFaces, t))
+                continue;
+            const int z = std::max({t.corner[0].z, t.corner[1].z, t.corner[2].z});
+            nearest_[static_cast<std::size_t>(i)] = static_cast<DepthUnit>(z);
+            nearestOfAll = std::max(nearestOfAll, z);
+            farthestOfAll = std::min(farthestOfAll, z);
+            filled_.push_back(i);
+        }
+        if (filled_.empty())
+            return;
+        // A counting sort on the depth below the nearest face, in at most kBuckets steps of
+        // 2^shift units: faces in one bucket keep the mesh's order.
+        int shift = 0;
+        while (((nearestOfAll - farthestOfAll) >> shift) >= kBuckets)
+            ++shift;
+        const auto bucketOf = [&](Index16 i) {
+            return static_cast<std::size_t>((nearestOfAll - nearest_[static_cast<std::size_t>(i)]) >> shift);
+        };
+        starts_.assign(static_cast<std::size_t>(((nearestOfAll - farthestOfAll) >> shift) + 2), 0);
+        for (const Index16 i : filled_)
+            ++starts_[bucketOf(i) + 1];
+        for (std::size_t b = 1; b < starts_.size(); ++b)
+            starts_[b] += starts_[b - 1];
+        order_.resize(filled_.size());
+        for (const Index16 i : filled_)
+            order_[static_cast<std::size_t>(starts_[bucketOf(i)]++)] = i;
+        filled_.swap(order_);
+    }
+
+    // The faces to fill, nearest first.
+    const std::vector<Index16> &faces() const { return filled_; }
+    const FillTriangle &triangle(Index16 face) const { return triangles_[static_cast<std::size_t>(face)]; }
+
+private:
+    static constexpr int kBuckets = 1024;
+    std::vector<FillTriangle> triangles_; // per face
+    std::vector<DepthUnit> nearest_;      // per face
+    std::vector<Index16> filled_, order_;
+    std::vector<int> starts_;
+};
+
+thread_local NearestFirst nearestFirst;
 
 // Near limit of renderEnvMappedAdd: the divisor 150 - depth stays at least 1.
 constexpr int kNearLimitEnvAdd = kEyeDistance;
@@ -95,8 +155,10 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
 } // namespace
 
 // The face normals take no part: there is no back-face culling, hidden faces are removed by
-// the depth buffer alone. A face the pass does not fill (a corner at or beyond its near limit)
-// is recorded with every row, since a colour pass with a farther limit may still draw it.
+// the depth buffer alone. The faces are filled nearest first, and a face already behind the
+// stored depth wherever it could reach is passed over. A face the pass does not fill (a corner
+// at or beyond its near limit) is recorded with every row, since a colour pass with a farther
+// limit may still draw it.
 void renderDepth(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
                  Depth8 *depth, DepthPassRecord *record)
 {
@@ -107,14 +169,14 @@ void renderDepth(const FaceList &faces, const Object3D &object, const NormalList
         record->object = &object;
         record->depth = depth;
         record->corners.assign(projected.begin(), projected.end());
-        record->rows.resize(static_cast<std::size_t>(std::max<int>(faces.count, 0)));
+        record->rows.assign(static_cast<std::size_t>(std::max<int>(faces.count, 0)), kEveryRow);
         rows = record->rows.data();
     }
-    const auto fill = fillsInUse().depth;
-    FillTriangle t{};
-    for (std::int16_t i = 0; i < faces.count; ++i) {
-        const FaceRows reached =
-            projected.face(faces.faces[i], object, kNearLimitFaces, t) ? fill(t, depth) : kEveryRow;
+    const FillSet &fills = fillsInUse();
+    nearestFirst.order(faces, object);
+    for (const Index16 i : nearestFirst.faces()) {
+        const FillTriangle &t = nearestFirst.triangle(i);
+        const FaceRows reached = fills.hidden(t, depth) ? kNoRow : fills.depth(t, depth);
         if (rows != nullptr)
             rows[i] = reached;
     }

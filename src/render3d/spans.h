@@ -6,7 +6,10 @@
 //                                                     // least its entry (raised or equal)
 //     static bool textured(const TexturedSpan &);     // copies texels
 //     static bool texturedAdd(const TexturedSpan &);  // adds texels, saturating
-// The textured spans return true when some pixel's depth matched.
+// The textured spans return true when some pixel's depth matched. A fourth function tells a
+// depth pass which triangles it can pass over:
+//     static bool behind(const DepthBox &);           // true when every entry of the box is
+//                                                     // larger than its nearest depth
 // ScalarSpans (spans_scalar.h) is the plain reference; Sse2Spans (spans_sse2.h) draws the
 // same bits eight depth entries at a time. The fills pick one when they are built.
 #pragma once
@@ -55,6 +58,14 @@ struct TexturedSpan {
     std::uint16_t u, v;     // texels x 64 just left of the first pixel, read unsigned
     Texel64 uStep, vStep;   // texels x 64 per pixel
     const Pixel32 *texture; // 256 x 256 texels, row pitch kTextureSize
+};
+
+// A box of depth entries (rows top .. bottom, columns left .. right, on the screen) and the
+// largest depth any pixel drawn into it can have. A box with no row or no column is empty.
+struct DepthBox {
+    const Depth8 *depth; // column 0 of row 0
+    int left, right, top, bottom;
+    Depth8 nearest;
 };
 
 enum class TexelOp { Copy, Add };

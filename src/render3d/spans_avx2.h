@@ -151,6 +151,28 @@ SPAN_AVX2_INLINE bool drawTexturedSpan(const TexturedSpan &span)
 // Only to be called where the processor has AVX2 (processorHasAvx2()).
 struct Avx2Spans {
     SPAN_INLINE static bool depth(const DepthSpan &span) { return Sse2Spans::depth(span); }
+    // Sixteen columns at a time, as Sse2Spans::behind takes eight.
+    SPAN_AVX2 static bool behind(const DepthBox &box)
+    {
+        const __m256i nearest = _mm256_set1_epi16(box.nearest);
+        for (int x = box.left; x <= box.right; x += 16) {
+            const int at = std::min(x, kScreenWidth - 16);
+            const __m256i column =
+                _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                 _mm256_set1_epi16(static_cast<std::int16_t>(at)));
+            const __m256i inBox =
+                _mm256_andnot_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(x)), column),
+                                    _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(box.right + 1)), column));
+            const Depth8 *entries = box.depth + box.top * kScreenWidth + at;
+            for (int y = box.top; y <= box.bottom; ++y, entries += kScreenWidth) {
+                const __m256i farther =
+                    _mm256_cmpgt_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(entries)), nearest);
+                if (!_mm256_testc_si256(farther, inBox))
+                    return false;
+            }
+        }
+        return true;
+    }
     SPAN_AVX2 static bool textured(const TexturedSpan &span)
     {
         return avx2_spans::drawTexturedSpan<TexelOp::Copy>(span);

@@ -27,6 +27,17 @@ struct ScalarSpans {
         return reached;
     }
 
+    SPAN_INLINE static bool behind(const DepthBox &box)
+    {
+        for (int y = box.top; y <= box.bottom; ++y) {
+            const Depth8 *row = box.depth + y * kScreenWidth;
+            for (int x = box.left; x <= box.right; ++x)
+                if (row[x] <= box.nearest)
+                    return false;
+        }
+        return true;
+    }
+
     SPAN_INLINE static bool textured(const TexturedSpan &span) { return texturedWith<TexelOp::Copy>(span); }
     SPAN_INLINE static bool texturedAdd(const TexturedSpan &span) { return texturedWith<TexelOp::Add>(span); }
 

@@ -228,6 +228,29 @@ struct Sse2Spans {
         return reachedAny;
     }
 
+    // Eight columns at a time, down the rows; the last eight of a row are read where fewer are
+    // left, and the columns outside the box are masked off.
+    SPAN_INLINE static bool behind(const DepthBox &box)
+    {
+        const __m128i nearest = _mm_set1_epi16(box.nearest);
+        for (int x = box.left; x <= box.right; x += 8) {
+            const int at = std::min(x, kScreenWidth - 8);
+            const __m128i column = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                 _mm_set1_epi16(static_cast<std::int16_t>(at)));
+            const __m128i inBox =
+                _mm_andnot_si128(_mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(x)), column),
+                                 _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(box.right + 1)), column));
+            const Depth8 *entries = box.depth + box.top * kScreenWidth + at;
+            for (int y = box.top; y <= box.bottom; ++y, entries += kScreenWidth) {
+                const __m128i farther =
+                    _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(entries)), nearest);
+                if (_mm_movemask_epi8(_mm_andnot_si128(farther, inBox)) != 0)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     SPAN_INLINE static bool textured(const TexturedSpan &span)
     {
         return sse2_spans::drawTexturedSpan<TexelOp::Copy>(span);
