@@ -517,4 +517,57 @@ TEST(Renderers, ADepthPassRecordIsFollowedOnlyForTheSameMeshInTheSamePlace)
     EXPECT_EQ(drawn(other), 45);
 }
 
+// Copies of one mesh, each coloured right after its own depth pass, give the picture of all
+// their depth passes first (in any order, each with its own record) and then their colour
+// passes in the same order: each pixel shows the last copy drawn at the largest depth there.
+// The copies overlap, some nearer, some farther, and the flat ones lie level with one another
+// where they overlap, so that the order of the colour passes shows.
+TEST(Renderers, CopiesColouredAfterAllTheirDepthPassesMatchCopiesColouredOneByOne)
+{
+    struct Copy {
+        TestMesh *mesh;
+        float x, y, z;
+    };
+    TestMesh ring = torus(20, 8, 12, 8);
+    rotateObject(ring.object, ring.vertexNormalList, ring.faceNormalList, 50, 90, 20);
+    TestMesh flat = triangle({{-30, -20, 0}, {30, -20, 0}, {-30, 25, 0}});
+    const Copy copies[] = {{&ring, -10, 0, -60}, {&flat, -5, 0, -40}, {&ring, 15, 5, -50}, {&flat, 5, 4, -40},
+                           {&ring, 0, -8, -30},  {&flat, -2, 9, -40}, {&ring, 25, -5, -70}};
+    const auto place = [](const Copy &c) { placeObject(c.mesh->object, c.x, c.y, c.z); };
+    const auto colour = [](const Copy &c, Frame &f, DepthPassRecord *record) {
+        const TestMesh &m = *c.mesh;
+        renderTextured(m.faceList, m.object, m.uvList, m.uvFaceList, m.faceNormalList, f.depth.data(),
+                       coordinateTexture().data(), f.screen.data(), record);
+    };
+
+    Frame oneByOne;
+    for (const Copy &c : copies) {
+        place(c);
+        renderDepth(c.mesh->faceList, c.mesh->object, c.mesh->faceNormalList, oneByOne.depth.data());
+        colour(c, oneByOne, nullptr);
+    }
+
+    Frame depthFirst;
+    std::vector<DepthPassRecord> records(std::size(copies));
+    for (std::size_t i = std::size(copies); i-- > 0;) {
+        place(copies[i]);
+        renderDepth(copies[i].mesh->faceList, copies[i].mesh->object, copies[i].mesh->faceNormalList,
+                    depthFirst.depth.data(), &records[i]);
+    }
+    for (std::size_t i = 0; i < std::size(copies); ++i) {
+        place(copies[i]);
+        colour(copies[i], depthFirst, &records[i]);
+    }
+
+    EXPECT_EQ(depthFirst.depth, oneByOne.depth);
+    EXPECT_EQ(depthFirst.screen, oneByOne.screen);
+    // The level copies do tie: coloured in the other order, the picture differs.
+    Frame reversed = depthFirst;
+    for (std::size_t i = std::size(copies); i-- > 0;) {
+        place(copies[i]);
+        colour(copies[i], reversed, nullptr);
+    }
+    EXPECT_NE(reversed.screen, oneByOne.screen);
+}
+
 } // namespace

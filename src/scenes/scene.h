@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "common/image_table.h"
 #include "common/pixel.h"
@@ -56,9 +57,10 @@ struct SceneContext {
     std::function<double()> readTimer;
     MarkerFlags *markers = nullptr;
     // What the depth passes of a frame leave for the colour passes of the same meshes
-    // (render3d.h): one record per mesh whose depth pass comes before its colour passes, up
-    // to the four rings of scene 3. Kept from frame to frame for their storage only.
-    std::array<DepthPassRecord, 4> depthPasses{};
+    // (render3d.h): one record per mesh (or per copy of a mesh) whose depth pass comes before
+    // its colour passes, up to the 75 copies of scene 4; made as the scenes first ask for them
+    // (scene_util.h) and kept from frame to frame for their storage only.
+    std::vector<DepthPassRecord> depthPasses;
     // The scene's own state between frames: made by its setup, dropped when the scene ends.
     std::any state;
 };

@@ -39,22 +39,31 @@ void frame(SceneContext &ctx)
 
     turnMesh(Mesh07, float(120.0 * dt * 1.5), float(120.0 * dt * 1.3), float(120.0 * dt * 1.8));
 
-    // The sway is the same for every copy of the frame. Each copy is coloured right after its
-    // own depth pass: a later copy in front raises the depth and is coloured there, one behind
-    // fails the equal-depth test, so the nearest copy shows at every pixel.
+    // The sway is the same for every copy of the frame. The picture is that of colouring each
+    // copy right after its own depth pass, in the lattice's order: a later copy in front raises
+    // the depth and is coloured there, one behind fails the equal-depth test, and where copies
+    // lie level the later one is coloured last, so each pixel shows the last copy at the
+    // largest depth drawn there. That is also what colouring every copy in the same order
+    // after all the depth passes gives, and the depth they leave does not depend on their
+    // order: so the depth passes come first, nearest layer first, and a copy (or a face of one)
+    // behind those already drawn is passed over, and so is its colour pass where its record
+    // finds no row.
     const double swayX = 100.0 * std::sin(t / 2.0);
     const double swayY = 100.0 * std::sin(1.4 * t);
     const double swayZ = 300.0 * std::sin(t / 3.0);
-    for (int i = 0; i < kColumns; ++i) {
-        for (int j = 0; j < kRows; ++j) {
-            for (int k = 0; k < kLayers; ++k) {
-                placeObject(*Mesh07.object, float(swayX + 150.0 * i - 300.0), float(swayY + 150.0 * j - 300.0),
-                            float(200.0 * k - swayZ - 500.0));
-                renderMeshDepth(Mesh07, ctx);
-                renderMeshEnvMapped(Mesh07, ctx, envMap.pixels);
-            }
-        }
-    }
+    const auto place = [&](int i, int j, int k) {
+        placeObject(*Mesh07.object, float(swayX + 150.0 * i - 300.0), float(swayY + 150.0 * j - 300.0),
+                    float(200.0 * k - swayZ - 500.0));
+        return (i * kRows + j) * kLayers + k; // the copy's depth pass record
+    };
+    for (int k = kLayers - 1; k >= 0; --k)
+        for (int i = 0; i < kColumns; ++i)
+            for (int j = 0; j < kRows; ++j)
+                renderMeshDepth(Mesh07, ctx, place(i, j, k));
+    for (int i = 0; i < kColumns; ++i)
+        for (int j = 0; j < kRows; ++j)
+            for (int k = 0; k < kLayers; ++k)
+                renderMeshEnvMapped(Mesh07, ctx, envMap.pixels, place(i, j, k));
 
     // Truncated toward zero: x and y are 0..2, always on screen.
     const auto bannerX = std::int16_t(1.0 + std::sin(13.0 * t));

@@ -50,34 +50,42 @@ inline void turnDrifting(const MeshSet &mesh, double t, double dt, double scale)
 // that carries what the depth pass found to the colour passes of the same mesh (and what each
 // colour pass found to the next), so that they walk only the rows where a face can still show.
 // Between them, only depth passes may write the depth buffer.
+inline DepthPassRecord *depthPassRecord(SceneContext &ctx, int pass)
+{
+    const auto index = static_cast<std::size_t>(pass);
+    if (ctx.depthPasses.size() <= index)
+        ctx.depthPasses.resize(index + 1);
+    return &ctx.depthPasses[index];
+}
+
 inline void renderMeshDepth(const MeshSet &mesh, SceneContext &ctx, int pass = 0)
 {
-    renderDepth(*mesh.faces, *mesh.object, *mesh.faceNormals, ctx.depth, &ctx.depthPasses[std::size_t(pass)]);
+    renderDepth(*mesh.faces, *mesh.object, *mesh.faceNormals, ctx.depth, depthPassRecord(ctx, pass));
 }
 
 inline void renderMeshTextured(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *texture, int pass = 0)
 {
     renderTextured(*mesh.faces, *mesh.object, *mesh.uvs, *mesh.uvFaces, *mesh.faceNormals, ctx.depth, texture,
-                   ctx.screen, &ctx.depthPasses[std::size_t(pass)]);
+                   ctx.screen, depthPassRecord(ctx, pass));
 }
 
 inline void renderMeshTexturedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *texture,
                                   int pass = 0)
 {
     renderTexturedAdd(*mesh.faces, *mesh.object, *mesh.uvs, *mesh.uvFaces, *mesh.faceNormals, ctx.depth, texture,
-                      ctx.screen, &ctx.depthPasses[std::size_t(pass)]);
+                      ctx.screen, depthPassRecord(ctx, pass));
 }
 
 inline void renderMeshEnvMapped(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap,
                                 int pass = 0)
 {
     renderEnvMapped(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth, environmentMap,
-                    ctx.screen, &ctx.depthPasses[std::size_t(pass)]);
+                    ctx.screen, depthPassRecord(ctx, pass));
 }
 
 inline void renderMeshEnvMappedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap,
                                    int pass = 0)
 {
     renderEnvMappedAdd(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth,
-                       environmentMap, ctx.screen, &ctx.depthPasses[std::size_t(pass)]);
+                       environmentMap, ctx.screen, depthPassRecord(ctx, pass));
 }
