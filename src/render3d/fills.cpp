@@ -206,7 +206,7 @@ FILL_INLINE bool depthBoxOf(const FillTriangle &t, const Depth8 *depth, DepthBox
 // True when the triangle lies behind the depth buffer wherever its fills can reach: its depth
 // fill would then raise no entry and reach none.
 template <class SpanSet>
-bool hiddenWith(const FillTriangle &t, const Depth8 *depth)
+FILL_INLINE bool hiddenWith(const FillTriangle &t, const Depth8 *depth)
 {
     DepthBox box;
     return depthBoxOf(t, depth, box) && SpanSet::behind(box);
@@ -655,11 +655,38 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
     return {{{x1, y1, z1, u1, v1}, {x2, y2, z2, u2, v2}, {x3, y3, z3, u3, v3}}};
 }
 
+// A depth pass over the triangles in the given order, with the hidden test and the depth fill
+// of one span set.
+template <bool (*kHidden)(const FillTriangle &, const Depth8 *), FaceRows (*kFill)(const FillTriangle &, Depth8 *)>
+FILL_INLINE void depthPassOf(const FillTriangle *triangles, const Index16 *order, std::size_t count, Depth8 *depth,
+                             FaceRows *rows)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        const FillTriangle &t = triangles[order[k]];
+        const FaceRows reached = kHidden(t, depth) ? kNoRow : kFill(t, depth);
+        if (rows != nullptr)
+            rows[order[k]] = reached;
+    }
+}
+
+template <class SpanSet>
+bool hiddenOf(const FillTriangle &t, const Depth8 *depth)
+{
+    return hiddenWith<SpanSet>(t, depth);
+}
+
+template <class SpanSet>
+void depthPassWith(const FillTriangle *triangles, const Index16 *order, std::size_t count, Depth8 *depth,
+                   FaceRows *rows)
+{
+    depthPassOf<hiddenOf<SpanSet>, fillDepthWith<SpanSet>>(triangles, order, count, depth, rows);
+}
+
 template <class SpanSet>
 constexpr FillSet fillSetOf()
 {
     return {fillDepthWith<SpanSet>, fillTexturedWith<SpanSet, TexelOp::Copy>, fillTexturedWith<SpanSet, TexelOp::Add>,
-            hiddenWith<SpanSet>};
+            hiddenOf<SpanSet>, depthPassWith<SpanSet>};
 }
 
 constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
@@ -724,8 +751,15 @@ template <TexelOp kOp>
     return depthBoxOf(t, depth, box) && Avx2Spans::behind(box);
 }
 
+// The depth pass with the hidden test and the depth fill inlined into its loop.
+[[gnu::target("avx2"), gnu::flatten]] void depthPassAvx2(const FillTriangle *triangles, const Index16 *order,
+                                                          std::size_t count, Depth8 *depth, FaceRows *rows)
+{
+    depthPassOf<hiddenAvx2, fillDepthAvx2>(triangles, order, count, depth, rows);
+}
+
 constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>, fillTexturedAvx2<TexelOp::Add>,
-                                hiddenAvx2};
+                                hiddenAvx2, depthPassAvx2};
 #endif
 
 const FillSet *fillSetFor(SpanSetKind kind)

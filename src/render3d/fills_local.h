@@ -1,6 +1,8 @@
 // Private to the object renderer: the triangle record the renderers hand to the fills' core.
 #pragma once
 
+#include <cstddef>
+
 #include "common/config.h"
 #include "common/pixel.h"
 #include "render3d/render3d.h"
@@ -45,6 +47,10 @@ struct FillSet {
     FaceRows (*textured)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
     FaceRows (*texturedAdd)(const FillTriangle &, const Depth8 *, const Pixel32 *, Pixel32 *, FaceRows);
     bool (*hidden)(const FillTriangle &, const Depth8 *);
+    // A depth pass: triangles[order[0]], triangles[order[1]], ... each passed over where it is
+    // hidden, else filled; rows[order[k]] (when rows is not null) gets the rows it reached.
+    void (*depthPass)(const FillTriangle *triangles, const Index16 *order, std::size_t count, Depth8 *depth,
+                      FaceRows *rows);
 };
 
 // The fills drawing with the span set in use now: for a renderer that fills many triangles,

@@ -62,7 +62,8 @@ public:
 
     // The faces to fill, nearest first.
     const std::vector<Index16> &faces() const { return filled_; }
-    const FillTriangle &triangle(Index16 face) const { return triangles_[static_cast<std::size_t>(face)]; }
+    // The projected triangle of every face, by face (those left out hold no triangle).
+    const FillTriangle *triangles() const { return triangles_.data(); }
 
 private:
     static constexpr int kBuckets = 1024;
@@ -172,14 +173,9 @@ void renderDepth(const FaceList &faces, const Object3D &object, const NormalList
         record->rows.assign(static_cast<std::size_t>(std::max<int>(faces.count, 0)), kEveryRow);
         rows = record->rows.data();
     }
-    const FillSet &fills = fillsInUse();
     nearestFirst.order(faces, object);
-    for (const Index16 i : nearestFirst.faces()) {
-        const FillTriangle &t = nearestFirst.triangle(i);
-        const FaceRows reached = fills.hidden(t, depth) ? kNoRow : fills.depth(t, depth);
-        if (rows != nullptr)
-            rows[i] = reached;
-    }
+    fillsInUse().depthPass(nearestFirst.triangles(), nearestFirst.faces().data(), nearestFirst.faces().size(), depth,
+                           rows);
 }
 
 void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs,
