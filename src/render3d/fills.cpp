@@ -670,23 +670,17 @@ FILL_INLINE void depthPassOf(const FillTriangle *triangles, const Index16 *order
 }
 
 template <class SpanSet>
-bool hiddenOf(const FillTriangle &t, const Depth8 *depth)
-{
-    return hiddenWith<SpanSet>(t, depth);
-}
-
-template <class SpanSet>
 void depthPassWith(const FillTriangle *triangles, const Index16 *order, std::size_t count, Depth8 *depth,
                    FaceRows *rows)
 {
-    depthPassOf<hiddenOf<SpanSet>, fillDepthWith<SpanSet>>(triangles, order, count, depth, rows);
+    depthPassOf<hiddenWith<SpanSet>, fillDepthWith<SpanSet>>(triangles, order, count, depth, rows);
 }
 
 template <class SpanSet>
 constexpr FillSet fillSetOf()
 {
     return {fillDepthWith<SpanSet>, fillTexturedWith<SpanSet, TexelOp::Copy>, fillTexturedWith<SpanSet, TexelOp::Add>,
-            hiddenOf<SpanSet>, depthPassWith<SpanSet>};
+            hiddenWith<SpanSet>, depthPassWith<SpanSet>};
 }
 
 constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
@@ -747,8 +741,7 @@ template <TexelOp kOp>
 
 [[gnu::target("avx2")]] bool hiddenAvx2(const FillTriangle &t, const Depth8 *depth)
 {
-    DepthBox box;
-    return depthBoxOf(t, depth, box) && Avx2Spans::behind(box);
+    return hiddenWith<Avx2Spans>(t, depth);
 }
 
 // The depth pass with the hidden test and the depth fill inlined into its loop.
