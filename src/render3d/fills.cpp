@@ -204,7 +204,7 @@ FILL_INLINE bool depthBoxOf(const FillTriangle &t, const Depth8 *depth, DepthBox
 }
 
 // True when the triangle lies behind the depth buffer wherever its fills can reach: its depth
-// fill would then raise no entry and reach none.
+// fill would then raise no entry and reach none, and its textured fills match nowhere.
 template <class SpanSet>
 FILL_INLINE bool hiddenWith(const FillTriangle &t, const Depth8 *depth)
 {
@@ -623,11 +623,13 @@ FaceRows fillDepthWith(const FillTriangle &t, Depth8 *depth)
     return reached.rows();
 }
 
+// A textured fill passes over a triangle behind the stored depth wherever it could reach: it
+// matches nowhere. (The row-table reference draws every triangle.)
 template <class SpanSet, TexelOp kOp, bool kRowTableOnly = false>
 FaceRows fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                           FaceRows drawnRows)
 {
-    if (besideTheScreen(t))
+    if (besideTheScreen(t) || (!kRowTableOnly && hiddenWith<SpanSet>(t, depth)))
         return kNoRow;
     RowsFound matched;
     const auto draw = [depth, texture, screen, &matched](const RowEnd &a, const RowEnd &b, int y) {
@@ -694,7 +696,7 @@ template <TexelOp kOp>
 [[gnu::target("avx2"), gnu::flatten]] FaceRows fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
                                                                const Pixel32 *texture, Pixel32 *screen, FaceRows rows)
 {
-    if (besideTheScreen(t))
+    if (besideTheScreen(t) || hiddenWith<Avx2Spans>(t, depth))
         return kNoRow;
     RowsFound matched;
     const auto draw = [depth, texture, screen, &matched](int y, const RowLanes &lanes) {
