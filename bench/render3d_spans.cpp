@@ -15,6 +15,7 @@
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define BENCH_AVX2 1
 #include "render3d/spans_avx2.h"
+#include "render3d/spans_avx512.h"
 #endif
 
 namespace {
@@ -48,6 +49,10 @@ bool canRun(benchmark::State &state)
 #if defined(BENCH_AVX2)
     if (std::is_same_v<SpanSet, Avx2Spans> && !processorHasAvx2()) {
         state.SkipWithError("this processor has no AVX2");
+        return false;
+    }
+    if (std::is_same_v<SpanSet, Avx512Spans> && !processorHasAvx512()) {
+        state.SkipWithError("this processor has no AVX-512");
         return false;
     }
 #endif
@@ -106,6 +111,7 @@ SPAN_BENCHMARKS(Sse2Spans)
 #endif
 #if defined(BENCH_AVX2)
 SPAN_BENCHMARKS(Avx2Spans)
+SPAN_BENCHMARKS(Avx512Spans)
 #endif
 
 } // namespace

@@ -1,5 +1,5 @@
 // Benchmarks of whole frames draw with the fills' fastest span set; the environment variable
-// TARVINOX_SPAN_SET (scalar, sse2 or avx2) picks another one, to weigh the span sets against
+// TARVINOX_SPAN_SET (scalar, sse2, avx2 or avx512) picks another one, to weigh the span sets against
 // each other in whole scenes. The program stops if the named set cannot run here.
 #pragma once
 
@@ -14,7 +14,12 @@ namespace bench_spans {
 inline const char *spanSetName(render3d_detail::SpanSetKind kind)
 {
     using render3d_detail::SpanSetKind;
-    return kind == SpanSetKind::Avx2 ? "avx2" : kind == SpanSetKind::Sse2 ? "sse2" : "scalar";
+    switch (kind) {
+    case SpanSetKind::Avx512: return "avx512";
+    case SpanSetKind::Avx2: return "avx2";
+    case SpanSetKind::Sse2: return "sse2";
+    default: return "scalar";
+    }
 }
 
 // Applies TARVINOX_SPAN_SET, if set; returns the name of the span set the fills draw with.
@@ -24,7 +29,7 @@ inline const char *chooseSpanSet()
     const char *wanted = std::getenv("TARVINOX_SPAN_SET");
     if (wanted == nullptr || *wanted == '\0')
         return spanSetName(render3d_detail::fastestSpanSet());
-    for (SpanSetKind kind : {SpanSetKind::Scalar, SpanSetKind::Sse2, SpanSetKind::Avx2}) {
+    for (SpanSetKind kind : {SpanSetKind::Scalar, SpanSetKind::Sse2, SpanSetKind::Avx2, SpanSetKind::Avx512}) {
         if (std::strcmp(wanted, spanSetName(kind)) == 0) {
             if (!render3d_detail::useSpanSet(kind))
                 break;

@@ -22,10 +22,10 @@ foreach(variant render3d render3d_portable)
     tarvinox_warnings(tarvinox_${variant}_tests)
     gtest_discover_tests(tarvinox_${variant}_tests TEST_PREFIX "${variant}.")
 endforeach()
-# The main build picks its span set by the processor (AVX2 where it has it); the same tests
-# run again with each span set forced: SSE2 and the plain spans always, AVX2 where the
-# processor has it (skipped elsewhere).
-foreach(spans scalar sse2 avx2)
+# The main build picks its span set by the processor (AVX-512 or AVX2 where it has them); the
+# same tests run again with each span set forced: SSE2 and the plain spans always, AVX2 and
+# AVX-512 where the processor has them (skipped elsewhere).
+foreach(spans scalar sse2 avx2 avx512)
     gtest_discover_tests(tarvinox_render3d_tests TEST_PREFIX "render3d_${spans}."
         PROPERTIES ENVIRONMENT "TARVINOX_SPAN_SET=${spans}" SKIP_RETURN_CODE 77)
 endforeach()

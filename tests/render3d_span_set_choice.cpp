@@ -1,5 +1,5 @@
 // The fills draw with the fastest span set the processor can run; TARVINOX_SPAN_SET (scalar,
-// sse2 or avx2) makes these tests hold another one to the same expectations. ctest runs the
+// sse2, avx2 or avx512) makes these tests hold another one to the same expectations. ctest runs the
 // tests once per span set; a set this processor cannot run ends the program with code 77,
 // which ctest reports as skipped.
 #include <cstdio>
@@ -20,7 +20,10 @@ bool chooseSpanSet()
     const struct {
         const char *name;
         SpanSetKind kind;
-    } kSets[] = {{"scalar", SpanSetKind::Scalar}, {"sse2", SpanSetKind::Sse2}, {"avx2", SpanSetKind::Avx2}};
+    } kSets[] = {{"scalar", SpanSetKind::Scalar},
+                 {"sse2", SpanSetKind::Sse2},
+                 {"avx2", SpanSetKind::Avx2},
+                 {"avx512", SpanSetKind::Avx512}};
     for (const auto &set : kSets) {
         if (std::strcmp(wanted, set.name) != 0)
             continue;

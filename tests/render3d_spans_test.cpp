@@ -19,6 +19,7 @@
 #endif
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include "render3d/spans_avx2.h"
+#include "render3d/spans_avx512.h"
 #endif
 
 namespace {
@@ -208,6 +209,18 @@ TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
 #endif
 }
 
+TEST(Spans, Avx512SpansDrawTheSameBitsAsThePlainSpans)
+{
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (!processorHasAvx512())
+        GTEST_SKIP() << "this processor has no AVX-512 (foundation, byte-and-word, vector-length)";
+    expectSameAsScalar<Avx512Spans>(18);
+    expectSameBoxAnswersAsScalar<Avx512Spans>(18);
+#else
+    GTEST_SKIP() << "built without the AVX-512 span set";
+#endif
+}
+
 // Whole triangles through the fills with each span set the build and the processor can run,
 // against the fills over the plain spans: random triangles, small ones most, some reaching
 // past the screen's edges, each drawn over the depths its own depth fill left (so that its
@@ -249,7 +262,7 @@ TEST(Spans, EverySpanSetFillsTheSameTrianglesAsThePlainSpans)
     ASSERT_TRUE(useSpanSet(SpanSetKind::Scalar));
     draw(plainDepth, plainScreen);
     int compared = 0;
-    for (SpanSetKind kind : {SpanSetKind::Sse2, SpanSetKind::Avx2}) {
+    for (SpanSetKind kind : {SpanSetKind::Sse2, SpanSetKind::Avx2, SpanSetKind::Avx512}) {
         if (!useSpanSet(kind))
             continue;
         draw(depth, screen);

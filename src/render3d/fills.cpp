@@ -17,14 +17,15 @@
 #include "render3d/spans.h"
 #include "render3d/spans_scalar.h"
 
-// The span sets the fills can draw with: AVX2 where the processor has it, SSE2 where the
-// compiler targets it, the plain spans otherwise and in the portable build.
+// The span sets the fills can draw with: AVX-512 or AVX2 where the processor has them, SSE2
+// where the compiler targets it, the plain spans otherwise and in the portable build.
 #if defined(__SSE2__) && !defined(TARVINOX_RENDER3D_PORTABLE)
 #define FILLS_SSE2 1
 #include "render3d/spans_sse2.h"
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define FILLS_AVX2 1
 #include "render3d/spans_avx2.h"
+#include "render3d/spans_avx512.h"
 #endif
 #endif
 
@@ -512,7 +513,7 @@ ROWS_AVX2 __m256i clipLeftLanes(__m256i value, __m256i step, __m256i leftX, __m2
 // walkRows eight rows at a time: drawRows(y, lanes) for each group of eight rows from y on
 // that has a row to draw. False where the row table is needed.
 template <bool kTextured, class DrawRows>
-ROWS_AVX2 bool walkRowsEight(const FillTriangle &t, FaceRows rows, DrawRows drawRows)
+[[gnu::target("avx2")]] inline bool walkRowsEight(const FillTriangle &t, FaceRows rows, DrawRows drawRows)
 {
     RowWalk walk;
     if (!rowWalkOf(t, rows, walk))
@@ -690,13 +691,14 @@ constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
 constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
 #endif
 #if defined(FILLS_AVX2)
-// The textured fills over the AVX2 spans, built for AVX2 as a whole so that the span routines
-// are inlined into the row loop like the other span sets' (flatten inlines every call).
-template <TexelOp kOp>
-[[gnu::target("avx2"), gnu::flatten]] FaceRows fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
-                                                               const Pixel32 *texture, Pixel32 *screen, FaceRows rows)
+// The textured fills of the eight-row walk over a span set, built into the AVX2 and AVX-512
+// fills below as a whole so that the span routines are inlined into the row loop like the
+// other span sets' (flatten inlines every call).
+template <class SpanSet, TexelOp kOp>
+FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                           FaceRows rows)
 {
-    if (besideTheScreen(t) || hiddenWith<Avx2Spans>(t, depth))
+    if (besideTheScreen(t) || hiddenWith<SpanSet>(t, depth))
         return kNoRow;
     RowsFound matched;
     const auto draw = [depth, texture, screen, &matched](int y, const RowLanes &lanes) {
@@ -713,18 +715,27 @@ template <TexelOp kOp>
                                     static_cast<Texel64>(lanes.vStep[i]),
                                     texture};
             if constexpr (kOp == TexelOp::Copy)
-                matched.add(Avx2Spans::textured(span), row);
+                matched.add(SpanSet::textured(span), row);
             else
-                matched.add(Avx2Spans::texturedAdd(span), row);
+                matched.add(SpanSet::texturedAdd(span), row);
         });
     };
     if (!walkRowsEight<true>(t, rows, draw))
-        return fillTexturedWith<Avx2Spans, kOp, true>(t, depth, texture, screen, rows);
+        return fillTexturedWith<SpanSet, kOp, true>(t, depth, texture, screen, rows);
     return matched.rows();
 }
 
-// The depth fill: the SSE2 spans, in AVX2's encoding.
-[[gnu::target("avx2"), gnu::flatten]] FaceRows fillDepthAvx2(const FillTriangle &t, Depth8 *depth)
+template <TexelOp kOp>
+[[gnu::target("avx2"), gnu::flatten]] FaceRows fillTexturedAvx2(const FillTriangle &t, const Depth8 *depth,
+                                                               const Pixel32 *texture, Pixel32 *screen, FaceRows rows)
+{
+    return fillTexturedEight<Avx2Spans, kOp>(t, depth, texture, screen, rows);
+}
+
+// The depth fill of the eight-row walk over a span set; built into the AVX2 and AVX-512 fills
+// below as a whole (flatten).
+template <class SpanSet>
+FaceRows fillDepthEight(const FillTriangle &t, Depth8 *depth)
 {
     if (besideTheScreen(t))
         return kNoRow;
@@ -733,12 +744,18 @@ template <TexelOp kOp>
         forEachDrawnRow(y, lanes, [&lanes, depth, &reached](int row, int i) {
             const DepthSpan span{depth + row * kScreenWidth, lanes.left[i], lanes.count[i],
                                  static_cast<Depth8>(lanes.z[i]), static_cast<Depth8>(lanes.zStep[i])};
-            reached.add(Avx2Spans::depth(span), row);
+            reached.add(SpanSet::depth(span), row);
         });
     };
     if (!walkRowsEight<false>(t, kEveryRow, draw))
-        return fillDepthWith<Avx2Spans, true>(t, depth);
+        return fillDepthWith<SpanSet, true>(t, depth);
     return reached.rows();
+}
+
+// The depth fill: the SSE2 spans, in AVX2's encoding.
+[[gnu::target("avx2"), gnu::flatten]] FaceRows fillDepthAvx2(const FillTriangle &t, Depth8 *depth)
+{
+    return fillDepthEight<Avx2Spans>(t, depth);
 }
 
 [[gnu::target("avx2")]] bool hiddenAvx2(const FillTriangle &t, const Depth8 *depth)
@@ -755,6 +772,30 @@ template <TexelOp kOp>
 
 constexpr FillSet kAvx2Fills = {fillDepthAvx2, fillTexturedAvx2<TexelOp::Copy>, fillTexturedAvx2<TexelOp::Add>,
                                 hiddenAvx2, depthPassAvx2};
+
+// The AVX-512 fills: the same code as the AVX2 fills, built for AVX-512 (whose masks and
+// three-operand logic shorten the row set-up), with depth spans whose masks need no blend.
+#define FILLS_AVX512 [[gnu::target(SPAN_AVX512_TARGET), gnu::flatten]]
+
+template <TexelOp kOp>
+FILLS_AVX512 FaceRows fillTexturedAvx512(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
+                                         Pixel32 *screen, FaceRows rows)
+{
+    return fillTexturedEight<Avx512Spans, kOp>(t, depth, texture, screen, rows);
+}
+
+FILLS_AVX512 FaceRows fillDepthAvx512(const FillTriangle &t, Depth8 *depth) { return fillDepthEight<Avx512Spans>(t, depth); }
+
+FILLS_AVX512 bool hiddenAvx512(const FillTriangle &t, const Depth8 *depth) { return hiddenWith<Avx512Spans>(t, depth); }
+
+FILLS_AVX512 void depthPassAvx512(const FillTriangle *triangles, const Index16 *order, std::size_t count,
+                                  Depth8 *depth, FaceRows *rows)
+{
+    depthPassOf<hiddenAvx512, fillDepthAvx512>(triangles, order, count, depth, rows);
+}
+
+constexpr FillSet kAvx512Fills = {fillDepthAvx512, fillTexturedAvx512<TexelOp::Copy>,
+                                  fillTexturedAvx512<TexelOp::Add>, hiddenAvx512, depthPassAvx512};
 #endif
 
 const FillSet *fillSetFor(SpanSetKind kind)
@@ -766,6 +807,7 @@ const FillSet *fillSetFor(SpanSetKind kind)
 #endif
 #if defined(FILLS_AVX2)
     case SpanSetKind::Avx2: return processorHasAvx2() ? &kAvx2Fills : nullptr;
+    case SpanSetKind::Avx512: return processorHasAvx512() ? &kAvx512Fills : nullptr;
 #endif
     default: return nullptr;
     }
@@ -789,7 +831,7 @@ inline const FillSet &fills()
 
 SpanSetKind render3d_detail::fastestSpanSet()
 {
-    for (SpanSetKind kind : {SpanSetKind::Avx2, SpanSetKind::Sse2})
+    for (SpanSetKind kind : {SpanSetKind::Avx512, SpanSetKind::Avx2, SpanSetKind::Sse2})
         if (fillSetFor(kind) != nullptr)
             return kind;
     return SpanSetKind::Scalar;
@@ -810,6 +852,8 @@ SpanSetKind render3d_detail::spanSetInUse()
 {
     [[maybe_unused]] const FillSet &set = fills();
 #if defined(FILLS_AVX2)
+    if (&set == &kAvx512Fills)
+        return SpanSetKind::Avx512;
     if (&set == &kAvx2Fills)
         return SpanSetKind::Avx2;
 #endif

@@ -22,8 +22,8 @@ struct FillTriangle {
     FillCorner corner[3];
 };
 
-// The span sets the fills can draw with (spans.h): the plain reference, SSE2 and AVX2.
-enum class SpanSetKind { Scalar, Sse2, Avx2 };
+// The span sets the fills can draw with (spans.h): the plain reference, SSE2, AVX2 and AVX-512.
+enum class SpanSetKind { Scalar, Sse2, Avx2, Avx512 };
 
 // The fastest span set this build and this processor can run; the fills use it unless told
 // otherwise.
