@@ -32,18 +32,10 @@ struct Avx512Spans {
     {
         Depth8 *d = span.depthRow + span.start;
         const int n = span.count;
-        __m128i zs = sse2_spans::nextEightDepths(span.z, span.zStep);
-        const __m128i step8 = _mm_set1_epi16(sse2_spans::depthAfter(0, span.zStep, 8));
         // Whole blocks of eight as the SSE2 span takes them.
+        __m128i zs = sse2_spans::nextEightDepths(span.z, span.zStep);
         __m128i reached = _mm_setzero_si128();
-        int k = 0;
-        for (; k + 8 <= n; k += 8) {
-            __m128i *at = reinterpret_cast<__m128i *>(d + k);
-            const __m128i raised = _mm_max_epi16(_mm_loadu_si128(at), zs);
-            _mm_storeu_si128(at, raised);
-            reached = _mm_or_si128(reached, _mm_cmpeq_epi16(raised, zs));
-            zs = _mm_add_epi16(zs, step8);
-        }
+        const int k = sse2_spans::raiseWholeBlocks(d, n, span.zStep, zs, reached);
         bool reachedAny = _mm_movemask_epi8(reached) != 0;
         if (k < n) {
             // The last one to seven pixels under a mask: entries past the span are neither read

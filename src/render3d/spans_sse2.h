@@ -107,6 +107,24 @@ SPAN_INLINE bool drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, const Pixe
     return passed != 0;
 }
 
+// The depth span's whole blocks of eight entries from d on, of the n entries in the span: a
+// signed maximum is the depth test, and the lanes where the maximum is the span's own depth
+// reached the buffer (they are or-ed into `reached`). zs holds the depths of the next eight
+// pixels and is left at those after the last whole block; returns the entries done.
+inline int raiseWholeBlocks(Depth8 *d, int n, Depth8 zStep, __m128i &zs, __m128i &reached)
+{
+    const __m128i step8 = _mm_set1_epi16(depthAfter(0, zStep, 8));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i *at = reinterpret_cast<__m128i *>(d + k);
+        const __m128i raised = _mm_max_epi16(_mm_loadu_si128(at), zs);
+        _mm_storeu_si128(at, raised);
+        reached = _mm_or_si128(reached, _mm_cmpeq_epi16(raised, zs));
+        zs = _mm_add_epi16(zs, step8);
+    }
+    return k;
+}
+
 // How many of the next steps keep a coordinate inside 0..16320 without wrapping or being
 // clamped, starting from `value` (not counting it); the count is large when none ever would.
 inline int clampFreeSteps(std::uint16_t value, Texel64 step)
@@ -192,19 +210,9 @@ struct Sse2Spans {
         Depth8 *d = span.depthRow + span.start;
         const int n = span.count;
         const Depth8 zStep = span.zStep;
-        int k = 0;
-        // Eight entries at a time; a signed maximum is the depth test, and the lanes where the
-        // maximum is the span's own depth reached the buffer.
         __m128i zs = sse2_spans::nextEightDepths(span.z, zStep);
-        const __m128i step8 = _mm_set1_epi16(depthAfter(0, zStep, 8));
         __m128i reached = _mm_setzero_si128();
-        for (; k + 8 <= n; k += 8) {
-            __m128i *at = reinterpret_cast<__m128i *>(d + k);
-            const __m128i raised = _mm_max_epi16(_mm_loadu_si128(at), zs);
-            _mm_storeu_si128(at, raised);
-            reached = _mm_or_si128(reached, _mm_cmpeq_epi16(raised, zs));
-            zs = _mm_add_epi16(zs, step8);
-        }
+        int k = sse2_spans::raiseWholeBlocks(d, n, zStep, zs, reached);
         if (k < n && span.start + k + 8 <= kScreenWidth) {
             // The last one to seven pixels in one go, inside the row: the entries past the
             // span are written back as they were read.
