@@ -45,9 +45,9 @@ void frame(SceneContext &ctx)
     // lie level the later one is coloured last, so each pixel shows the last copy at the
     // largest depth drawn there. That is also what colouring every copy in the same order
     // after all the depth passes gives, and the depth they leave does not depend on their
-    // order: so the depth passes come first, nearest layer first, and a copy (or a face of one)
-    // behind those already drawn is passed over, and so is its colour pass where its record
-    // finds no row.
+    // order: so the depth passes come first, nearest layer first, and a face behind those
+    // already drawn is passed over, in its depth pass and, where its record finds no row, in
+    // its colour pass.
     const double swayX = 100.0 * std::sin(t / 2.0);
     const double swayY = 100.0 * std::sin(1.4 * t);
     const double swayZ = 300.0 * std::sin(t / 3.0);

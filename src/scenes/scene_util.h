@@ -46,10 +46,7 @@ inline void turnDrifting(const MeshSet &mesh, double t, double dt, double scale)
              float(std::sin(t / 0.9 + 4167.0) * dt * scale));
 }
 
-// A mesh's depth pass, and its colour passes after it: `pass` is the record in the context
-// that carries what the depth pass found to the colour passes of the same mesh (and what each
-// colour pass found to the next), so that they walk only the rows where a face can still show.
-// Between them, only depth passes may write the depth buffer.
+// The context's depth pass record number `pass`, made when first asked for.
 inline DepthPassRecord *depthPassRecord(SceneContext &ctx, int pass)
 {
     const auto index = static_cast<std::size_t>(pass);
@@ -58,6 +55,10 @@ inline DepthPassRecord *depthPassRecord(SceneContext &ctx, int pass)
     return &ctx.depthPasses[index];
 }
 
+// A mesh's depth pass, and its colour passes after it: `pass` is the record in the context
+// that carries what the depth pass found to the colour passes of the same mesh (and what each
+// colour pass found to the next), so that they walk only the rows where a face can still show.
+// Between them, only depth passes may write the depth buffer.
 inline void renderMeshDepth(const MeshSet &mesh, SceneContext &ctx, int pass = 0)
 {
     renderDepth(*mesh.faces, *mesh.object, *mesh.faceNormals, ctx.depth, depthPassRecord(ctx, pass));
