@@ -396,7 +396,8 @@ TEST(FillDepth, ATriangleFoundHiddenIsOneItsDepthFillLeavesAlone)
         Depth8 stored;
     };
     const Case unbounded[] = {
-        {"an upright edge on column -16000", {{{-16000, 0, -100, 0, 0}, {-16000, 100, -100, 0, 0}, {100, 50, -100, 0, 0}}},
+        {"an upright edge on column -16000",
+         {{{-16000, 0, -100, 0, 0}, {-16000, 100, -100, 0, 0}, {100, 50, -100, 0, 0}}},
          -798},
         {"depths whose x 8 wraps", {{{10, 10, 4200, 0, 0}, {60, 10, 4200, 0, 0}, {10, 60, 0, 0, 0}}}, 100},
     };

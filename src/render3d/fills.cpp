@@ -784,7 +784,10 @@ FILLS_AVX512 FaceRows fillTexturedAvx512(const FillTriangle &t, const Depth8 *de
     return fillTexturedEight<Avx512Spans, kOp>(t, depth, texture, screen, rows);
 }
 
-FILLS_AVX512 FaceRows fillDepthAvx512(const FillTriangle &t, Depth8 *depth) { return fillDepthEight<Avx512Spans>(t, depth); }
+FILLS_AVX512 FaceRows fillDepthAvx512(const FillTriangle &t, Depth8 *depth)
+{
+    return fillDepthEight<Avx512Spans>(t, depth);
+}
 
 FILLS_AVX512 bool hiddenAvx512(const FillTriangle &t, const Depth8 *depth) { return hiddenWith<Avx512Spans>(t, depth); }
 

@@ -11,7 +11,9 @@
 //     static bool behind(const DepthBox &);           // true when every entry of the box is
 //                                                     // larger than its nearest depth
 // ScalarSpans (spans_scalar.h) is the plain reference; Sse2Spans (spans_sse2.h) draws the
-// same bits eight depth entries at a time. The fills pick one when they are built.
+// same bits eight depth entries at a time, Avx2Spans (spans_avx2.h) and Avx512Spans
+// (spans_avx512.h) with AVX2 and AVX-512 where the processor has them. The fills pick one
+// when they are built.
 #pragma once
 
 #include <algorithm>

@@ -160,9 +160,10 @@ struct Avx2Spans {
             const __m256i column =
                 _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                                  _mm256_set1_epi16(static_cast<std::int16_t>(at)));
+            const __m256i afterRight = _mm256_set1_epi16(static_cast<std::int16_t>(box.right + 1));
             const __m256i inBox =
                 _mm256_andnot_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(x)), column),
-                                    _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<std::int16_t>(box.right + 1)), column));
+                                    _mm256_cmpgt_epi16(afterRight, column));
             const Depth8 *entries = box.depth + box.top * kScreenWidth + at;
             for (int y = box.top; y <= box.bottom; ++y, entries += kScreenWidth) {
                 const __m256i farther =
