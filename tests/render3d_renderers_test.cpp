@@ -515,6 +515,15 @@ TEST(Renderers, ADepthPassRecordIsFollowedOnlyForTheSameMeshInTheSamePlace)
     renderDepth(m.faceList, m.object, m.faceNormalList, other.depth.data());
     colour(other, record);
     EXPECT_EQ(drawn(other), 45);
+
+    // In place over the first depth buffer, but with a vertex of the mesh itself moved five
+    // units to the right: the face is drawn in full, and wider.
+    m.vertices[1].x += 5 * kUnit;
+    std::fill(f.depth.begin(), f.depth.end(), kDepthCleared);
+    std::fill(f.screen.begin(), f.screen.end(), 0u);
+    renderDepth(m.faceList, m.object, m.faceNormalList, f.depth.data());
+    colour(f, record);
+    EXPECT_GT(drawn(f), 45);
 }
 
 // Copies of one mesh, each coloured right after its own depth pass, give the picture of all

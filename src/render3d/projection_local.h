@@ -95,6 +95,15 @@ public:
         }
     }
 
+    // The corners project(object) would give, projected before from the same position and
+    // vertices: count of them, one per vertex.
+    void reuse(const Object3D &object, const ProjectedCorner *corners)
+    {
+        origin_ = originOf(object);
+        count_ = std::max(object.vertexCount, 0);
+        corners_.assign(corners, corners + count_);
+    }
+
     // The same corners and the same answer as projectFace; near limits of at most 150. It runs
     // for every face of every mesh drawn: inlined into the renderers' face loops.
 #if defined(__GNUC__)

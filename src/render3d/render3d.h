@@ -90,20 +90,23 @@ struct FaceRows {
 };
 
 // What a depth pass leaves for the colour passes of the same mesh. Handed to renderDepth, the
-// record keeps where the pass put the mesh (the projected corner of every vertex) and, for
-// each face, the rows where the face's depth came out at least the stored entry at some pixel.
+// record keeps where the pass put the mesh (its position and vertices, and the projected
+// corner of every vertex) and, for each face, the rows where the face's depth came out at
+// least the stored entry at some pixel.
 // Depth entries only ever rise, so everywhere else the face fails a later colour pass's
 // equal-depth test: a colour renderer handed the record walks only those rows, passes over a
 // face that reached none, and narrows the face's rows to those where a pixel's depth matched
 // (no later pass can match anywhere else either). It does so only when the record is of the
-// same faces, object and depth buffer and the mesh projects to the same corners as in the
-// depth pass; otherwise, and for a face the depth pass did not fill, it draws as without the
-// record. The record holds while nothing but depth passes writes the depth buffer: hand it to
+// same faces, object and depth buffer and the mesh stands where it stood in the depth pass
+// (the same position and vertices, so the corners are the record's and need no projection);
+// otherwise, and for a face the depth pass did not fill, it draws as without the record. The record holds while nothing but depth passes writes the depth buffer: hand it to
 // no colour pass after the buffer has been cleared. Its storage is kept from pass to pass.
 struct DepthPassRecord {
     const FaceList *faces = nullptr;
     const Object3D *object = nullptr;
     const Depth8 *depth = nullptr;
+    WholeUnit position[3] = {};
+    std::vector<Vertex3> vertices;        // per vertex, as they were
     std::vector<ProjectedCorner> corners; // per vertex
     std::vector<FaceRows> rows;           // per face
 };

@@ -1,6 +1,8 @@
 // The object renderers: project each face of a mesh and hand it to the fills as one triangle record.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "common/config.h"
@@ -98,15 +100,30 @@ using TexturedFill = FaceRows (*)(const FillTriangle &, const Depth8 *, const Pi
 TexturedFill copyingFill() { return fillsInUse().textured; }
 TexturedFill addingFill() { return fillsInUse().texturedAdd; }
 
-// The rows of each face a colour pass needs to walk: those the record's depth pass found (or
-// an earlier colour pass narrowed them to), when the record is of this mesh where it is now
-// and of this depth buffer; else null, and every row is walked.
-FaceRows *rowsToWalk(DepthPassRecord *record, const FaceList &faces, const Object3D &object, const Depth8 *depth)
+// True when the object stands where the record's depth pass saw it: the same position and
+// the same vertices, which project to the same corners.
+bool standsAsRecorded(const DepthPassRecord &record, const Object3D &object)
+{
+    const auto count = static_cast<std::size_t>(std::max(object.vertexCount, 0));
+    return std::equal(std::begin(object.position), std::end(object.position), std::begin(record.position)) &&
+           record.vertices.size() == count && record.corners.size() == count &&
+           (count == 0 || std::memcmp(record.vertices.data(), object.vertices, count * sizeof(Vertex3)) == 0);
+}
+
+// Projects the mesh for a colour pass and returns the rows of each face it needs to walk:
+// those the record's depth pass found (or an earlier colour pass narrowed them to), when the
+// record is of this mesh where it is now and of this depth buffer, whose corners it then
+// takes as they are; else null, and every row is walked.
+FaceRows *projectForColour(DepthPassRecord *record, const FaceList &faces, const Object3D &object,
+                           const Depth8 *depth)
 {
     if (record == nullptr || record->faces != &faces || record->object != &object || record->depth != depth ||
         record->rows.size() != static_cast<std::size_t>(std::max<int>(faces.count, 0)) ||
-        !std::equal(projected.begin(), projected.end(), record->corners.begin(), record->corners.end()))
+        !standsAsRecorded(*record, object)) {
+        projected.project(object);
         return nullptr;
+    }
+    projected.reuse(object, record->corners.data());
     return record->rows.data();
 }
 
@@ -114,8 +131,7 @@ void renderWithUvList(TexturedFill fill, const FaceList &faces, const Object3D &
                       const UvFaceList &uvFaces, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                       DepthPassRecord *record)
 {
-    projected.project(object);
-    FaceRows *rows = rowsToWalk(record, faces, object, depth);
+    FaceRows *rows = projectForColour(record, faces, object, depth);
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
         const FaceRows walk = rows != nullptr ? rows[i] : kEveryRow;
@@ -135,8 +151,7 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
                       const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
                       Pixel32 *screen, DepthPassRecord *record)
 {
-    projected.project(object);
-    FaceRows *rows = rowsToWalk(record, faces, object, depth);
+    FaceRows *rows = projectForColour(record, faces, object, depth);
     const Normal3 *n = vertexNormals.normals;
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
@@ -169,6 +184,8 @@ void renderDepth(const FaceList &faces, const Object3D &object, const NormalList
         record->faces = &faces;
         record->object = &object;
         record->depth = depth;
+        std::copy(std::begin(object.position), std::end(object.position), std::begin(record->position));
+        record->vertices.assign(object.vertices, object.vertices + (projected.end() - projected.begin()));
         record->corners.assign(projected.begin(), projected.end());
         record->rows.assign(static_cast<std::size_t>(std::max<int>(faces.count, 0)), kEveryRow);
         rows = record->rows.data();
