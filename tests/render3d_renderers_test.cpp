@@ -426,11 +426,10 @@ TEST(Renderers, EnvironmentMappedTorusMatchesTheGoldenPicture)
 
 // Two meshes' depth passes, then their colour passes: copying, adding, environment-mapped
 // copying and adding (whose near limit of 150 lets faces through that the depth pass skips),
-// with or without the depth passes' records. The records must change no pixel.
-Frame drawPair(TestMesh &a, TestMesh &b, const std::vector<Pixel32> &envMap, bool withRecords)
+// with the depth passes' two records or without (null). The records must change no pixel.
+Frame drawPair(TestMesh &a, TestMesh &b, const std::vector<Pixel32> &envMap, DepthPassRecord *records)
 {
-    DepthPassRecord records[2];
-    DepthPassRecord *ra = withRecords ? &records[0] : nullptr, *rb = withRecords ? &records[1] : nullptr;
+    DepthPassRecord *ra = records != nullptr ? &records[0] : nullptr, *rb = records != nullptr ? &records[1] : nullptr;
     Frame f(pack(8, 16, 32));
     renderDepth(a.faceList, a.object, a.faceNormalList, f.depth.data(), ra);
     renderDepth(b.faceList, b.object, b.faceNormalList, f.depth.data(), rb);
@@ -451,6 +450,9 @@ TEST(Renderers, DepthPassRecordsChangeNoPixel)
     std::mt19937 random(21);
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     int shown = 0;
+    // Kept from round to round, as a scene keeps them from frame to frame: the colour passes
+    // test faces for being hidden in some rounds and not in others.
+    DepthPassRecord records[2];
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         // Two interlocking tori, turned and placed at random; some rounds bring them up to the
@@ -464,8 +466,8 @@ TEST(Renderers, DepthPassRecordsChangeNoPixel)
                      float(pick(0, 628)));
         placeObject(a.object, float(pick(-40, 40)), float(pick(-30, 30)), near);
         placeObject(b.object, float(pick(-40, 40)), float(pick(-30, 30)), near + float(pick(-20, 20)));
-        const Frame plain = drawPair(a, b, envMap, false);
-        const Frame recorded = drawPair(a, b, envMap, true);
+        const Frame plain = drawPair(a, b, envMap, nullptr);
+        const Frame recorded = drawPair(a, b, envMap, records);
         EXPECT_EQ(recorded.depth, plain.depth);
         ASSERT_EQ(recorded.screen, plain.screen);
         shown += plain.drawnDepths() > 0;

@@ -624,13 +624,11 @@ FaceRows fillDepthWith(const FillTriangle &t, Depth8 *depth)
     return reached.rows();
 }
 
-// A textured fill passes over a triangle behind the stored depth wherever it could reach: it
-// matches nowhere. (The row-table reference draws every triangle.)
 template <class SpanSet, TexelOp kOp, bool kRowTableOnly = false>
 FaceRows fillTexturedWith(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                           FaceRows drawnRows)
 {
-    if (besideTheScreen(t) || (!kRowTableOnly && hiddenWith<SpanSet>(t, depth)))
+    if (besideTheScreen(t))
         return kNoRow;
     RowsFound matched;
     const auto draw = [depth, texture, screen, &matched](const RowEnd &a, const RowEnd &b, int y) {
@@ -698,7 +696,7 @@ template <class SpanSet, TexelOp kOp>
 FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                            FaceRows rows)
 {
-    if (besideTheScreen(t) || hiddenWith<SpanSet>(t, depth))
+    if (besideTheScreen(t))
         return kNoRow;
     RowsFound matched;
     const auto draw = [depth, texture, screen, &matched](int y, const RowLanes &lanes) {

@@ -109,6 +109,10 @@ struct DepthPassRecord {
     std::vector<Vertex3> vertices;        // per vertex, as they were
     std::vector<ProjectedCorner> corners; // per vertex
     std::vector<FaceRows> rows;           // per face
+    // How the colour passes' test for hidden faces has gone: whether the last pass that ran it
+    // found enough of them to pay, and how many passes have left it out since.
+    bool hiddenTestPays = true;
+    int passesUntested = 0;
 };
 
 void renderDepth(const FaceList &faces, const Object3D &object, const NormalList &faceNormals,

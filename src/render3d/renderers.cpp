@@ -127,11 +127,58 @@ FaceRows *projectForColour(DepthPassRecord *record, const FaceList &faces, const
     return record->rows.data();
 }
 
+// Whether a colour pass first tests a face for lying behind the stored depth wherever it
+// could reach, where it matches nowhere and is passed over. The test pays where a later depth
+// pass covered faces an earlier one reached, as with one mesh behind another; where that
+// hardly ever happens it is work for nothing. A pass that follows a record tests its faces
+// when the record's last pass that tested found at least one in sixteen hidden, and every
+// eighth pass whatever that one found; a pass without a record tests every face.
+class HiddenFaces {
+public:
+    explicit HiddenFaces(DepthPassRecord *followed)
+        : record_(followed), hidden_(fillsInUse().hidden),
+          testing_(followed == nullptr || followed->hiddenTestPays || followed->passesUntested >= kRetestAfter)
+    {
+    }
+
+    bool hidden(const FillTriangle &t, const Depth8 *depth)
+    {
+        if (!testing_)
+            return false;
+        const bool found = hidden_(t, depth);
+        ++tested_;
+        found_ += found ? 1 : 0;
+        return found;
+    }
+
+    // Notes in the record how the pass went.
+    void finish()
+    {
+        if (record_ == nullptr)
+            return;
+        if (!testing_) {
+            ++record_->passesUntested;
+            return;
+        }
+        record_->passesUntested = 0;
+        if (tested_ > 0)
+            record_->hiddenTestPays = found_ * 16 >= tested_;
+    }
+
+private:
+    static constexpr int kRetestAfter = 7;
+    DepthPassRecord *record_;
+    bool (*hidden_)(const FillTriangle &, const Depth8 *);
+    bool testing_;
+    int tested_ = 0, found_ = 0;
+};
+
 void renderWithUvList(TexturedFill fill, const FaceList &faces, const Object3D &object, const UvList &uvs,
                       const UvFaceList &uvFaces, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                       DepthPassRecord *record)
 {
     FaceRows *rows = projectForColour(record, faces, object, depth);
+    HiddenFaces hiddenFaces(rows != nullptr ? record : nullptr);
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
         const FaceRows walk = rows != nullptr ? rows[i] : kEveryRow;
@@ -141,10 +188,11 @@ void renderWithUvList(TexturedFill fill, const FaceList &faces, const Object3D &
         setUv(t.corner[0], uvs.pairs[uvFace.a]);
         setUv(t.corner[1], uvs.pairs[uvFace.b]);
         setUv(t.corner[2], uvs.pairs[uvFace.c]);
-        const FaceRows matched = fill(t, depth, texture, screen, walk);
+        const FaceRows matched = hiddenFaces.hidden(t, depth) ? kNoRow : fill(t, depth, texture, screen, walk);
         if (rows != nullptr)
             rows[i] = matched;
     }
+    hiddenFaces.finish();
 }
 
 void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, const Object3D &object,
@@ -152,6 +200,7 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
                       Pixel32 *screen, DepthPassRecord *record)
 {
     FaceRows *rows = projectForColour(record, faces, object, depth);
+    HiddenFaces hiddenFaces(rows != nullptr ? record : nullptr);
     const Normal3 *n = vertexNormals.normals;
     FillTriangle t;
     for (std::int16_t i = 0; i < faces.count; ++i) {
@@ -162,10 +211,11 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
         setEnvMapUv(t.corner[0], n[f.a]);
         setEnvMapUv(t.corner[1], n[f.b]);
         setEnvMapUv(t.corner[2], n[f.c]);
-        const FaceRows matched = fill(t, depth, environmentMap, screen, walk);
+        const FaceRows matched = hiddenFaces.hidden(t, depth) ? kNoRow : fill(t, depth, environmentMap, screen, walk);
         if (rows != nullptr)
             rows[i] = matched;
     }
+    hiddenFaces.finish();
 }
 
 } // namespace
