@@ -365,13 +365,15 @@ struct RowWalk {
 // False where the row table is needed instead.
 FILL_INLINE bool rowWalkOf(const FillTriangle &t, FaceRows rows, RowWalk &walk)
 {
-    const FillCorner *top = &t.corner[0], *mid = &t.corner[1], *bottom = &t.corner[2];
-    if (mid->y < top->y)
-        std::swap(top, mid);
-    if (bottom->y < mid->y)
-        std::swap(mid, bottom);
-    if (mid->y < top->y)
-        std::swap(top, mid);
+    // The corners sorted by row, keeping their order where rows are equal: each goes to its
+    // rank, the number of corners above it and of those before it on its row. Computed, not
+    // swapped: which way a comparison goes cannot be foretold.
+    const int y0 = t.corner[0].y, y1 = t.corner[1].y, y2 = t.corner[2].y;
+    const FillCorner *byRow[3];
+    byRow[int{y1 < y0} + int{y2 < y0}] = &t.corner[0];
+    byRow[int{y0 <= y1} + int{y2 < y1}] = &t.corner[1];
+    byRow[int{y0 <= y2} + int{y1 <= y2}] = &t.corner[2];
+    const FillCorner *top = byRow[0], *mid = byRow[1], *bottom = byRow[2];
     if (std::min({top->x, mid->x, bottom->x}) <= kNoEnd)
         return false;
     walk = {top, mid, bottom, std::max({top->y + 1, 0, int{rows.top}}),
