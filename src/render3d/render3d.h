@@ -99,8 +99,9 @@ struct FaceRows {
 // (no later pass can match anywhere else either). It does so only when the record is of the
 // same faces, object and depth buffer and the mesh stands where it stood in the depth pass
 // (the same position and vertices, so the corners are the record's and need no projection);
-// otherwise, and for a face the depth pass did not fill, it draws as without the record. The record holds while nothing but depth passes writes the depth buffer: hand it to
-// no colour pass after the buffer has been cleared. Its storage is kept from pass to pass.
+// otherwise, and for a face the depth pass did not fill, it draws as without the record. The
+// record holds while nothing but depth passes writes the depth buffer: hand it to no colour
+// pass after the buffer has been cleared. Its storage is kept from pass to pass.
 struct DepthPassRecord {
     const FaceList *faces = nullptr;
     const Object3D *object = nullptr;
