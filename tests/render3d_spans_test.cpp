@@ -187,11 +187,18 @@ void expectSameBoxAnswersAsScalar(unsigned seed)
     EXPECT_LT(hidden, 15000);
 }
 
+// Every routine of a span set against the plain ones.
+template <class SpanSet>
+void expectSameAnswersAsScalar(unsigned seed)
+{
+    expectSameAsScalar<SpanSet>(seed);
+    expectSameBoxAnswersAsScalar<SpanSet>(seed);
+}
+
 TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
 {
 #if defined(__SSE2__)
-    expectSameAsScalar<Sse2Spans>(15);
-    expectSameBoxAnswersAsScalar<Sse2Spans>(15);
+    expectSameAnswersAsScalar<Sse2Spans>(15);
 #else
     GTEST_SKIP() << "built without SSE2";
 #endif
@@ -202,8 +209,7 @@ TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     if (!processorHasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
-    expectSameAsScalar<Avx2Spans>(16);
-    expectSameBoxAnswersAsScalar<Avx2Spans>(16);
+    expectSameAnswersAsScalar<Avx2Spans>(16);
 #else
     GTEST_SKIP() << "built without the AVX2 span set";
 #endif
@@ -214,8 +220,7 @@ TEST(Spans, Avx512SpansDrawTheSameBitsAsThePlainSpans)
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     if (!processorHasAvx512())
         GTEST_SKIP() << "this processor has no AVX-512 (foundation, byte-and-word, vector-length)";
-    expectSameAsScalar<Avx512Spans>(18);
-    expectSameBoxAnswersAsScalar<Avx512Spans>(18);
+    expectSameAnswersAsScalar<Avx512Spans>(18);
 #else
     GTEST_SKIP() << "built without the AVX-512 span set";
 #endif

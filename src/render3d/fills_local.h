@@ -70,7 +70,8 @@ FaceRows fillTexturedAdd(const FillTriangle &t, const Depth8 *depth, const Pixel
 
 // True only when the triangle lies behind the stored depth at every pixel its fills can reach
 // (a box around it, larger than the triangle): its depth fill would then change nothing and
-// return no rows, and a depth pass can pass over it. False may also mean "not known".
+// return no rows, and its textured fills match nowhere, so a depth pass or a colour pass can
+// pass over it. False may also mean "not known".
 bool hiddenInDepth(const FillTriangle &t, const Depth8 *depth);
 
 // The fills over the plain spans with every triangle's edges walked into a table of span ends
