@@ -548,12 +548,16 @@ template <bool kTextured, class DrawRows>
         lanes.drawn = _mm256_movemask_ps(_mm256_castsi256_ps(drawn));
         if (lanes.drawn != 0) {
             const __m256 width = _mm256_cvtepi32_ps(_mm256_sub_epi32(rx, lx));
+            // Only a span that starts left of the screen moves its left end (rare, and a long
+            // multiply on the way to the spans).
             const __m256i leftOfScreen = _mm256_cmpgt_epi32(zero, lx);
+            const bool clipped = !_mm256_testz_si256(leftOfScreen, leftOfScreen);
             const __m256i lz = pickLanes(bz, az, firstLeft), rz = pickLanes(az, bz, firstLeft);
             const __m256i zStep = spanSteps(lz, rz, width);
             _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.left), left);
             _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.count), _mm256_sub_epi32(right, left));
-            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.z), clipLeftLanes(lz, zStep, lx, leftOfScreen));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.z),
+                               clipped ? clipLeftLanes(lz, zStep, lx, leftOfScreen) : lz);
             _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.zStep), zStep);
             if constexpr (kTextured) {
                 const __m256i au = signExtend16(across.u), av = signExtend16(across.v);
@@ -562,8 +566,10 @@ template <bool kTextured, class DrawRows>
                 const __m256i lu = pickLanes(bu, au, firstLeft), ru = pickLanes(au, bu, firstLeft);
                 const __m256i lv = pickLanes(bv, av, firstLeft), rv = pickLanes(av, bv, firstLeft);
                 const __m256i uStep = spanSteps(lu, ru, width), vStep = spanSteps(lv, rv, width);
-                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.u), clipLeftLanes(lu, uStep, lx, leftOfScreen));
-                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.v), clipLeftLanes(lv, vStep, lx, leftOfScreen));
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.u),
+                                   clipped ? clipLeftLanes(lu, uStep, lx, leftOfScreen) : lu);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.v),
+                                   clipped ? clipLeftLanes(lv, vStep, lx, leftOfScreen) : lv);
                 _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.uStep), uStep);
                 _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.vStep), vStep);
             }

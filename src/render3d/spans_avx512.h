@@ -19,9 +19,11 @@
 #if defined(__GNUC__)
 #define SPAN_AVX512_TARGET "avx2,bmi,bmi2,avx512f,avx512bw,avx512vl"
 #define SPAN_AVX512 [[gnu::target(SPAN_AVX512_TARGET)]]
+#define SPAN_AVX512_INLINE [[gnu::target(SPAN_AVX512_TARGET), gnu::always_inline]] inline
 #else
 #define SPAN_AVX512_TARGET ""
 #define SPAN_AVX512
+#define SPAN_AVX512_INLINE inline
 #endif
 
 namespace render3d_detail {
@@ -48,8 +50,43 @@ struct Avx512Spans {
         return reachedAny;
     }
     SPAN_AVX512 static bool behind(const DepthBox &box) { return Avx2Spans::behind(box); }
-    SPAN_AVX512 static bool textured(const TexturedSpan &span) { return Avx2Spans::textured(span); }
-    SPAN_AVX512 static bool texturedAdd(const TexturedSpan &span) { return Avx2Spans::texturedAdd(span); }
+    SPAN_AVX512 static bool textured(const TexturedSpan &span) { return drawTexturedSpan<TexelOp::Copy>(span); }
+    SPAN_AVX512 static bool texturedAdd(const TexturedSpan &span) { return drawTexturedSpan<TexelOp::Add>(span); }
+
+private:
+    // A span of at most eight pixels whose coordinates stay on the texture takes one masked
+    // pass: its pixels' depths, u and v side by side in 16-bit lanes (v in the upper half of
+    // each pixel's lane), the texels of the matching pixels gathered and stored under the mask.
+    template <TexelOp kOp>
+    SPAN_AVX512_INLINE static bool drawTexturedSpan(const TexturedSpan &span)
+    {
+        if (span.count > 8 || !staysOnTexture(span))
+            return kOp == TexelOp::Copy ? Avx2Spans::textured(span) : Avx2Spans::texturedAdd(span);
+        const auto inSpan = static_cast<__mmask8>(_bzhi_u32(0xFFu, static_cast<unsigned>(span.count)));
+        const Depth8 *d = span.depthRow + span.start;
+        const __m128i zs = sse2_spans::nextEightDepths(span.z, span.zStep);
+        const __mmask8 pass = _mm_mask_cmpeq_epi16_mask(inSpan, _mm_maskz_loadu_epi16(inSpan, d), zs);
+        if (pass == 0)
+            return false;
+        // Pixel k (1-based): u + k uStep and v + k vStep, which stay within 0..16320 here.
+        const __m256i uv = _mm256_set1_epi32(static_cast<int>(span.u | (std::uint32_t{span.v} << 16)));
+        const __m256i uvStep = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(span.uStep) |
+                                                                  (std::uint32_t{static_cast<std::uint16_t>(span.vStep)} << 16)));
+        const __m256i at = _mm256_add_epi16(
+            uv, _mm256_mullo_epi16(uvStep, _mm256_setr_epi16(1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8)));
+        // Texel (u >> 6, v >> 6): v / 64 * 256 is (v << 16) >> 14 with its low byte cleared,
+        // u / 64 the low byte of the lane >> 6.
+        const __m256i index = _mm256_ternarylogic_epi32(_mm256_srli_epi32(at, 14), _mm256_srli_epi32(at, 6),
+                                                        _mm256_set1_epi32(~0xFF), 0xE4);
+        Pixel32 *s = span.screenRow + span.start;
+        __m256i texel = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), pass, index,
+                                                     reinterpret_cast<const int *>(span.texture), 4);
+        if constexpr (kOp == TexelOp::Add)
+            texel = _mm256_and_si256(_mm256_adds_epu8(_mm256_maskz_loadu_epi32(pass, s), texel),
+                                     _mm256_set1_epi32(0x00FFFFFF));
+        _mm256_mask_storeu_epi32(s, pass, texel);
+        return true;
+    }
 };
 
 // True when the processor this runs on has AVX2, the bit-manipulation extensions and the
