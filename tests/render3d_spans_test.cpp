@@ -86,6 +86,10 @@ public:
                                       any16()};
             rows.depthRow()[start + k] = entries[mode];
         }
+        // Often the entry just past the span holds the depth the span would reach there, so
+        // that a span drawn one pixel long shows.
+        if (pick(0, 1) == 0)
+            rows.depthRow()[start + count] = static_cast<Depth8>(z + zStep * (count + 1));
     }
 
     TexturedSpan textured(Rows &rows, const Pixel32 *texture)
