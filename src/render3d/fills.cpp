@@ -494,6 +494,8 @@ struct EdgeLanes {
 struct RowLanes {
     alignas(32) std::int32_t left[8], count[8], z[8], zStep[8], u[8], v[8], uStep[8], vStep[8];
     int drawn;
+    int shortOnTexture; // textured walks: the drawn rows of at most eight pixels whose coordinates
+                        // stay within 0..16320 (staysOnTexture)
 };
 
 // Lane by lane, `b` where `pick` is set, else `a`.
@@ -503,6 +505,21 @@ ROWS_AVX2 __m256i pickLanes(__m256i a, __m256i b, __m256i pick) { return _mm256_
 ROWS_AVX2 __m256i spanSteps(__m256i from, __m256i to, __m256 width)
 {
     return signExtend16(_mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(to, from)), width)));
+}
+
+// Lanes whose coordinate (read unsigned) stays within 0..16320 at the first and the last of
+// `count` pixels, as staysOnTexture tests it.
+ROWS_AVX2 __m256i onTextureLanes(__m256i x)
+{
+    // Read unsigned, a value below zero lies past 16320 too.
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(x, _mm256_set1_epi32(kTexelMax64)), x);
+}
+
+ROWS_AVX2 __m256i staysOnTextureLanes(__m256i value, __m256i step, __m256i count)
+{
+    const __m256i first = _mm256_add_epi32(_mm256_and_si256(value, _mm256_set1_epi32(0xFFFF)), step);
+    const __m256i last = _mm256_add_epi32(first, _mm256_mullo_epi32(step, _mm256_sub_epi32(count, _mm256_set1_epi32(1))));
+    return _mm256_and_si256(onTextureLanes(first), onTextureLanes(last));
 }
 
 // A left end left of the screen moved to column 0 along its span, in 16-bit arithmetic.
@@ -566,12 +583,17 @@ template <bool kTextured, class DrawRows>
                 const __m256i lu = pickLanes(bu, au, firstLeft), ru = pickLanes(au, bu, firstLeft);
                 const __m256i lv = pickLanes(bv, av, firstLeft), rv = pickLanes(av, bv, firstLeft);
                 const __m256i uStep = spanSteps(lu, ru, width), vStep = spanSteps(lv, rv, width);
-                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.u),
-                                   clipped ? clipLeftLanes(lu, uStep, lx, leftOfScreen) : lu);
-                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.v),
-                                   clipped ? clipLeftLanes(lv, vStep, lx, leftOfScreen) : lv);
+                const __m256i u = clipped ? clipLeftLanes(lu, uStep, lx, leftOfScreen) : lu;
+                const __m256i v = clipped ? clipLeftLanes(lv, vStep, lx, leftOfScreen) : lv;
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.u), u);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.v), v);
                 _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.uStep), uStep);
                 _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.vStep), vStep);
+                const __m256i count = _mm256_sub_epi32(right, left);
+                const __m256i quick = _mm256_and_si256(
+                    _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(9), count), drawn),
+                    _mm256_and_si256(staysOnTextureLanes(u, uStep, count), staysOnTextureLanes(v, vStep, count)));
+                lanes.shortOnTexture = _mm256_movemask_ps(_mm256_castsi256_ps(quick));
             }
             drawRows(y, lanes);
         }
@@ -720,6 +742,12 @@ FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pix
                                     static_cast<Texel64>(lanes.uStep[i]),
                                     static_cast<Texel64>(lanes.vStep[i]),
                                     texture};
+            if constexpr (requires { SpanSet::template shortTextured<kOp>(span); }) {
+                if ((lanes.shortOnTexture >> i) & 1) {
+                    matched.add(SpanSet::template shortTextured<kOp>(span), row);
+                    return;
+                }
+            }
             if constexpr (kOp == TexelOp::Copy)
                 matched.add(SpanSet::textured(span), row);
             else

@@ -53,15 +53,13 @@ struct Avx512Spans {
     SPAN_AVX512 static bool textured(const TexturedSpan &span) { return drawTexturedSpan<TexelOp::Copy>(span); }
     SPAN_AVX512 static bool texturedAdd(const TexturedSpan &span) { return drawTexturedSpan<TexelOp::Add>(span); }
 
-private:
-    // A span of at most eight pixels whose coordinates stay on the texture takes one masked
-    // pass: its pixels' depths, u and v side by side in 16-bit lanes (v in the upper half of
-    // each pixel's lane), the texels of the matching pixels gathered and stored under the mask.
+    // A span of at most eight pixels whose coordinates stay on the texture (staysOnTexture) in
+    // one masked pass: its pixels' depths, and u and v side by side in 16-bit lanes (v in the
+    // upper half of each pixel's lane); the texels of the matching pixels gathered and stored
+    // under the mask.
     template <TexelOp kOp>
-    SPAN_AVX512_INLINE static bool drawTexturedSpan(const TexturedSpan &span)
+    SPAN_AVX512 static bool shortTextured(const TexturedSpan &span)
     {
-        if (span.count > 8 || !staysOnTexture(span))
-            return kOp == TexelOp::Copy ? Avx2Spans::textured(span) : Avx2Spans::texturedAdd(span);
         const auto inSpan = static_cast<__mmask8>(_bzhi_u32(0xFFu, static_cast<unsigned>(span.count)));
         const Depth8 *d = span.depthRow + span.start;
         const __m128i zs = sse2_spans::nextEightDepths(span.z, span.zStep);
@@ -86,6 +84,15 @@ private:
                                      _mm256_set1_epi32(0x00FFFFFF));
         _mm256_mask_storeu_epi32(s, pass, texel);
         return true;
+    }
+
+private:
+    template <TexelOp kOp>
+    SPAN_AVX512_INLINE static bool drawTexturedSpan(const TexturedSpan &span)
+    {
+        if (span.count <= 8 && staysOnTexture(span))
+            return shortTextured<kOp>(span);
+        return kOp == TexelOp::Copy ? Avx2Spans::textured(span) : Avx2Spans::texturedAdd(span);
     }
 };
 
