@@ -34,8 +34,15 @@ struct Avx512Spans {
     {
         Depth8 *d = span.depthRow + span.start;
         const int n = span.count;
-        // Whole blocks of eight as the SSE2 span takes them.
         __m128i zs = sse2_spans::nextEightDepths(span.z, span.zStep);
+        if (n <= 8) {
+            // Most spans of small triangles: one masked pass.
+            const auto inSpan = static_cast<__mmask8>(_bzhi_u32(0xFFu, static_cast<unsigned>(n)));
+            const __m128i stored = _mm_maskz_loadu_epi16(inSpan, d);
+            _mm_mask_storeu_epi16(d, inSpan, _mm_max_epi16(stored, zs));
+            return _mm_mask_cmpge_epi16_mask(inSpan, zs, stored) != 0;
+        }
+        // Whole blocks of eight as the SSE2 span takes them.
         __m128i reached = _mm_setzero_si128();
         const int k = sse2_spans::raiseWholeBlocks(d, n, span.zStep, zs, reached);
         bool reachedAny = _mm_movemask_epi8(reached) != 0;
