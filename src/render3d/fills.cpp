@@ -625,6 +625,14 @@ public:
             bottom_ = y;
         }
     }
+    // Rows y + i for the bits i of `found`, all below every row added before.
+    FILL_INLINE void addGroup(int found, int y)
+    {
+        if (found != 0) {
+            top_ = std::min(top_, y + __builtin_ctz(static_cast<unsigned>(found)));
+            bottom_ = y + 31 - __builtin_clz(static_cast<unsigned>(found));
+        }
+    }
     FILL_INLINE FaceRows rows() const { return {static_cast<std::int16_t>(top_), static_cast<std::int16_t>(bottom_)}; }
 
 private:
@@ -730,7 +738,8 @@ FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pix
         return kNoRow;
     RowsFound matched;
     const auto draw = [depth, texture, screen, &matched](int y, const RowLanes &lanes) {
-        forEachDrawnRow(y, lanes, [&lanes, depth, texture, screen, &matched](int row, int i) {
+        int found = 0;
+        forEachDrawnRow(y, lanes, [&lanes, depth, texture, screen, &found](int row, int i) {
             const TexturedSpan span{depth + row * kScreenWidth,
                                     screen + row * kScreenWidth,
                                     lanes.left[i],
@@ -742,17 +751,18 @@ FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pix
                                     static_cast<Texel64>(lanes.uStep[i]),
                                     static_cast<Texel64>(lanes.vStep[i]),
                                     texture};
+            bool matchedRow;
             if constexpr (requires { SpanSet::template shortTextured<kOp>(span); }) {
-                if ((lanes.shortOnTexture >> i) & 1) {
-                    matched.add(SpanSet::template shortTextured<kOp>(span), row);
-                    return;
-                }
+                if ((lanes.shortOnTexture >> i) & 1)
+                    matchedRow = SpanSet::template shortTextured<kOp>(span);
+                else
+                    matchedRow = kOp == TexelOp::Copy ? SpanSet::textured(span) : SpanSet::texturedAdd(span);
+            } else {
+                matchedRow = kOp == TexelOp::Copy ? SpanSet::textured(span) : SpanSet::texturedAdd(span);
             }
-            if constexpr (kOp == TexelOp::Copy)
-                matched.add(SpanSet::textured(span), row);
-            else
-                matched.add(SpanSet::texturedAdd(span), row);
+            found |= int{matchedRow} << i;
         });
+        matched.addGroup(found, y);
     };
     if (!walkRowsEight<true>(t, rows, draw))
         return fillTexturedWith<SpanSet, kOp, true>(t, depth, texture, screen, rows);
@@ -775,11 +785,13 @@ FaceRows fillDepthEight(const FillTriangle &t, Depth8 *depth)
         return kNoRow;
     RowsFound reached;
     const auto draw = [depth, &reached](int y, const RowLanes &lanes) {
-        forEachDrawnRow(y, lanes, [&lanes, depth, &reached](int row, int i) {
+        int found = 0;
+        forEachDrawnRow(y, lanes, [&lanes, depth, &found](int row, int i) {
             const DepthSpan span{depth + row * kScreenWidth, lanes.left[i], lanes.count[i],
                                  static_cast<Depth8>(lanes.z[i]), static_cast<Depth8>(lanes.zStep[i])};
-            reached.add(SpanSet::depth(span), row);
+            found |= int{SpanSet::depth(span)} << i;
         });
+        reached.addGroup(found, y);
     };
     if (!walkRowsEight<false>(t, kEveryRow, draw))
         return fillDepthWith<SpanSet, true>(t, depth);
