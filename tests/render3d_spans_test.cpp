@@ -128,6 +128,7 @@ void expectSameAsScalar(unsigned seed)
     std::vector<Pixel32> texture(kTextureSize * kTextureSize);
     for (Pixel32 &t : texture)
         t = random.engine()();
+    int shortSpans = 0;
     for (int i = 0; i < 6000; ++i) {
         Rows plain, fast;
         const DepthSpan d = random.depth(plain);
@@ -143,6 +144,7 @@ void expectSameAsScalar(unsigned seed)
             Rows plainT, fastT;
             TexturedSpan s = random.textured(plainT, texture.data());
             fastT = plainT;
+            const Rows before = plainT;
             TexturedSpan f = s;
             f.depthRow = fastT.depthRow();
             f.screenRow = fastT.screenRow();
@@ -157,7 +159,25 @@ void expectSameAsScalar(unsigned seed)
                 << (op == TexelOp::Copy ? "textured" : "additive") << " span " << i << ": start " << s.start
                 << ", count " << s.count << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step "
                 << s.vStep;
+            // A set's own way with short spans that stay on the texture, as the fills call it.
+            if constexpr (requires { SpanSet::template shortTextured<TexelOp::Copy>(f); }) {
+                if (s.count <= 8 && staysOnTexture(s)) {
+                    Rows shortT = before;
+                    f.depthRow = shortT.depthRow();
+                    f.screenRow = shortT.screenRow();
+                    if (op == TexelOp::Copy)
+                        SpanSet::template shortTextured<TexelOp::Copy>(f);
+                    else
+                        SpanSet::template shortTextured<TexelOp::Add>(f);
+                    ASSERT_EQ(plainT.screen, shortT.screen) << "short span " << i << ": start " << s.start
+                                                            << ", count " << s.count;
+                    ++shortSpans;
+                }
+            }
         }
+    }
+    if constexpr (requires(TexturedSpan f) { SpanSet::template shortTextured<TexelOp::Copy>(f); }) {
+        EXPECT_GT(shortSpans, 200); // enough of them were drawn both ways
     }
 }
 

@@ -146,6 +146,28 @@ SPAN_AVX2_INLINE bool drawTexturedSpan(const TexturedSpan &span)
                           kScreenWidth - span.start, span.texture, z, span.zStep, u, v, span.uStep, span.vStep);
 }
 
+// u and v of pixels 1 .. 8 of a span (u + k uStep, v + k vStep) side by side in 16-bit lanes,
+// v in the upper half of each pixel's lane: the true values while they stay within 0..16320.
+SPAN_AVX2_INLINE __m256i sideBySide(std::uint16_t u, std::uint16_t v)
+{
+    return _mm256_set1_epi32(static_cast<int>(u | (std::uint32_t{v} << 16)));
+}
+
+SPAN_AVX2_INLINE __m256i texelsAtSideBySide(const TexturedSpan &span)
+{
+    const __m256i steps = sideBySide(static_cast<std::uint16_t>(span.uStep), static_cast<std::uint16_t>(span.vStep));
+    return _mm256_add_epi16(sideBySide(span.u, span.v),
+                            _mm256_mullo_epi16(steps, _mm256_setr_epi16(1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8)));
+}
+
+// The texel index (v >> 6) * 256 + (u >> 6) of each lane of texelsAtSideBySide: (v << 16) >> 14
+// with its low byte cleared, and the low byte of the lane >> 6.
+SPAN_AVX2_INLINE __m256i texelIndexSideBySide(__m256i at)
+{
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(at, 14), _mm256_set1_epi32(~0xFF)),
+                           _mm256_and_si256(_mm256_srli_epi32(at, 6), _mm256_set1_epi32(0xFF)));
+}
+
 } // namespace avx2_spans
 
 // Only to be called where the processor has AVX2 (processorHasAvx2()).
@@ -177,6 +199,34 @@ struct Avx2Spans {
     SPAN_AVX2 static bool textured(const TexturedSpan &span)
     {
         return avx2_spans::drawTexturedSpan<TexelOp::Copy>(span);
+    }
+    // A span of at most eight pixels whose coordinates stay on the texture (staysOnTexture):
+    // where the row has room for a block of eight from its start, one pass with u and v side
+    // by side in 16-bit lanes (v in the upper half of each pixel's lane); else as textured().
+    template <TexelOp kOp>
+    SPAN_AVX2 static bool shortTextured(const TexturedSpan &span)
+    {
+        if (span.start + 8 > kScreenWidth)
+            return avx2_spans::drawTexturedSpan<kOp>(span);
+        const Depth8 *d = span.depthRow + span.start;
+        const __m128i inSpan = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(span.count)),
+                                               _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m128i pass16 = _mm_and_si128(
+            inSpan, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d)),
+                                    sse2_spans::nextEightDepths(span.z, span.zStep)));
+        if (_mm_movemask_epi8(pass16) == 0)
+            return false;
+        const __m256i at = avx2_spans::texelsAtSideBySide(span);
+        const __m256i pass = _mm256_cvtepi16_epi32(pass16);
+        Pixel32 *s = span.screenRow + span.start;
+        int *to = reinterpret_cast<int *>(s);
+        __m256i texel = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int *>(span.texture),
+                                                    avx2_spans::texelIndexSideBySide(at), pass, 4);
+        if constexpr (kOp == TexelOp::Add)
+            texel = _mm256_and_si256(_mm256_adds_epu8(_mm256_maskload_epi32(to, pass), texel),
+                                     _mm256_set1_epi32(0x00FFFFFF));
+        _mm256_maskstore_epi32(to, pass, texel);
+        return true;
     }
     SPAN_AVX2 static bool texturedAdd(const TexturedSpan &span)
     {

@@ -73,14 +73,8 @@ struct Avx512Spans {
         const __mmask8 pass = _mm_mask_cmpeq_epi16_mask(inSpan, _mm_maskz_loadu_epi16(inSpan, d), zs);
         if (pass == 0)
             return false;
-        // Pixel k (1-based): u + k uStep and v + k vStep, which stay within 0..16320 here.
-        const __m256i uv = _mm256_set1_epi32(static_cast<int>(span.u | (std::uint32_t{span.v} << 16)));
-        const __m256i uvStep = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(span.uStep) |
-                                                                  (std::uint32_t{static_cast<std::uint16_t>(span.vStep)} << 16)));
-        const __m256i at = _mm256_add_epi16(
-            uv, _mm256_mullo_epi16(uvStep, _mm256_setr_epi16(1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8)));
-        // Texel (u >> 6, v >> 6): v / 64 * 256 is (v << 16) >> 14 with its low byte cleared,
-        // u / 64 the low byte of the lane >> 6.
+        // Texel (u >> 6, v >> 6) of each pixel, as avx2_spans::texelIndexSideBySide gives it.
+        const __m256i at = avx2_spans::texelsAtSideBySide(span);
         const __m256i index = _mm256_ternarylogic_epi32(_mm256_srli_epi32(at, 14), _mm256_srli_epi32(at, 6),
                                                         _mm256_set1_epi32(~0xFF), 0xE4);
         Pixel32 *s = span.screenRow + span.start;

@@ -212,7 +212,8 @@ struct Sse2Spans {
         const Depth8 zStep = span.zStep;
         __m128i zs = sse2_spans::nextEightDepths(span.z, zStep);
         __m128i reached = _mm_setzero_si128();
-        int k = sse2_spans::raiseWholeBlocks(d, n, zStep, zs, reached);
+        // Most spans of small triangles are one block (the branch below with k = 0).
+        int k = n < 8 ? 0 : sse2_spans::raiseWholeBlocks(d, n, zStep, zs, reached);
         if (k < n && span.start + k + 8 <= kScreenWidth) {
             // The last one to seven pixels in one go, inside the row: the entries past the
             // span are written back as they were read.
