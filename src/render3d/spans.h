@@ -10,6 +10,10 @@
 // depth pass which triangles it can pass over:
 //     static bool behind(const DepthBox &);           // true when every entry of the box is
 //                                                     // larger than its nearest depth
+// A set may also have a textured span for the commonest spans of small triangles, at most
+// eight pixels whose coordinates stay on the texture (staysOnTexture):
+//     template <TexelOp> static bool shortTextured(const TexturedSpan &);
+// the eight-row fills mark such rows when they set them up and call it for them.
 // ScalarSpans (spans_scalar.h) is the plain reference; Sse2Spans (spans_sse2.h) draws the
 // same bits eight depth entries at a time, Avx2Spans (spans_avx2.h) and Avx512Spans
 // (spans_avx512.h) with AVX2 and AVX-512 where the processor has them. The fills pick one

@@ -1,8 +1,9 @@
 // The AVX2 span routines: the same bits as ScalarSpans. The textured spans test eight depth
 // entries at a time, fetch the eight texels with one gather and store them under the mask of
 // the passing pixels, so a span shorter than eight pixels (or its last one to seven) goes
-// through the same path, its lanes past the span's end masked off. The depth span is the
-// SSE2 one.
+// through the same path, its lanes past the span's end masked off; one of at most eight
+// pixels that stays on the texture (shortTextured) also skips the set-up of a longer walk.
+// The depth span is the SSE2 one.
 //
 // These functions are built for AVX2 on their own (a target attribute), so the rest of the
 // program runs on any x86-64 processor; the fills call them only where the processor has AVX2.
@@ -200,6 +201,10 @@ struct Avx2Spans {
     {
         return avx2_spans::drawTexturedSpan<TexelOp::Copy>(span);
     }
+    SPAN_AVX2 static bool texturedAdd(const TexturedSpan &span)
+    {
+        return avx2_spans::drawTexturedSpan<TexelOp::Add>(span);
+    }
     // A span of at most eight pixels whose coordinates stay on the texture (staysOnTexture):
     // where the row has room for a block of eight from its start, one pass with u and v side
     // by side in 16-bit lanes (v in the upper half of each pixel's lane); else as textured().
@@ -227,10 +232,6 @@ struct Avx2Spans {
                                      _mm256_set1_epi32(0x00FFFFFF));
         _mm256_maskstore_epi32(to, pass, texel);
         return true;
-    }
-    SPAN_AVX2 static bool texturedAdd(const TexturedSpan &span)
-    {
-        return avx2_spans::drawTexturedSpan<TexelOp::Add>(span);
     }
 };
 

@@ -1,7 +1,8 @@
-// The AVX-512 span routines (with the byte-and-word and 128/256-bit extensions): the depth
-// span tests and raises eight entries at a time as the SSE2 one does, and a span of one to
-// seven pixels, or its last one to seven, under a mask of its pixels, which needs neither a
-// blend nor room past its end in the row. The other routines are the AVX2 ones.
+// The AVX-512 span routines (with the byte-and-word and 128/256-bit extensions): a span of at
+// most eight pixels (most spans of small triangles) is drawn in one pass under a mask of its
+// pixels, which needs neither a blend nor room past its end in the row; the depth span takes
+// a longer one eight entries at a time as the SSE2 one does, its last one to seven under the
+// mask. Longer textured spans, and those whose coordinates reach a clamp, are the AVX2 ones.
 //
 // Built for these extensions on their own (a target attribute), like the AVX2 routines; the
 // fills call them only where the processor has them.
