@@ -120,7 +120,7 @@ private:
 };
 
 // Draws the same random spans with the plain set and with SpanSet, and compares both rows
-// whole, guards included.
+// whole, guards included, and what each span answered.
 template <class SpanSet>
 void expectSameAsScalar(unsigned seed)
 {
@@ -148,29 +148,24 @@ void expectSameAsScalar(unsigned seed)
             TexturedSpan f = s;
             f.depthRow = fastT.depthRow();
             f.screenRow = fastT.screenRow();
-            if (op == TexelOp::Copy) {
-                ScalarSpans::textured(s);
-                SpanSet::textured(f);
-            } else {
-                ScalarSpans::texturedAdd(s);
-                SpanSet::texturedAdd(f);
-            }
+            const bool copy = op == TexelOp::Copy;
+            const bool plainMatched = copy ? ScalarSpans::textured(s) : ScalarSpans::texturedAdd(s);
+            const bool fastMatched = copy ? SpanSet::textured(f) : SpanSet::texturedAdd(f);
             ASSERT_EQ(plainT.screen, fastT.screen)
-                << (op == TexelOp::Copy ? "textured" : "additive") << " span " << i << ": start " << s.start
-                << ", count " << s.count << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step "
-                << s.vStep;
+                << (copy ? "textured" : "additive") << " span " << i << ": start " << s.start << ", count "
+                << s.count << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step " << s.vStep;
+            ASSERT_EQ(plainMatched, fastMatched) << (copy ? "textured" : "additive") << " span " << i;
             // A set's own way with short spans that stay on the texture, as the fills call it.
             if constexpr (requires { SpanSet::template shortTextured<TexelOp::Copy>(f); }) {
                 if (s.count <= 8 && staysOnTexture(s)) {
                     Rows shortT = before;
                     f.depthRow = shortT.depthRow();
                     f.screenRow = shortT.screenRow();
-                    if (op == TexelOp::Copy)
-                        SpanSet::template shortTextured<TexelOp::Copy>(f);
-                    else
-                        SpanSet::template shortTextured<TexelOp::Add>(f);
+                    const bool shortMatched = copy ? SpanSet::template shortTextured<TexelOp::Copy>(f)
+                                                   : SpanSet::template shortTextured<TexelOp::Add>(f);
                     ASSERT_EQ(plainT.screen, shortT.screen) << "short span " << i << ": start " << s.start
                                                             << ", count " << s.count;
+                    ASSERT_EQ(plainMatched, shortMatched) << "short span " << i;
                     ++shortSpans;
                 }
             }
