@@ -730,6 +730,21 @@ constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
 // The textured fills of the eight-row walk over a span set, built into the AVX2 and AVX-512
 // fills below as a whole so that the span routines are inlined into the row loop like the
 // other span sets' (flatten inlines every call).
+// One textured span through a span set: by the set's short path where the row is marked for
+// it (and the set has one), else by its textured or additive span.
+template <class SpanSet, TexelOp kOp>
+FILL_INLINE bool drawTexturedSpan(const TexturedSpan &span, bool shortOnTexture)
+{
+    if constexpr (requires { SpanSet::template shortTextured<kOp>(span); }) {
+        if (shortOnTexture)
+            return SpanSet::template shortTextured<kOp>(span);
+    }
+    if constexpr (kOp == TexelOp::Copy)
+        return SpanSet::textured(span);
+    else
+        return SpanSet::texturedAdd(span);
+}
+
 template <class SpanSet, TexelOp kOp>
 FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                            FaceRows rows)
@@ -751,16 +766,7 @@ FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pix
                                     static_cast<Texel64>(lanes.uStep[i]),
                                     static_cast<Texel64>(lanes.vStep[i]),
                                     texture};
-            bool matchedRow;
-            if constexpr (requires { SpanSet::template shortTextured<kOp>(span); }) {
-                if ((lanes.shortOnTexture >> i) & 1)
-                    matchedRow = SpanSet::template shortTextured<kOp>(span);
-                else
-                    matchedRow = kOp == TexelOp::Copy ? SpanSet::textured(span) : SpanSet::texturedAdd(span);
-            } else {
-                matchedRow = kOp == TexelOp::Copy ? SpanSet::textured(span) : SpanSet::texturedAdd(span);
-            }
-            found |= int{matchedRow} << i;
+            found |= int{drawTexturedSpan<SpanSet, kOp>(span, (lanes.shortOnTexture >> i) & 1)} << i;
         });
         matched.addGroup(found, y);
     };

@@ -74,10 +74,7 @@ struct Avx512Spans {
         const __mmask8 pass = _mm_mask_cmpeq_epi16_mask(inSpan, _mm_maskz_loadu_epi16(inSpan, d), zs);
         if (pass == 0)
             return false;
-        // Texel (u >> 6, v >> 6) of each pixel, as avx2_spans::texelIndexSideBySide gives it.
-        const __m256i at = avx2_spans::texelsAtSideBySide(span);
-        const __m256i index = _mm256_ternarylogic_epi32(_mm256_srli_epi32(at, 14), _mm256_srli_epi32(at, 6),
-                                                        _mm256_set1_epi32(~0xFF), 0xE4);
+        const __m256i index = avx2_spans::texelIndexSideBySide(avx2_spans::texelsAtSideBySide(span));
         Pixel32 *s = span.screenRow + span.start;
         __m256i texel = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), pass, index,
                                                      reinterpret_cast<const int *>(span.texture), 4);
