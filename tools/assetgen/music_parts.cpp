@@ -365,15 +365,17 @@ void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int
                 if (len >= 16) notes.push_back({at + 12, last ? lead : passing(fifth, fifth + 5)});
                 break;
             case BassStyle::walk: {
-                const int line[4] = {b, variant % 2 ? third : passing(b, third), variant < 2 ? fifth : third,
-                                     last ? lead : fifth + (variant % 2 ? 2 : 0)};
-                for (int q = 0; q * 4 < len; ++q) {
-                    const int n = len == 8 && q == 1 ? lead : line[q];
-                    notes.push_back({at + 4 * q, n});
-                }
-                const int step = passing(lead - 3, lead);
-                if (last && len == kBar && variant == 3 && step >= b && step < lead) {  // a walk-up of two eighths into the turn
-                    notes.back() = {at + 12, step};
+                // Four shapes of a bar's walk; the last beat leads into the next chord, or on
+                // to the octave where the chord holds on.
+                const int on = last ? lead : passing(fifth, b + 12);
+                const int shapes[4][3] = {{third, fifth, on}, {passing(b, third), third, on}, {fifth, b + 12, on},
+                                          {third, passing(third, fifth), on}};
+                notes.push_back({at, b});
+                for (int q = 1; q * 4 < len; ++q) notes.push_back({at + 4 * q, len == 8 ? lead : shapes[variant][q - 1]});
+                // A walk-up of two eighths into the turn: the step beyond the leading note, then it.
+                const int beyond = lead < nb ? lead - 1 - !has(scale, lead - 1) : lead + 1 + !has(scale, lead + 1);
+                if (last && len == kBar && variant == 3 && beyond >= b) {
+                    notes.back() = {at + 12, beyond};
                     notes.push_back({at + 14, lead});
                 }
                 break;
