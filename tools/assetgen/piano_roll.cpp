@@ -51,7 +51,7 @@ std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module
         const int ins = roll.instruments[i];
         const int x = margin + static_cast<int>(i) % keyColumns * keyWidth, y = keyTop + static_cast<int>(i) / keyColumns * keyRow;
         for (int yy = 3; yy < 11; ++yy)
-            for (int xx = 0; xx < 14; ++xx) sheet.at(x + xx, y + yy) = fromPixel(soundcheck::instrumentColour(ins));
+            for (int xx = 0; xx < 14; ++xx) sheet.at(x + xx, y + yy) = fromPixel(roll.colours[i]);
         const std::string name = static_cast<std::size_t>(ins) <= facts.instruments.size() ? facts.instruments[static_cast<std::size_t>(ins - 1)].name : "?";
         sheet.paintMask(textMask(name, 11), x + 20, y + 2, rgb(200, 200, 210));
     }

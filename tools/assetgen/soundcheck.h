@@ -98,11 +98,10 @@ struct PianoRoll {
     std::vector<int> bandTops;     // one per section, in pixels
     int bandHeight = 0;
     std::vector<int> sectionBars;  // bars in each section
-    std::vector<int> instruments;  // 1-based, those drawn
+    std::vector<int> instruments;         // 1-based, those drawn
+    std::vector<std::uint32_t> colours;   // of each of them
 };
 PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles);
-// The colour of an instrument (1-based) in the piano roll.
-std::uint32_t instrumentColour(int ins);
 
 struct Section {
     std::string name;

@@ -152,15 +152,21 @@ WritingFacts analyseWriting(const std::vector<std::uint8_t> &xm, const Roles &ro
     return f;
 }
 
-// A colour of its own for each instrument: hues a golden angle apart, bright on the dark ground.
-std::uint32_t instrumentColour(int ins) {
-    const double h = std::fmod(ins * 0.618033988749895, 1.0) * 6.0, s = 0.7, v = 1.0;
+namespace {
+
+// The k-th of n colours: hues spread round the wheel, neighbours in the list far apart on it,
+// bright on the dark ground.
+std::uint32_t colour(int k, int n) {
+    const int step = n > 11 && n % 11 ? 11 : n > 5 && n % 5 ? 5 : 1;
+    const double h = double(k * step % std::max(n, 1)) / std::max(n, 1) * 6.0, s = k % 2 ? 0.55 : 0.8, v = 1.0;
     const int i = static_cast<int>(h);
     const double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     const double rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-    auto c = [&](int k) { return static_cast<std::uint32_t>(std::lround(255 * rgb[i % 6][k])); };
+    auto c = [&](int channel) { return static_cast<std::uint32_t>(std::lround(255 * rgb[i % 6][channel])); };
     return (c(0) << 16) | (c(1) << 8) | c(2);
 }
+
+}  // namespace
 
 PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
     const Grid g = playedGrid(xm);
@@ -187,6 +193,12 @@ PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
     const int pitchH = std::max(1, high - low + 1) * semitonePx, laneH = static_cast<int>(drums.size()) * lanePx;
     const int bandH = pitchH + 4 + laneH;
     PianoRoll roll;
+    for (const Strike &s : all)
+        if (s.ins != roles.marker) roll.instruments.push_back(s.ins);
+    std::sort(roll.instruments.begin(), roll.instruments.end());
+    roll.instruments.erase(std::unique(roll.instruments.begin(), roll.instruments.end()), roll.instruments.end());
+    for (std::size_t k = 0; k < roll.instruments.size(); ++k)
+        roll.colours.push_back(colour(static_cast<int>(k), static_cast<int>(roll.instruments.size())));
     Picture &pic = roll.picture;
     pic.width = longest * rowPx;
     const int bands = static_cast<int>(cuts.size()) - 1;
@@ -211,9 +223,8 @@ PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
         const auto band = std::upper_bound(cuts.begin(), cuts.end(), s.row) - cuts.begin() - 1;
         if (band < 0 || band >= bands || s.ins == roles.marker) continue;
         const int top = static_cast<int>(band) * (bandH + gap), x = (s.row - cuts[static_cast<std::size_t>(band)]) * rowPx;
-        const std::uint32_t colour = instrumentColour(s.ins);
-        if (std::find(roll.instruments.begin(), roll.instruments.end(), s.ins) == roll.instruments.end())
-            roll.instruments.push_back(s.ins);
+        const std::uint32_t colour = roll.colours[static_cast<std::size_t>(
+            std::lower_bound(roll.instruments.begin(), roll.instruments.end(), s.ins) - roll.instruments.begin())];
         if (!std::binary_search(pitched.begin(), pitched.end(), s.ins)) {
             const int lane = static_cast<int>(std::find(drums.begin(), drums.end(), s.ins) - drums.begin());
             fill(x, top + pitchH + 4 + lane * lanePx, rowPx - 1, lanePx - 1, colour);
@@ -229,7 +240,6 @@ PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
         fill(x, top + (high - s.note) * semitonePx, (end - s.row) * rowPx - 1, semitonePx, colour);
     }
     roll.bandHeight = bandH;
-    std::sort(roll.instruments.begin(), roll.instruments.end());
     return roll;
 }
 
