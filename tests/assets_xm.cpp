@@ -360,6 +360,12 @@ TEST(Soundcheck, ReadsBarBassesProgressionsRhythmsAndLeaningTones) {
     // 2; melody 3 in 3; marker 1 in 2 (the second on the four rows after the last section).
     EXPECT_EQ(w.channelBars, 16 + 15 + 2 + 3 + 2);
     EXPECT_EQ(w.rhythms, 1 + 2 + 1 + 3 + 1);
+    EXPECT_EQ(first.channelBars, 12 + 11 + 1 + 3);  // the drum, the bass, the pad, the melody
+    EXPECT_EQ(first.rhythms, 1 + 2 + 1 + 3);
+    EXPECT_EQ(second.channelBars, 4 + 4 + 1 + 1);  // and the marker that ends the first
+    EXPECT_EQ(second.rhythms, 1 + 1 + 1 + 1);
+    EXPECT_EQ(first.strongMelodyNotes, 6);
+    EXPECT_EQ(first.resolvingNonChordTones, 2);
     EXPECT_EQ(w.strongMelodyNotes, 6);
     EXPECT_EQ(w.resolvingNonChordTones, 2);
     EXPECT_EQ(w.otherNonChordTones, 2);

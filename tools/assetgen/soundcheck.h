@@ -61,6 +61,8 @@ struct SectionWriting {
     std::vector<int> bass;           // per bar: its lowest note (XM 1..96), 0 before any
     std::array<int, 4> main{};       // pitch classes (0 = C) of the most common 4-bar bass run
     int mainRuns = 0, runs = 0;      // how often the main run comes, of how many runs
+    int channelBars = 0, rhythms = 0;                 // as below, within the section
+    int strongMelodyNotes = 0, resolvingNonChordTones = 0;
 };
 
 // The writing, read from the notes. Bars are 16-row slices from the song's first row. A bar's

@@ -36,7 +36,9 @@ void printWriting(const soundcheck::WritingFacts &w) {
                     sec.firstBar + sec.bars, pitchName(sec.main[0]), pitchName(sec.main[1]), pitchName(sec.main[2]),
                     pitchName(sec.main[3]), sec.mainRuns, sec.runs);
         for (int b : sec.bass) std::printf(" %s", pitchName(b > 0 ? (b - 1) % 12 : -1));
-        std::printf("\n");
+        std::printf("\n    %d rhythms over %d channel-bars (%.1f per 100); %d strong-beat melody notes, %d leaning and resolving\n",
+                    sec.rhythms, sec.channelBars, 100.0 * sec.rhythms / std::max(1, sec.channelBars), sec.strongMelodyNotes,
+                    sec.resolvingNonChordTones);
     }
     std::printf("different main progressions: %d of %zu sections\n", w.distinctMains, w.sections.size());
     std::printf("rhythms: %d different over %d channel-bars (%.1f per 100)\n", w.rhythms, w.channelBars,

@@ -83,14 +83,31 @@ std::vector<SectionWriting> sections(const Grid &g, const std::vector<Strike> &a
     return out;
 }
 
-// Different rhythms per channel, summed, over the channel-bars that strike anything.
+// The section (an index into f.sections) that holds a row, or -1.
+int sectionOf(const WritingFacts &f, int row) {
+    const int bar = row / kBarRows;
+    for (std::size_t s = 0; s < f.sections.size(); ++s)
+        if (bar >= f.sections[s].firstBar && bar < f.sections[s].firstBar + f.sections[s].bars) return static_cast<int>(s);
+    return -1;
+}
+
+// Different rhythms per channel, summed, over the channel-bars that strike anything: in the
+// whole song and within each section.
 void rhythms(const Grid &g, const std::vector<Strike> &all, WritingFacts &f) {
     std::map<std::pair<int, int>, unsigned> masks;  // (channel, bar) -> rows struck
     for (const Strike &s : all) masks[{s.channel, s.row / kBarRows}] |= 1u << (s.row % kBarRows);
     std::vector<std::set<unsigned>> distinct(static_cast<std::size_t>(g.channels));
-    for (const auto &[where, mask] : masks) distinct[static_cast<std::size_t>(where.first)].insert(mask);
+    std::map<std::pair<int, int>, std::set<unsigned>> bySection;  // (section, channel) -> rhythms
+    for (const auto &[where, mask] : masks) {
+        distinct[static_cast<std::size_t>(where.first)].insert(mask);
+        const int s = sectionOf(f, where.second * kBarRows);
+        if (s < 0) continue;
+        ++f.sections[static_cast<std::size_t>(s)].channelBars;
+        bySection[{s, where.first}].insert(mask);
+    }
     f.channelBars = static_cast<int>(masks.size());
     for (const auto &d : distinct) f.rhythms += static_cast<int>(d.size());
+    for (const auto &[where, d] : bySection) f.sections[static_cast<std::size_t>(where.first)].rhythms += static_cast<int>(d.size());
 }
 
 // The pitch classes sounding on the harmony channels at each row: a note sounds from its
@@ -122,11 +139,15 @@ void nonChordTones(const Grid &g, const Roles &roles, WritingFacts &f) {
         for (std::size_t i = 0; i < notes.size(); ++i) {
             const auto [row, note] = notes[i];
             if (row % kBarRows % 8 != 0 || chord[static_cast<std::size_t>(row)] == 0) continue;
+            const int s = sectionOf(f, row);
+            SectionWriting *section = s >= 0 ? &f.sections[static_cast<std::size_t>(s)] : nullptr;
             ++f.strongMelodyNotes;
+            if (section) ++section->strongMelodyNotes;
             if (inChord(row, note)) continue;
             const bool resolves = i + 1 < notes.size() && std::abs(notes[i + 1].second - note) <= 2 &&
                                   notes[i + 1].second != note && inChord(notes[i + 1].first, notes[i + 1].second);
             ++(resolves ? f.resolvingNonChordTones : f.otherNonChordTones);
+            if (section && resolves) ++section->resolvingNonChordTones;
         }
     }
 }
