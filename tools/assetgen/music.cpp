@@ -389,7 +389,7 @@ void climaxScene(Song &s, int r0) {
     tomFill(s, r0 + 11 * k1);
 }
 
-// The outro thins out to a cadence, F G E, and A minor two bars before the end: struck on the
+// The outro thins out to a cadence, F G E, and A minor a bar before the last marker: struck on the
 // last bar's first row and let die away over the demo's closing fade.
 void outroScene(Song &s, int r0) {
     const Plan p = plan({{Am, k1}, {Fmaj7, k1}, {Dm7, k1}, {E, k1}, {Am, k1}, {Fmaj7, k1}, {Dm7, kHalf}, {G, kHalf},
@@ -424,8 +424,9 @@ void outroScene(Song &s, int r0) {
     tomFill(s, r0 + 10 * k1, 12, 30);
     s.hit(r0 + 10 * k1, kFx, iReverseCymbal, 44);
 
-    // The last chord: A minor on the strings, the bass, a saw and a brass fifth, at full voice
-    // for half a second, then sliding away; nothing is struck after it but the end marker.
+    // The last chord: A minor on the strings, the bass, a saw, a choir and a brass fifth, held
+    // for a second, then sliding away over a second and a half into the demo's closing fade
+    // (the last marker is struck in it); nothing else is struck after it.
     const int r = r0 + 11 * k1;
     s.hit(r, kKick, iKick, 56);
     s.play(r, kBass, N("A-1"), iBass, 52);
@@ -434,8 +435,8 @@ void outroScene(Song &s, int r0) {
     s.play(r, kVoice, N("E-5"), iBrass, 40);
     s.play(r, kCounter, N("C-5"), iChoir, 30);
     for (int ch : {kPad1, kPad2, kPad3, kBass, kLead, kCounter, kVoice}) {
-        s.slideVolume(r + 3, ch, 13, 0, 1);
-        s.fx(r + 3, ch, fxVolSlide, 0x01);
+        s.fx(r + 8, ch, fxVolSlide, 0x01);
+        s.slideVolume(r + 8, ch, 11, 0, 1);
     }
     s.fx(r + 2, kLead, fxVibrato, 0x23);
 }
