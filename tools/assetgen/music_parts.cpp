@@ -461,7 +461,7 @@ Phrase pitch(const Rhythm &onsets, const Plan &p, const Key &k, const Line &line
         const unsigned tones = c.tones(), scale = k.under(c);
         const int barInPhrase = at / kBar % 4;
         int dir = barInPhrase < 2 ? 1 : -1;
-        if (choose(at, line.seed, 5) == 0) dir = -dir;
+        if (choose(at / kBar, line.seed, 4) == 0) dir = -dir;  // a bar that turns against the phrase
         const bool phraseEnd = i + 1 == onsets.size() || onsets[i + 1].first / (4 * kBar) != at / (4 * kBar);
         int note;
         if (forced) {
