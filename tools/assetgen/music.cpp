@@ -123,7 +123,7 @@ void introScene(Song &s, int r0) {
     const Key key = minorKey(kA);
     s.play(r0, kWind, N("C-4"), iWind, 40);
     padsSwell(s, r0, Am, iGlassPad, 34, 12);
-    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, p[i].row < 128 ? iGlassPad : iWarmPad, p[i].row < 64 ? 34 : 42);
+    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, p[i].row < 8 * k1 ? iGlassPad : iWarmPad, p[i].row < 4 * k1 ? 34 : 42);
     // A chime line from the start; from the third pattern a flute sings and the chimes answer.
     const Rhythm chimes = rhythm({{{0, 6}, {6, 2}, {10, 6}}, {{0, 12}}, {{2, 2}, {4, 4}, {8, 8}}, {{0, 4}, {4, 4}, {8, 8}}},
                                  {0, 1, 2, 1, 3, 0, 2, 1});
@@ -132,8 +132,8 @@ void introScene(Song &s, int r0) {
     const Rhythm sung = rhythm({{{0, 6}, {6, 2}, {8, 6}}, {{0, 4}, {4, 4}}, {{2, 2}, {4, 2}, {6, 2}, {8, 8}}, {{0, 12}}},
                                {0, 1, 2, 3, 0, 1, 2, 3});
     const Phrase flute = pitch(sung, fromBar8, key, {N("E-4"), N("C-5"), N("A-4"), 5, 11});
-    s.phrase(r0 + 128, kLead, iFlute, flute, 30, 0, {true, 0x24, 100, kLeadEcho, 3, 190, 40});
-    s.phrase(r0 + 128, kCounterEcho, iChime, pitch(answerRhythm(flute, 128, 4), fromBar8, key, {N("E-5"), N("C-6"), N("G-5"), 0, 5}), 26, 0, {false, 0, 200});
+    s.phrase(r0 + 8 * k1, kLead, iFlute, flute, 30, 0, {true, 0x24, 100, kLeadEcho, 3, 190, 40});
+    s.phrase(r0 + 8 * k1, kCounterEcho, iChime, pitch(answerRhythm(flute, 8 * k1, 4), fromBar8, key, {N("E-5"), N("C-6"), N("G-5"), 0, 5}), 26, 0, {false, 0, 200});
 
     bassLine(s, r0 + 4 * k1, bars(p, 4, 4), key, BassStyle::held, iSubBass, 46, 1, 1);
     bassLine(s, r0 + 8 * k1, fromBar8, key, BassStyle::pulse, iSubBass, 48, 1, 2);
@@ -141,7 +141,7 @@ void introScene(Song &s, int r0) {
     arpeggio(s, r0 + 8 * k1, fromBar8, 4, 2, 26);
     arpeggio(s, r0 + 12 * k1, bars(p, 12, 4), 4, 1, 30);
     s.hit(r0 + 7 * k1 + 8, kFx, iReverseCymbal, 30);
-    s.hit(r0 + 192, kFx, iRiser, 30);
+    s.hit(r0 + 12 * k1, kFx, iRiser, 30);
 
     for (int bar = 8; bar < 16; ++bar) {  // the beat comes in at the third pattern
         const int r = r0 + bar * k1;
