@@ -1,6 +1,7 @@
 // The generated data files: image sizes and layout as ImageMagick reads them, what the scenes
 // rely on in the pixels, the soundtrack's markers and level, and byte-identical regeneration.
 #include "soundcheck.h"
+#include "soundtrack_roles.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>
@@ -219,6 +220,24 @@ TEST(AssetModule, PlayedWithEffectsMovingInstrumentsAndNoVerbatimRepeats) {
     EXPECT_EQ(m.bpm, 125);
 }
 
+TEST(AssetModule, EachSectionHasItsOwnHarmonyRhythmsVaryAndMelodiesLeanAndResolve) {
+    const auto bytes = readFile(dataFile(29));
+    const soundcheck::WritingFacts w = soundcheck::analyseWriting(bytes, gen::soundtrackRoles());
+    ASSERT_EQ(w.sections.size(), 9u);
+    const int bars[9] = {16, 12, 12, 12, 24, 20, 12, 12, 12};
+    for (std::size_t s = 0; s < 9; ++s) EXPECT_EQ(w.sections[s].bars, bars[s]) << "section " << s + 1;
+    EXPECT_GE(w.distinctMains, 7) << "main four-bar bass progressions";
+    EXPECT_GE(w.rhythmsPer100(), 12.0) << w.rhythms << " rhythms over " << w.channelBars << " channel-bars";
+    ASSERT_GT(w.strongMelodyNotes, 100);
+    const double leaning = 100.0 * w.resolvingNonChordTones / w.strongMelodyNotes;
+    EXPECT_GE(leaning, 5.0);
+    EXPECT_LE(leaning, 15.0);
+    EXPECT_LE(w.otherNonChordTones * 100, w.strongMelodyNotes * 3) << "strong-beat tones outside the chord that go nowhere";
+    const soundcheck::ModuleFacts m = soundcheck::analyseModule(bytes);
+    EXPECT_LE(m.panningCells * 4, m.effectCells) << "panning is at most a quarter of the effects";
+    EXPECT_LE(w.lastPitchedOnset, 253.96 - 1.0) << "the last chord sounds a second before the demo stops";
+}
+
 TEST(AssetModule, StereoFieldShapeAndAnEndingThatHasDiedAwayWhenTheDemoStops) {
     const std::vector<float> audio = soundcheck::render(readFile(dataFile(29)), 44100);
     const double ends[10] = {0, 30.72, 53.76, 76.80, 99.84, 145.92, 184.32, 207.36, 230.40, 253.44};
@@ -236,6 +255,13 @@ TEST(AssetModule, StereoFieldShapeAndAnEndingThatHasDiedAwayWhenTheDemoStops) {
     EXPECT_LT(a.sectionRmsDb[5], loudest - 4.0) << "the water section is calm";
     EXPECT_LT(a.windowRmsDb[4], -36.0);
     EXPECT_LT(a.seconds, 254.1) << "nothing is planned after the demo stops";
+    // The last chord rings: from -22 dB to -40 dB over a quarter of a second or more, and
+    // -36 dB or quieter when the demo stops.
+    const soundcheck::EndingFacts e = soundcheck::analyseEnding(audio, 44100, 253.96);
+    EXPECT_GE(e.lastLoudWindow, 251.0);
+    EXPECT_GE(e.decaySeconds, 0.25);
+    EXPECT_LE(e.lastLoudWindow + e.decaySeconds, 253.96);
+    EXPECT_LE(e.levelAtStopDb, -36.0);
 }
 
 TEST(AssetGenerator, WritesTheSameBytesOnEveryRun) {

@@ -282,3 +282,135 @@ TEST(Soundcheck, MeasuresStereoFieldAndLevelsOfStretches) {
     EXPECT_NEAR(a.sideToMidDb, 10 * std::log10(0.0625 / (0.0625 + 0.25)), 0.01);
     EXPECT_NEAR(a.correlation, std::sqrt(0.5), 1e-6);
 }
+
+namespace {
+
+// A one-shot instrument of a short sine, enough for the writing to be read.
+xm::Instrument shortTone(const char *name) {
+    xm::Instrument ins;
+    ins.name = name;
+    xm::Sample s;
+    s.data = sine(441, 441.0, 8000.0);
+    s.tune(44100.0, 441.0);
+    ins.samples.push_back(s);
+    return ins;
+}
+
+}  // namespace
+
+TEST(Soundcheck, ReadsBarBassesProgressionsRhythmsAndLeaningTones) {
+    // Channels: 0 a drum below everything, 1 the bass, 2 a held pad, 3 the melody, 4 the end
+    // marker. Instruments: 1 marker, 2 drum, 3 bass, 4 pad, 5 melody. Sections end at the
+    // marker strikes on rows 192 and 256: twelve bars, then four.
+    enum { kMarker = 1, kDrum, kBassIns, kPadIns, kMelodyIns };
+    xm::Module m;
+    m.channels = 5;
+    for (const char *name : {"marker", "drum", "bass", "pad", "melody"}) m.instruments.push_back(shortTone(name));
+    std::vector<xm::Cell> cells(260 * 5);
+    auto put = [&](int row, int ch, std::uint8_t note, int ins, std::uint8_t effect = 0, std::uint8_t param = 0,
+                   std::uint8_t volume = 0) {
+        cells[static_cast<std::size_t>(row * 5 + ch)] = {note, static_cast<std::uint8_t>(ins), volume, effect, param};
+    };
+    for (int row = 0; row < 256; row += 4) put(row, 0, xm::note(0, 1), kDrum);  // C-1, one note: not pitched
+    // Bar basses A D A D | A D E (E) | A D E E || A D A D; bar 4 strikes D, then a lower A.
+    const int bass[16] = {9, 2, 9, 2, 2, 2, 4, -1, 9, 2, 4, 4, 9, 2, 9, 2};
+    for (int bar = 0; bar < 16; ++bar)
+        if (bass[bar] >= 0) put(16 * bar, 1, xm::note(bass[bar], 2), kBassIns);
+    put(16 * 4 + 12, 1, xm::note(9, 1), kBassIns);
+    put(0, 2, xm::note(4, 4), kPadIns, 0, 0, 0xC8);  // E, held; panning in the volume column
+    put(192, 2, xm::note(4, 4), kPadIns);
+    // Over A and E: A (chord tone), B weak, B strong going to A (resolves), A. Over D and E:
+    // F strong leaping to C (does not resolve), C, E. Over A and E: F falling to E (resolves),
+    // E, G strong stepping to F (not a chord tone: does not resolve), F.
+    const std::pair<int, int> melody[] = {{0, 9},  {4, 11}, {8, 11}, {10, 9}, {16, 5}, {20, 12},
+                                          {24, 4}, {32, 5}, {36, 4}, {40, 7}, {44, 5}};
+    for (const auto &[row, semitone] : melody) put(row, 3, xm::note(semitone % 12, semitone >= 12 ? 5 : 4), kMelodyIns);
+    put(10, 3, cells[10 * 5 + 3].note, kMelodyIns, 0x8, 0x40);  // panning in the effect column
+    put(192, 4, xm::note(0, 4), kMarker);
+    put(256, 4, xm::note(0, 4), kMarker);
+    for (int from = 0; from < 260; from += 64) {  // played in order, 64 rows a pattern
+        xm::Pattern p(std::min(64, 260 - from), 5);
+        for (int row = 0; row < p.rows; ++row)
+            for (int ch = 0; ch < 5; ++ch) p.at(row, ch) = cells[static_cast<std::size_t>((from + row) * 5 + ch)];
+        m.order.push_back(static_cast<std::uint8_t>(m.patterns.size()));
+        m.patterns.push_back(p);
+    }
+    const auto bytes = xm::writeXm(m);
+
+    soundcheck::Roles roles;
+    roles.marker = kMarker;
+    roles.melody = {3};
+    roles.harmony = {1, 2};
+    const soundcheck::WritingFacts w = soundcheck::analyseWriting(bytes, roles);
+    EXPECT_EQ(w.pitchedInstruments, (std::vector<int>{kBassIns, kMelodyIns}));
+    ASSERT_EQ(w.sections.size(), 2u);
+    const auto &first = w.sections[0], &second = w.sections[1];
+    EXPECT_EQ(first.firstBar, 0);
+    EXPECT_EQ(first.bars, 12);
+    std::vector<int> pcs;
+    for (int note : first.bass) pcs.push_back((note - 1) % 12);
+    EXPECT_EQ(pcs, (std::vector<int>{9, 2, 9, 2, 9, 2, 4, 4, 9, 2, 4, 4}));
+    EXPECT_EQ(first.main, (std::array<int, 4>{9, 2, 4, 4}));  // twice, against once
+    EXPECT_EQ(first.mainRuns, 2);
+    EXPECT_EQ(first.runs, 3);
+    EXPECT_EQ(second.firstBar, 12);
+    EXPECT_EQ(second.main, (std::array<int, 4>{9, 2, 9, 2}));
+    EXPECT_EQ(w.distinctMains, 2);
+    // Drum 1 rhythm in 16 bars; bass 2 in 15 (bar 4 strikes twice, bar 7 not at all); pad 1 in
+    // 2; melody 3 in 3; marker 1 in 2 (the second on the four rows after the last section).
+    EXPECT_EQ(w.channelBars, 16 + 15 + 2 + 3 + 2);
+    EXPECT_EQ(w.rhythms, 1 + 2 + 1 + 3 + 1);
+    EXPECT_EQ(first.channelBars, 12 + 11 + 1 + 3);  // the drum, the bass, the pad, the melody
+    EXPECT_EQ(first.rhythms, 1 + 2 + 1 + 3);
+    EXPECT_EQ(second.channelBars, 4 + 4 + 1 + 1);  // and the marker that ends the first
+    EXPECT_EQ(second.rhythms, 1 + 1 + 1 + 1);
+    EXPECT_EQ(first.strongMelodyNotes, 6);
+    EXPECT_EQ(first.resolvingNonChordTones, 2);
+    EXPECT_EQ(w.strongMelodyNotes, 6);
+    EXPECT_EQ(w.resolvingNonChordTones, 2);
+    EXPECT_EQ(w.otherNonChordTones, 2);
+    EXPECT_NEAR(w.lastPitchedOnset, 240 * 0.12, 1e-9);
+
+    const soundcheck::ModuleFacts f = soundcheck::analyseModule(bytes);
+    EXPECT_EQ(f.panningCells, 2);
+    EXPECT_EQ(f.effectCells, 2);
+
+    const soundcheck::PianoRoll roll = soundcheck::pianoRoll(bytes, roles);
+    EXPECT_EQ(roll.bandTops.size(), 2u);
+    EXPECT_EQ(roll.sectionBars, (std::vector<int>{12, 4}));
+    EXPECT_EQ(roll.instruments, (std::vector<int>{kDrum, kBassIns, kPadIns, kMelodyIns}));
+    EXPECT_EQ(roll.picture.width, 192 * 3);
+}
+
+TEST(Soundcheck, TimesTheEndingsFallIn20MsWindows) {
+    // 1000 frames a second, 20 frames a window: level -20 dB to 1.0 s, then down 3 dB a window
+    // (or `step`), not below -60.
+    auto ending = [](double step) {
+        std::vector<float> s;
+        for (int w = 0; w < 100; ++w) {
+            const double db = w < 50 ? -20.0 : std::max(-60.0, -20.0 - step * (w - 49));
+            for (int i = 0; i < 20; ++i) {
+                const float v = static_cast<float>(std::pow(10.0, db / 20.0) * (i % 2 ? 1 : -1));
+                s.push_back(v);
+                s.push_back(v);
+            }
+        }
+        return s;
+    };
+    struct Case {
+        double step, stop;
+        double lastLoud, decay, atStop;
+    };
+    const Case cases[] = {
+        {3.0, 1.5, 1.0, 0.14, -60.0},   // -41 dB in the seventh window after
+        {0.3, 1.5, 1.12, -1, -27.5},    // -21.8 dB at 1.12 s, -27.5 dB at 1.5 s: never -40
+        {3.0, 9.0, 1.0, 0.14, -60.0},   // a stop past the end: the last window
+        {3.0, 0.5, 0.5, -1, -20.0},     // loud up to the stop
+    };
+    for (const Case &c : cases) {
+        const soundcheck::EndingFacts e = soundcheck::analyseEnding(ending(c.step), 1000, c.stop);
+        EXPECT_NEAR(e.lastLoudWindow, c.lastLoud, 1e-9) << c.step << " " << c.stop;
+        EXPECT_NEAR(e.decaySeconds, c.decay, 1e-9) << c.step << " " << c.stop;
+        EXPECT_NEAR(e.levelAtStopDb, c.atStop, 0.01) << c.step << " " << c.stop;
+    }
+}

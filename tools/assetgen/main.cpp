@@ -1,10 +1,11 @@
 // tarvinox-assetgen: writes the demo's data files data1.dat ... data29.dat into a folder.
 //
-//   tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav]
+//   tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]
 #include "contact_sheet.h"
 #include "image_files.h"
 #include "images.h"
 #include "music.h"
+#include "piano_roll.h"
 #include "xm_writer.h"
 
 #include <cstdio>
@@ -25,17 +26,18 @@ void writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav]\n");
+    std::fprintf(stderr, "usage: tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string outDir, sheetPath, wavPath;
+    std::string outDir, sheetPath, wavPath, rollPath;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc) sheetPath = argv[++i];
         else if (!std::strcmp(argv[i], "--wav") && i + 1 < argc) wavPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--piano-roll") && i + 1 < argc) rollPath = argv[++i];
         else if (argv[i][0] != '-' && outDir.empty()) outDir = argv[i];
         else return usage();
     }
@@ -58,6 +60,7 @@ int main(int argc, char **argv) {
         writeFile(std::filesystem::path(outDir) / "data29.dat", module);
         if (!sheetPath.empty()) writeFile(sheetPath, gen::contactSheet(images));
         if (!wavPath.empty()) writeFile(wavPath, gen::renderWav(module));
+        if (!rollPath.empty()) writeFile(rollPath, gen::pianoRollSheet(module));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tarvinox-assetgen: %s\n", e.what());
         return 1;

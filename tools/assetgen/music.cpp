@@ -1,603 +1,479 @@
-// The soundtrack, composed on a grid of rows (0.12 s each) and cut into 64-row patterns.
+// The soundtrack, composed on a grid of rows (0.12 s each) and cut into 64-row patterns, one
+// function per scene's section over the shared tools of music_parts.cpp. 125 BPM, speed 6.
 //
-// Sections follow the scenes: an intro that builds (scene 1), theme A (2), theme B with bells (3),
-// a driving section (4), a breakdown and a new groove (5), calm water (6), the groove again (7),
-// the climax (8), the outro (9) and a last chord. Key A minor, 125 BPM, speed 6.
+// Each section has a harmony of its own:
+//   1 intro, A minor: the bass falls A G F E under Am, Am/G, Fmaj7, E; it builds from a glass
+//     swell to a beat, with a chime line that a flute comes to answer;
+//   2 theme A, A minor: Am Dm G C, then F B° E Am and a turn of two chords a bar to a half
+//     cadence; a walking bass, a saw lead answered by chimes;
+//   3 theme B, C major: a falling bass C G/B Am Em/G, F C/E Dm G, and A major as the door to
+//     D minor; bells answered by a mallet;
+//   4 the drive, D minor: Dm B♭ F C in driving eighths, a square riff, A7 into the next;
+//   5 a breakdown (chords held two bars each) and a new groove on D C B♭ A, D minor;
+//   6 water, F major: sevenths held over two bars, a bell tune and a flute that answers;
+//   7 the groove again, A minor: theme B's rhythm over a chromatic fall A G F♯ E (Am C/G D/F♯),
+//     F♯7 at its end opening B minor;
+//   8 the climax: theme A a whole tone up, in B minor, with a new last phrase back to E;
+//   9 the outro, A minor: Am Fmaj7 Dm7 E, thinning out, a cadence F G E and a last A minor
+//     chord struck two seconds before the end that dies away into the fade.
 //
-// Played as a tracker piece: leads glide into close notes and sing with vibrato, echoed a dotted
-// eighth later on another channel and the other side; arpeggios sweep across the stereo field;
-// chip chords cycle with 0xy; hats swing by a tick; rolls retrigger; toms and drops bend.
-// Each pattern's level shapes the whole: a rising intro, a quiet water section, a loud climax.
-// The last chord is struck on the final marker and cut at once, so it has died away when the
-// demo's closing fade ends half a second later.
+// The marker instruments hold the demo's timing: the crash (instrument 1) on each scene's last
+// row + 1 and nowhere else, the clap (36) on the flashing beats of scenes 1 to 4.
 #include "music.h"
 
+#include "music_local.h"
 #include "synth.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <algorithm>
-#include <array>
-#include <stdexcept>
-#include <string>
 
 namespace gen {
 
+using namespace score;
+
 namespace {
 
-// Channels, by role.
-enum Channel {
-    kKick, kSnare, kHat, kPerc, kPerc2, kBass, kPad1, kPad2, kPad3, kArp, kArpEcho, kLead, kLeadEcho, kCounter,
-    kCounterEcho, kCrash, kFx, kClap, kVoice, kWind,
-    kChannels
-};
-
-// Instruments, by number.
-enum Ins {
-    iCrash = 1, iKick, iSnare, iClosedHat, iOpenHat, iRide, iShaker, iLowTom, iHighTom, iBass, iSubBass, iPluckBass,
-    iWarmPad, iGlassPad, iStrings, iChoir, iLeadSaw, iLeadSquare, iArp, iBell, iEPiano, iMallet, iChime, iOrgan,
-    iBrass, iFlute, iRiser, iReverseCymbal, iImpact, iWaterDrop, iWind, iSplash, iRim, iConga, iZap, iClap
-};
-
-// XM note from a name such as "A-3" or "C#4" (C-4 is middle C).
-int N(const char *name) {
-    static const int semis[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    const int semi = semis[name[0] - 'A'] + (name[1] == '#' ? 1 : 0);
-    return (name[2] - '0') * 12 + semi + 1;
-}
-
-struct Chord {
-    int bass;                 // low root for the bass line
-    std::array<int, 3> pad;   // three voices around middle C
-};
-
+// ---- chords: a bass (octave 1 or 2) and three voices around middle C ----
 const Chord Am{N("A-1"), {N("A-3"), N("C-4"), N("E-4")}};
-const Chord F{N("F-1"), {N("A-3"), N("C-4"), N("F-4")}};
+const Chord AmG{N("G-1"), {N("A-3"), N("C-4"), N("E-4")}};
+const Chord AmC{N("C-2"), {N("A-3"), N("C-4"), N("E-4")}};
+const Chord Am7{N("A-1"), {N("G-3"), N("C-4"), N("E-4")}};
+const Chord A{N("A-1"), {N("A-3"), N("C#4"), N("E-4")}};
+const Chord A7{N("A-1"), {N("G-3"), N("C#4"), N("E-4")}};
+const Chord Bb{N("A#1"), {N("A#3"), N("D-4"), N("F-4")}};
+const Chord Bbmaj7{N("A#1"), {N("A-3"), N("D-4"), N("F-4")}};
+const Chord Bdim{N("B-1"), {N("A-3"), N("D-4"), N("F-4")}};
 const Chord C{N("C-2"), {N("G-3"), N("C-4"), N("E-4")}};
-const Chord G{N("G-1"), {N("G-3"), N("B-3"), N("D-4")}};
-const Chord Em{N("E-1"), {N("G-3"), N("B-3"), N("E-4")}};
-const Chord Dm{N("D-2"), {N("A-3"), N("D-4"), N("F-4")}};
-const Chord E{N("E-1"), {N("G#3"), N("B-3"), N("E-4")}};
-const Chord Fmaj7{N("F-1"), {N("A-3"), N("C-4"), N("E-4")}};
-const Chord Em7{N("E-1"), {N("G-3"), N("B-3"), N("D-4")}};
-const Chord Dm7{N("D-2"), {N("F-3"), N("A-3"), N("C-4")}};
+const Chord CG{N("G-1"), {N("G-3"), N("C-4"), N("E-4")}};
+const Chord CE{N("E-1"), {N("G-3"), N("C-4"), N("E-4")}};
 const Chord Cmaj7{N("C-2"), {N("G-3"), N("B-3"), N("E-4")}};
+const Chord Dm{N("D-2"), {N("A-3"), N("D-4"), N("F-4")}};
+const Chord DmF{N("F-1"), {N("A-3"), N("D-4"), N("F-4")}};
+const Chord Dm7{N("D-2"), {N("F-3"), N("A-3"), N("C-4")}};
+const Chord DFs{N("F#1"), {N("F#3"), N("A-3"), N("D-4")}};
+const Chord E{N("E-1"), {N("G#3"), N("B-3"), N("E-4")}};
+const Chord E7{N("E-1"), {N("G#3"), N("B-3"), N("D-4")}};
+const Chord Esus4{N("E-1"), {N("A-3"), N("B-3"), N("E-4")}};
+const Chord Em{N("E-1"), {N("G-3"), N("B-3"), N("E-4")}};
+const Chord EmG{N("G-1"), {N("G-3"), N("B-3"), N("E-4")}};
+const Chord Em7{N("E-1"), {N("G-3"), N("B-3"), N("D-4")}};
+const Chord F{N("F-1"), {N("A-3"), N("C-4"), N("F-4")}};
+const Chord Fmaj7{N("F-1"), {N("A-3"), N("C-4"), N("E-4")}};
+const Chord Fs7{N("F#1"), {N("E-3"), N("A#3"), N("C#4")}};
+const Chord G{N("G-1"), {N("G-3"), N("B-3"), N("D-4")}};
+const Chord GB{N("B-1"), {N("G-3"), N("B-3"), N("D-4")}};
+const Chord Gsus4{N("G-1"), {N("G-3"), N("C-4"), N("D-4")}};
+const Chord Gm{N("G-1"), {N("A#3"), N("D-4"), N("G-4")}};
+const Chord GmBb{N("A#1"), {N("G-3"), N("A#3"), N("D-4")}};
 
-using Progression = std::array<Chord, 4>;
-const Progression kThemeA = {Am, F, C, G};
-const Progression kThemeB = {F, G, Em, Am};
-const Progression kDrive = {Am, Em, F, G};
-const Progression kBreak = {Dm, Am, F, E};
-const Progression kWaterA = {Fmaj7, Fmaj7, Em7, Em7};
-const Progression kWaterB = {Dm7, Dm7, Cmaj7, E};
+constexpr int kA = 9, kC = 0, kD = 2, kF = 5;  // pitch classes of the keys' tonics
+constexpr int k1 = 16, k2 = 32, kHalf = 8;     // rows: a bar, two bars, half a bar
 
-struct Note {
-    int at, note, length;
+// Theme A: Am Dm G C | F B° E Am. It comes back a whole tone up at the climax.
+const Plan kThemeA = plan({{Am, k1}, {Dm, k1}, {G, k1}, {C, k1}, {F, k1}, {Bdim, k1}, {E, kHalf}, {E7, kHalf}, {Am, k1}});
+
+// The rhythms of the two themes' melodies, a bar each: rests and syncopation leave room for
+// the line that answers.
+const std::vector<Rhythm> kThemeARhythms = {
+    {{0, 6}, {6, 2}, {8, 4}, {12, 2}, {14, 2}},
+    {{0, 4}, {4, 2}, {6, 2}},
+    {{2, 2}, {4, 4}, {8, 2}, {10, 6}},
+    {{0, 8}, {8, 2}, {11, 3}},
+    {{0, 3}, {3, 3}, {6, 2}, {8, 8}},
+    {{0, 12}},
 };
-using Phrase = std::vector<Note>;  // one or more bars; `at` counts rows from the phrase start
-
-// Theme A, over Am F C G, and its answer with a rising last bar.
-const Phrase kMelodyA = {
-    {0, N("E-5"), 6}, {6, N("D-5"), 2}, {8, N("C-5"), 4}, {12, N("B-4"), 2}, {14, N("C-5"), 2},
-    {16, N("A-4"), 6}, {22, N("C-5"), 2}, {24, N("F-5"), 6}, {30, N("E-5"), 2},
-    {32, N("E-5"), 4}, {36, N("G-5"), 4}, {40, N("E-5"), 2}, {42, N("D-5"), 2}, {44, N("C-5"), 4},
-    {48, N("D-5"), 8}, {56, N("B-4"), 4}, {60, N("G-4"), 4}};
-const Phrase kMelodyA2 = {
-    {0, N("E-5"), 6}, {6, N("D-5"), 2}, {8, N("C-5"), 4}, {12, N("B-4"), 2}, {14, N("C-5"), 2},
-    {16, N("A-4"), 6}, {22, N("C-5"), 2}, {24, N("F-5"), 6}, {30, N("E-5"), 2},
-    {32, N("G-5"), 6}, {38, N("E-5"), 2}, {40, N("C-5"), 4}, {44, N("E-5"), 4},
-    {48, N("D-5"), 4}, {52, N("E-5"), 4}, {56, N("G-5"), 8}};
-// Theme B, over F G Em Am, for bells.
-const Phrase kMelodyB = {
-    {0, N("C-6"), 2}, {2, N("A-5"), 2}, {4, N("F-5"), 4}, {8, N("A-5"), 2}, {10, N("C-6"), 6},
-    {16, N("B-5"), 2}, {18, N("G-5"), 2}, {20, N("D-5"), 4}, {24, N("G-5"), 4}, {28, N("B-5"), 4},
-    {32, N("E-6"), 6}, {38, N("D-6"), 2}, {40, N("B-5"), 8},
-    {48, N("C-6"), 4}, {52, N("B-5"), 4}, {56, N("A-5"), 8}};
-// The driving riff, over Am Em F G.
-const Phrase kMelodyD = {
-    {0, N("A-4"), 2}, {3, N("C-5"), 2}, {6, N("E-5"), 2}, {8, N("D-5"), 3}, {11, N("C-5"), 2}, {14, N("B-4"), 2},
-    {16, N("B-4"), 2}, {19, N("E-5"), 2}, {22, N("G-5"), 2}, {24, N("F#5"), 3}, {27, N("E-5"), 2}, {30, N("B-4"), 2},
-    {32, N("C-5"), 2}, {35, N("F-5"), 2}, {38, N("A-5"), 2}, {40, N("G-5"), 3}, {43, N("F-5"), 2}, {46, N("C-5"), 2},
-    {48, N("D-5"), 4}, {52, N("G-5"), 4}, {56, N("B-5"), 6}, {62, N("A-5"), 2}};
-// The breakdown's song, over Dm Am F E.
-const Phrase kMelodyC = {
-    {0, N("F-5"), 8}, {8, N("E-5"), 4}, {12, N("D-5"), 4},
-    {16, N("E-5"), 8}, {24, N("C-5"), 8},
-    {32, N("A-4"), 4}, {36, N("C-5"), 4}, {40, N("F-5"), 4}, {44, N("A-5"), 4},
-    {48, N("G#5"), 12}, {60, N("B-4"), 4}};
-// The water tune, sparse, over two bars of each chord.
-const Phrase kMelodyW = {
-    {0, N("E-5"), 12}, {12, N("C-5"), 4}, {16, N("A-4"), 16},
-    {32, N("D-5"), 8}, {40, N("B-4"), 8}, {48, N("G-4"), 16},
-    {64, N("A-4"), 8}, {72, N("C-5"), 8}, {80, N("F-5"), 16},
-    {96, N("E-5"), 12}, {108, N("D-5"), 4}, {112, N("B-4"), 16}};
-
-// Counter-lines of chord tones in dotted quarters, one for each progression.
-const Phrase kCounterA = {  // Am F C G
-    {0, N("E-5"), 6}, {6, N("A-4"), 6}, {12, N("C-5"), 4}, {16, N("F-5"), 6}, {22, N("A-4"), 6}, {28, N("C-5"), 4},
-    {32, N("E-5"), 6}, {38, N("G-4"), 6}, {44, N("C-5"), 4}, {48, N("D-5"), 6}, {54, N("G-4"), 6}, {60, N("B-4"), 4}};
-const Phrase kCounterB = {  // F G Em Am
-    {0, N("A-4"), 6}, {6, N("C-5"), 6}, {12, N("F-5"), 4}, {16, N("B-4"), 6}, {22, N("D-5"), 6}, {28, N("G-5"), 4},
-    {32, N("G-4"), 6}, {38, N("B-4"), 6}, {44, N("E-5"), 4}, {48, N("A-4"), 6}, {54, N("C-5"), 6}, {60, N("E-5"), 4}};
-const Phrase kCounterC = {  // Dm Am F E
-    {0, N("A-4"), 6}, {6, N("D-5"), 6}, {12, N("F-5"), 4}, {16, N("E-5"), 6}, {22, N("C-5"), 6}, {28, N("A-4"), 4},
-    {32, N("C-5"), 6}, {38, N("F-5"), 6}, {44, N("A-5"), 4}, {48, N("G#5"), 6}, {54, N("E-5"), 6}, {60, N("B-4"), 4}};
-
-// The notes of a phrase that begin within its first `rows` rows, cut to end there.
-Phrase head(const Phrase &p, int rows) {
-    Phrase out;
-    for (const Note &n : p)
-        if (n.at < rows) out.push_back({n.at, n.note, std::min(n.length, rows - n.at)});
-    return out;
-}
-
-constexpr int kBar = 16;
-constexpr int kMixGain = 19;  // tenths
-
-// XM effect letters used by the parts.
-enum : int {
-    fxArpeggio = 0x0, fxPortaUp = 0x1, fxPortaDown = 0x2, fxSlide = 0x3, fxVibrato = 0x4, fxTremolo = 0x7,
-    fxPan = 0x8, fxVolSlide = 0xA, fxExtended = 0xE, fxPanSlide = 0x19
+const std::vector<int> kThemeABars = {0, 1, 2, 1, 4, 1, 3, 5, 0, 2, 4, 5};
+const std::vector<Rhythm> kThemeBRhythms = {
+    {{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 6}},
+    {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 8}},
+    {{0, 4}, {4, 4}},
+    {{0, 6}, {6, 2}, {8, 2}, {10, 2}, {12, 4}},
+    {{3, 3}, {6, 2}, {8, 8}},
 };
-constexpr int kRetrigger = 0x90, kNoteCut = 0xC0, kNoteDelay = 0xD0;  // with fxExtended
+const std::vector<int> kThemeBBars = {0, 2, 1, 4, 3, 2, 0, 4, 1, 2, 3, 2};
 
-// How a melody is played: slides into close notes, vibrato on held ones, an echo elsewhere.
-struct Style {
-    bool slides = false;      // a step of up to a fourth from a held note glides (3xx)
-    int vibrato = 0;          // 4xy on the held rows of notes of four rows or more; 0 for none
-    int pan = -1;             // panning set on the first note (0..255), -1 to leave
-    int echo = -1;            // channel of the echo, -1 for none
-    int echoDelay = 3;        // rows (a dotted eighth)
-    int echoPan = 128;
-    int echoVolume = 45;      // percent of the melody's volume
-};
+const Style kLeadStyle{true, 0x34, 112, kLeadEcho, 3, 210, 40};
+const Style kBellStyle{false, 0, 176, kCounterEcho, 3, 60, 45};
 
-class Song {
-public:
-    explicit Song(int rows) : rows_(rows), cells_(static_cast<std::size_t>(rows * kChannels)) {}
+// A chord swelling in from a third of its volume over `rows` rows.
+void padsSwell(Song &s, int row, const Chord &c, int ins, int volume, int rows) {
+    pads(s, row, c, ins, volume / 3, 72);
+    const int perRow = std::max(1, (volume - volume / 3) * 19 / 10 / rows);
+    for (int v = 0; v < 3; ++v) s.slideVolume(row, kPad1 + v, rows, std::min(15, (perRow + 4) / 5), 0);
+}
 
-    xm::Cell &at(int row, int ch) {
-        if (row < 0 || row >= rows_) throw std::out_of_range("row outside the song");
-        return cells_[static_cast<std::size_t>(row * kChannels + ch)];
-    }
-    // The section's level in percent; every volume written from here on is scaled by it.
-    void level(int percent) { level_ = percent; }
-    // A note with an instrument at volume 0..64 (before the section level and the mix gain).
-    void play(int row, int ch, int note, int ins, int volume, int effect = 0, int param = 0) {
-        xm::Cell &c = at(row, ch);
-        c.note = static_cast<std::uint8_t>(note);
-        c.instrument = static_cast<std::uint8_t>(ins);
-        c.volume = xm::setVolume(scaled(volume));
-        c.effect = static_cast<std::uint8_t>(effect);
-        c.param = static_cast<std::uint8_t>(param);
-    }
-    // A note that gives way to another: `percent` of the volume the section would give it.
-    void playUnder(int row, int ch, int note, int ins, int volume, int percent, int effect = 0, int param = 0) {
-        play(row, ch, note, ins, volume, effect, param);
-        at(row, ch).volume = xm::setVolume(scaled(volume) * percent / 100);
-    }
-    void hit(int row, int ch, int ins, int volume, int effect = 0, int param = 0) {
-        play(row, ch, N("C-4"), ins, volume, effect, param);
-    }
-    // An effect on a cell, kept only where the cell has none yet.
-    void fx(int row, int ch, int effect, int param) {
-        if (row >= rows_) return;
-        xm::Cell &c = at(row, ch);
-        if (c.effect == 0 && c.param == 0) {
-            c.effect = static_cast<std::uint8_t>(effect);
-            c.param = static_cast<std::uint8_t>(param);
-        }
-    }
-    void off(int row, int ch) {
-        if (row < rows_) at(row, ch) = xm::Cell{xm::kNoteOff, 0, 0, 0, 0};
-    }
-    // Volume slides over `rows` rows after `row`: up by `up` or down by `down` per tick.
-    void slideVolume(int row, int ch, int rows, int up, int down) {
-        for (int i = 1; i <= rows; ++i) fx(row + i, ch, fxVolSlide, (up << 4) | down);
-    }
-    void phrase(int row0, int ch, int ins, const Phrase &p, int volume, int transpose = 0, const Style &st = {}) {
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const int row = row0 + p[i].at, note = p[i].note + transpose, end = p[i].at + p[i].length;
-            const bool legato = i > 0 && p[i - 1].at + p[i - 1].length == p[i].at &&
-                                std::abs(p[i].note - p[i - 1].note) <= 5 && p[i - 1].length >= 2;
-            if (st.slides && legato && i % 2 == 1) play(row, ch, note, ins, volume, fxSlide, 0x28);
-            else play(row, ch, note, ins, volume);
-            if (i == 0 && st.pan >= 0) fx(row, ch, fxPan, st.pan);
-            if (st.vibrato && p[i].length >= 4)
-                for (int k = 2; k < p[i].length; ++k) fx(row + k, ch, fxVibrato, st.vibrato);
-            const bool gap = i + 1 == p.size() || p[i + 1].at > end;
-            if (gap) off(row0 + end, ch);
-            if (st.echo >= 0 && row + st.echoDelay < rows_) {
-                play(row + st.echoDelay, st.echo, note, ins, volume * st.echoVolume / 100, fxPan, st.echoPan);
-                if (gap) off(row0 + end + st.echoDelay, st.echo);
-            }
-        }
-    }
-    // A chord over three channels, its voices spread left, centre and right.
-    void pads(int row, const Chord &c, int ins, int volume, int spread = 72) {
-        for (int v = 0; v < 3; ++v)
-            play(row, kPad1 + v, c.pad[static_cast<std::size_t>(v)], ins, volume, fxPan, 128 + (v - 1) * spread);
-    }
-    // The same chord swelling in from a third of its volume over `rows` rows.
-    void padsSwell(int row, const Chord &c, int ins, int volume, int rows) {
-        pads(row, c, ins, volume / 3);
-        const int perRow = std::max(1, (scaled(volume) - scaled(volume / 3)) / rows);
-        for (int v = 0; v < 3; ++v) slideVolume(row, kPad1 + v, rows, std::min(15, (perRow + 4) / 5), 0);
-    }
-
-    xm::Module module() const {
-        xm::Module m;
-        m.name = "Tarvinox";
-        m.channels = kChannels;
-        m.speed = 6;
-        m.bpm = 125;
-        for (int start = 0, index = 0; start < rows_; start += kPatternRows, ++index) {
-            const int n = std::min(kPatternRows, rows_ - start);
-            xm::Pattern p(n, kChannels);
-            for (int r = 0; r < n; ++r)
-                for (int ch = 0; ch < kChannels; ++ch)
-                    p.at(r, ch) = cells_[static_cast<std::size_t>((start + r) * kChannels + ch)];
-            m.patterns.push_back(p);
-            m.order.push_back(static_cast<std::uint8_t>(index));
-        }
-        return m;
-    }
-
-private:
-    // The parts are balanced against each other at their volumes; the section level shapes the
-    // piece and the mix gain lifts the whole, as far as the volume column's 64 allows.
-    int scaled(int volume) const { return std::clamp((volume * kMixGain * level_ + 500) / 1000, 0, 64); }
-
-    int rows_;
-    int level_ = 100;
-    std::vector<xm::Cell> cells_;
-};
-
-
-// ---- bar-sized parts; r is the bar's first row ----
-
-void fourOnTheFloor(Song &s, int r, int volume = 64) {
-    for (int b = 0; b < 4; ++b) s.hit(r + 4 * b, kKick, iKick, volume);
-}
-// Hats on the offbeats; `lazy` lays them a tick behind the beat.
-void offbeatHats(Song &s, int r, int volume, bool lazy = false) {
-    for (int b = 0; b < 4; ++b) s.hit(r + 4 * b + 2, kHat, iClosedHat, volume, lazy ? fxExtended : 0, lazy ? kNoteDelay | 1 : 0);
-}
-// Sixteenths with a light swing: every second one a tick late and softer.
-void sixteenthHats(Song &s, int r, int volume) {
-    for (int i = 0; i < 16; ++i) {
-        if (i % 2) s.hit(r + i, kHat, iClosedHat, volume * 2 / 3, fxExtended, kNoteDelay | 1);
-        else s.hit(r + i, kHat, iClosedHat, volume);
-    }
-}
-void backbeat(Song &s, int r, int ch, int ins, int volume) {
-    s.hit(r + 4, ch, ins, volume);
-    s.hit(r + 12, ch, ins, volume);
-}
-// Eighths with the octave jumps gliding up (3xx); the notes on the beat give way to the kick.
-void eighthBass(Song &s, int r, const Chord &c, int ins, int volume, bool glide = false) {
-    for (int i = 0; i < 8; ++i) {
-        const bool up = i % 4 == 2;
-        const int under = i % 2 ? 100 : 70;  // ducked under the kick
-        if (up && glide) s.playUnder(r + 2 * i, kBass, c.bass + 12, ins, volume, under, fxSlide, 0x60);
-        else s.playUnder(r + 2 * i, kBass, c.bass + (up ? 12 : 0), ins, volume, under);
-    }
-}
-void syncopatedBass(Song &s, int r, const Chord &c, int volume) {
-    const int at[6] = {0, 3, 6, 8, 11, 14};
-    const int up[6] = {0, 0, 12, 0, 7, 12};
-    for (int i = 0; i < 6; ++i) s.playUnder(r + at[i], kBass, c.bass + 12 + up[i], iPluckBass, volume, at[i] % 4 ? 100 : 70);
-}
-// Chord tones rising and falling, one every `step` rows, swept across the stereo field: from
-// the left in even bars, back from the right in odd ones (panning slides).
-void arpeggio(Song &s, int r, const Chord &c, int step, int volume, int octave = 12, int ins = iArp) {
-    const int seq[8] = {0, 1, 2, 3, 2, 1, 3, 2};
-    const bool rightward = (r / kBar) % 2 == 0;
-    const int speed = std::min(15, 2 * step);
-    for (int i = 0, k = 0; i < kBar; i += step, ++k) {
-        const int v = seq[k % 8];
-        const int note = v == 3 ? c.pad[0] + 12 : c.pad[static_cast<std::size_t>(v)];
-        if (i == 0 && rightward) s.play(r + i, kArp, note + octave, ins, volume, fxPan, 40);
-        else s.play(r + i, kArp, note + octave, ins, volume, fxPanSlide, rightward ? speed << 4 : speed);
-    }
-}
-// Chip-tune chords: the root of each chord on a square lead, cycling through its triad (0xy).
-void chipChords(Song &s, int r, const Chord &c, int volume) {
-    const int third = c.pad[1] - c.pad[0], fifth = c.pad[2] - c.pad[0];
-    const int x = std::clamp(third, 1, 15), y = std::clamp(fifth, 1, 15);
-    for (int i = 0; i < kBar; i += 4) {
-        s.play(r + i, kCounter, c.pad[0] + 12, iLeadSquare, volume, fxArpeggio, (x << 4) | y);
-        s.fx(r + i + 1, kCounter, fxArpeggio, (x << 4) | y);
-        s.fx(r + i + 2, kCounter, fxArpeggio, (x << 4) | y);
-        s.off(r + i + 3, kCounter);
-    }
-}
-// Short brass stabs on the offbeats, cut after three ticks.
-void stabs(Song &s, int r, const Chord &c, int volume, int ch = kCounter) {
-    for (int i : {2, 6, 10}) s.play(r + i, ch, c.pad[2] + 12, iBrass, volume, fxExtended, kNoteCut | 3);
-}
-// Toms falling in pitch (2xx), over the bar's second half.
-void tomFill(Song &s, int r) {
-    const int ins[8] = {iHighTom, iHighTom, iLowTom, iHighTom, iLowTom, iLowTom, iLowTom, iLowTom};
-    for (int i = 0; i < 8; ++i) s.hit(r + 8 + i, kPerc2, ins[i], 40 + 3 * i, fxPortaDown, 0x06);
-}
-// A snare roll over the bar's second half: notes retriggered ever faster (E9x), getting louder.
-void snareRoll(Song &s, int r, int from = 8, int volume = 18) {
-    for (int i = from; i < 16; ++i) s.hit(r + i, kSnare, iSnare, volume + 2 * (i - from), fxExtended, kRetrigger | (i < 12 ? 3 : 2));
+// The flashing beats of scenes 1 to 4 (the clap): the demo flashes on each.
+void flash(Song &s, int row, int volume) { s.hit(row, kClap, iClap, volume); }
+void flashBackbeat(Song &s, int r, int volume) {
+    flash(s, r + 4, volume);
+    flash(s, r + 12, volume);
 }
 
 // A pseudo-random but fixed choice, for the water drops.
 int scatter(int a, int b) { return ((a * 7919 + b * 104729 + 12345) >> 3) % 1000; }
 
-// The level of each pattern, in percent: the intro builds, the water section sinks, the climax
+// ---- the sections; r0 is the section's first row ----
+
+void introScene(Song &s, int r0) {
+    const Plan p = plan({{Am, k2}, {Fmaj7, k1}, {E, k1}}) +
+                   plan({{Am, k1}, {AmG, k1}, {Fmaj7, k1}, {Esus4, kHalf}, {E, kHalf}}) +
+                   plan({{Am, k1}, {AmG, k1}, {Fmaj7, kHalf}, {DmF, kHalf}, {E, k1}}) +
+                   plan({{Am, k1}, {AmG, k1}, {Fmaj7, k1}, {E, k1}});
+    const Key key = minorKey(kA);
+    s.play(r0, kWind, N("C-4"), iWind, 40);
+    padsSwell(s, r0, Am, iGlassPad, 34, 12);
+    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, p[i].row < 8 * k1 ? iGlassPad : iWarmPad, p[i].row < 4 * k1 ? 34 : 42);
+    // A chime line from the start; from the third pattern a flute sings and the chimes answer.
+    const Rhythm chimes = rhythm({{{0, 6}, {6, 2}, {10, 6}}, {{0, 12}}, {{2, 2}, {4, 4}, {8, 8}}, {{0, 4}, {4, 4}, {8, 8}}},
+                                 {0, 1, 2, 1, 3, 0, 2, 1});
+    s.phrase(r0, kCounter, iChime, pitch(chimes, p, key, {N("C-5"), N("A-5"), N("E-5"), 0, 3}), 34, 0, {false, 0, 70});
+    const Plan fromBar8 = bars(p, 8, 8);
+    const Rhythm sung = rhythm({{{0, 6}, {6, 2}, {8, 6}}, {{0, 4}, {4, 4}}, {{2, 2}, {4, 2}, {6, 2}, {8, 8}}, {{0, 12}}},
+                               {0, 1, 2, 3, 0, 1, 2, 3});
+    const Phrase flute = pitch(sung, fromBar8, key, {N("E-4"), N("C-5"), N("A-4"), 5, 11});
+    s.phrase(r0 + 8 * k1, kLead, iFlute, flute, 30, 0, {true, 0x24, 100, kLeadEcho, 3, 190, 40});
+    s.phrase(r0 + 8 * k1, kCounterEcho, iChime, pitch(answerRhythm(flute, 8 * k1, 4), fromBar8, key, {N("E-5"), N("C-6"), N("G-5"), 0, 5}), 26, 0, {false, 0, 200});
+
+    bassLine(s, r0 + 4 * k1, bars(p, 4, 4), key, BassStyle::held, iSubBass, 46, 1, 1);
+    bassLine(s, r0 + 8 * k1, fromBar8, key, BassStyle::pulse, iSubBass, 48, 1, 2);
+    arpeggio(s, r0 + 4 * k1, bars(p, 4, 4), 4, 4, 22);
+    arpeggio(s, r0 + 8 * k1, fromBar8, 4, 2, 26);
+    arpeggio(s, r0 + 12 * k1, bars(p, 12, 4), 4, 1, 30);
+    s.hit(r0 + 7 * k1 + 8, kFx, iReverseCymbal, 30);
+    s.hit(r0 + 12 * k1, kFx, iRiser, 30);
+
+    for (int bar = 8; bar < 16; ++bar) {  // the beat comes in at the third pattern
+        const int r = r0 + bar * k1;
+        if (bar < 12) {
+            beat(s, r, kKick, iKick, bar == 11 ? "x.......x.....x." : "x.......x.......", 52);
+            beat(s, r, kHat, iClosedHat, bar % 2 ? "..d...d...d...d." : "..d...d...d.....", 24 + 3 * (bar - 8));
+        } else {
+            beat(s, r, kKick, iKick, bar == 14 ? "x...x...x...x.x." : "x...x...x...x...", 52);
+            beat(s, r, kHat, iClosedHat, bar == 13 ? "..x...x...x.o..." : "..x...x...x...x.", 36);
+            beat(s, r, kPerc, iShaker, bar < 14 ? ".d.d.d.d.d.d.d.d" : ".d.d.d.d.d.d.ddd", 24);
+        }
+        flash(s, r + 12, 44);
+    }
+    snareRoll(s, r0 + 15 * k1);
+}
+
+void themeAScene(Song &s, int r0) {
+    const Plan p = kThemeA + plan({{F, kHalf}, {G, kHalf}, {Em, kHalf}, {Am, kHalf}, {DmF, k1}, {Esus4, kHalf}, {E, kHalf}});
+    const Key key = minorKey(kA);
+    padPlan(s, r0, p, iWarmPad, 40, 72);
+    bassLine(s, r0, p, key, BassStyle::walk, iBass, 46, 1, 3);
+    const Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key, {N("A-4"), N("A-5"), N("E-5"), 6, 1});
+    s.phrase(r0, kLead, iLeadSaw, lead, 42, 0, kLeadStyle);
+    s.phrase(r0, kCounter, iChime, pitch(answerRhythm(lead, 12 * k1, 1), p, key, {N("E-4"), N("E-5"), N("C-5"), 0, 2}), 26, 0, kBellStyle);
+    arpeggio(s, r0 + 8 * k1, bars(p, 8, 4), 4, 2, 24);
+    for (int bar = 0; bar < 12; ++bar) {
+        const int r = r0 + bar * k1;
+        if (bar != 6) beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...x...x...x.x." : "x...x...x...x...", 56);  // bar 6 drops the kick
+        beat(s, r, kHat, iClosedHat, bar >= 8 ? "..d...d...d...d." : "..x...x...x...x.", 38);
+        beat(s, r, kPerc, iConga, bar % 2 ? "x..o..x...x..o.." : "x..o..o...x.....", 26);  // the second rhythm
+        s.hit(r + 14, kPerc2, iOpenHat, 24);
+        flashBackbeat(s, r, 48);
+    }
+    s.hit(r0 + 4 * k1, kFx, iSplash, 26);
+    s.hit(r0 + 3 * k1 + 8, kFx, iReverseCymbal, 30);
+    breakFill(s, r0 + 3 * k1, 28);
+    snareRoll(s, r0 + 7 * k1, 12, 24);
+    tomFill(s, r0 + 11 * k1);
+}
+
+void themeBScene(Song &s, int r0) {
+    const Plan p = plan({{C, k1}, {GB, k1}, {Am, k1}, {EmG, k1}, {F, k1}, {CE, k1}, {Dm, kHalf}, {Dm7, kHalf}, {G, k1},
+                         {C, k1}, {GB, k1}, {F, kHalf}, {G, kHalf}, {A, k1}});
+    const Key key = majorKey(kC);
+    padPlan(s, r0, p, iGlassPad, 40, 90);
+    bassLine(s, r0, p, key, BassStyle::walk, iPluckBass, 50, 1, 5);
+    const Phrase bells = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key, {N("E-5"), N("E-6"), N("G-5"), 6, 2});
+    s.phrase(r0, kLead, iBell, bells, 34, 0, kBellStyle);
+    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(bells, 12 * k1, 2), p, key, {N("C-4"), N("C-5"), N("G-4"), 0, 4}), 30, 0, {false, 0, 70});
+    arpeggio(s, r0, p, 12, 2, 26, iArp, 12, true);
+    for (int bar = 0; bar < 12; ++bar) {
+        const int r = r0 + bar * k1;
+        beat(s, r, kKick, iKick, bar % 4 == 2 ? "x..x..x...x....." : "x...x...x...x...", 54);
+        beat(s, r, kHat, iClosedHat, "..x...x...x...x.", 34);
+        beat(s, r, kPerc, iShaker, bar % 4 == 3 ? ".d.d.d.d.d.d.ddd" : ".d.d.d.d.d.d.d.d", 28);
+        flashBackbeat(s, r, 48);
+    }
+    flash(s, r0 + 7 * k1 + 15, 36);
+    beat(s, r0 + 3 * k1, kPerc2, iConga, "........x.x.xxx.", 30);
+    tomFill(s, r0 + 7 * k1, 10, 36);
+    snareRoll(s, r0 + 11 * k1, 10, 20);
+}
+
+void driveScene(Song &s, int r0) {
+    const Plan p = plan({{Dm, k1}, {Bb, k1}, {F, k1}, {C, k1}, {Dm, k1}, {Bb, k1}, {Gm, kHalf}, {GmBb, kHalf}, {A, k1},
+                         {Dm, k1}, {Bb, k1}, {F, kHalf}, {C, kHalf}, {A7, k1}});
+    const Key key = minorKey(kD);
+    padPlan(s, r0, p, iStrings, 36, 80);
+    bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 1, 7);
+    const std::vector<Rhythm> riff = {
+        {{0, 2}, {3, 2}, {6, 2}, {8, 3}, {11, 2}, {14, 2}},
+        {{0, 2}, {3, 3}, {6, 4}},
+        {{2, 2}, {4, 2}, {6, 2}, {8, 6}, {14, 2}},
+        {{0, 6}, {6, 2}, {8, 2}, {10, 2}, {12, 4}},
+    };
+    const Phrase lead = pitch(rhythm(riff, {0, 1, 2, 3, 0, 1, 2, 1, 3, 2, 0, 1}), p, key, {N("A-4"), N("A-5"), N("D-5"), 6, 3});
+    s.phrase(r0, kLead, iLeadSquare, lead, 40, 0, {true, 0x23, 100, kLeadEcho, 3, 200, 40});
+    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(lead, 12 * k1, 3), p, key, {N("D-4"), N("D-5"), N("A-4"), 0, 6}), 24, 0, {false, 0, 60});
+    chipChords(s, r0 + 4 * k1, bars(p, 4, 4), 4, 26, kCounterEcho);
+    const char *stab[3] = {"..x...x...x.....", "..x..x....x..x..", ".....x.x...x...."};
+    for (int bar = 8; bar < 12; ++bar) stabs(s, r0 + bar * k1, slotAt(p, bar * k1).chord, 26, kCounterEcho, stab[bar % 3]);
+    const char *hats[4] = {"x.x.x.xdx.x.x.o.", "x.xdx.x.x.xdx.x.", "x.x.x.x.x.xdx.o.", "x.xdx.x.x.x....."};
+    for (int bar = 0; bar < 12; ++bar) {
+        const int r = r0 + bar * k1;
+        beat(s, r, kKick, iKick, bar % 2 ? "x...x...x..xx..." : "x...x...x...x...", 56);
+        beat(s, r, kHat, iClosedHat, hats[bar % 4], 34);
+        beat(s, r, kPerc, iRim, bar % 4 == 1 ? "...x..x....x.x.." : "...x..x....x....", 26);  // the second rhythm
+        flashBackbeat(s, r, 50);
+    }
+    s.hit(r0 + 4 * k1, kFx, iSplash, 26);
+    s.hit(r0 + 6 * k1, kFx, iZap, 30, fxPortaDown, 0x04);
+    snareRoll(s, r0 + 3 * k1, 12, 26);
+    breakFill(s, r0 + 7 * k1, 28);
+    tomFill(s, r0 + 11 * k1);
+}
+
+void breakdownScene(Song &s, int r0) {
+    const Plan slow = plan({{Dm, k2}, {Bbmaj7, k2}, {Gm, k2}, {A, k1}, {A7, k1}});
+    const Plan groove = plan({{Dm, k1}, {AmC, k1}, {GmBb, k1}, {A, k1}, {Dm, k1}, {AmC, k1}, {GmBb, k1}, {A7, k1},
+                              {Dm, k1}, {AmC, k1}, {GmBb, k1}, {A, k1}, {Dm, k1}, {AmC, k1}, {Bb, kHalf}, {C, kHalf},
+                              {A, kHalf}, {A7, kHalf}});
+    const Plan p = slow + groove;
+    const Key key = minorKey(kD);
+    const int rg = r0 + 8 * k1;  // the groove's first row
+    s.hit(r0, kFx, iImpact, 54);
+    s.off(r0, kLead);
+    s.off(r0, kCounter);
+    padsSwell(s, r0, Dm, iStrings, 40, 14);
+    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, iStrings, p[i].row < 8 * k1 ? 40 : 32);
+    for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[2] + 12, iChoir, sl.row < 8 * k1 ? 30 : 24);
+    s.fx(r0, kVoice, fxPan, 80);
+    bassLine(s, r0, slow, key, BassStyle::held, iSubBass, 46, 1, 0);
+    bassLine(s, rg, groove, key, BassStyle::synco, iBass, 44, 1, 9);
+    arpeggio(s, r0, slow, 4, 4, 26, iEPiano);
+    arpeggio(s, r0 + 4 * k1, bars(slow, 4, 4), 4, 2, 26);
+    arpeggio(s, rg, groove, 16, 2, 22);
+
+    // The flute sings over the held chords; in the groove a square lead, a mallet answering.
+    const Rhythm sung = rhythm({{{0, 12}, {12, 4}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}}, {-1, -1, -1, -1, 0, 1, 2, 0});
+    s.phrase(r0, kLead, iFlute, pitch(sung, slow, key, {N("D-5"), N("D-6"), N("A-5"), 4, 5}), 32, 0, {true, 0x24, 100, kLeadEcho, 6, 200, 35});
+    const std::vector<Rhythm> song = {
+        {{0, 8}, {8, 4}, {12, 4}},
+        {{0, 6}, {6, 2}, {8, 2}},
+        {{2, 2}, {4, 2}, {6, 6}, {12, 4}},
+        {{0, 4}, {4, 4}, {8, 3}, {11, 5}},
+        {{0, 12}},
+    };
+    const Phrase lead = pitch(rhythm(song, {0, 1, 2, 4, 3, 1, 0, 4, 2, 1, 3, 4, 0, 1, 2, 4}), groove, key, {N("D-5"), N("D-6"), N("F-5"), 5, 7});
+    s.phrase(rg, kLead, iLeadSquare, lead, 40, 0, kLeadStyle);
+    s.phrase(rg, kCounter, iMallet, pitch(answerRhythm(lead, 16 * k1, 5), groove, key, {N("D-4"), N("D-5"), N("A-4"), 0, 8}), 28, 0, {false, 0, 60});
+
+    for (int bar = 4; bar < 8; ++bar) beat(s, r0 + bar * k1, kKick, iKick, bar < 6 ? "x..............." : "x.......x.......", 48);
+    snareRoll(s, r0 + 7 * k1, 4, 14);
+    s.hit(r0 + 4 * k1, kFx, iRiser, 32);
+    for (int bar = 0; bar < 16; ++bar) {
+        const int r = rg + bar * k1;
+        const bool breath = bar == 5;  // the drums breathe out for a bar
+        if (!breath) {
+            beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...x...x..x..x." : "x...x...x...x...", 56);
+            beat(s, r, kSnare, iSnare, bar >= 8 ? "....x..-....x..." : "....x.......x...", 44);
+            beat(s, r, kPerc2, iRim, bar % 2 ? ".......x.....x.." : ".......x........", 26);  // the second rhythm
+        }
+        beat(s, r, kHat, iClosedHat, bar % 2 ? "..d...d...d...d." : "..x...x...x...x.", 36);
+        beat(s, r, kPerc, iRide, "x...x...x...x...", bar >= 4 ? 20 : 14);
+        if (bar % 4 == 3 && bar < 15) breakFill(s, r, 28);
+    }
+    s.hit(rg + 8 * k1, kFx, iSplash, 26);
+    tomFill(s, rg + 15 * k1);
+}
+
+void waterScene(Song &s, int r0) {
+    const Plan p = plan({{Fmaj7, k2}, {Em7, k1}, {Am7, k1}, {Dm7, k2}, {Gsus4, kHalf}, {G, kHalf}, {Cmaj7, k1},
+                         {Fmaj7, k2}, {Em7, k1}, {Am7, k1}, {Bbmaj7, k2}, {Am7, k1}, {Dm7, k1},
+                         {Fmaj7, k1}, {G, k1}, {Esus4, k1}, {E, k1}});
+    const Key key = majorKey(kF);
+    s.off(r0, kLead);
+    s.off(r0, kVoice);
+    s.off(r0, kArp);
+    s.play(r0, kWind, N("C-4"), iWind, 30);
+    // Glass chords that shimmer (tremolo) over a soft sub bass.
+    padPlan(s, r0, p, iGlassPad, 38, 96);
+    for (int v = 0; v < 3; ++v)
+        for (int i = 4; i < 20 * k1; i += 4) s.fx(r0 + i, kPad1 + v, fxTremolo, 0x42 + v * 0x10);
+    bassLine(s, r0, p, key, BassStyle::held, iSubBass, 40, 1, 1);
+    for (int bar = 0; bar < 20; ++bar) {
+        const int r = r0 + bar * k1;
+        const Chord &c = slotAt(p, bar * k1).chord;
+        const int at[3][4] = {{0, 4, 8, 12}, {0, 6, 8, 12}, {0, 4, 10, 12}};
+        for (int i = 0; i < 4; ++i) {
+            const int note = c.pad[static_cast<std::size_t>(i % 3)] + (i == 3 ? 12 : 0);
+            s.play(r + at[bar % 3][i], kArp, note, iEPiano, 30);
+            if (bar >= 4) s.play(r + at[bar % 3][i] + 2, kArpEcho, note + 12, iEPiano, 14);
+        }
+        if (bar == 19) continue;
+        for (int i = 0; i < 16; i += 2)
+            if (scatter(r + i, 19 + bar / 4) < 160) s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
+    }
+    s.fx(r0, kArp, fxPan, 72);
+    s.fx(r0 + 4 * k1 + 2, kArpEcho, fxPan, 200);
+    s.hit(r0 + 19 * k1, kFx, iReverseCymbal, 40);  // into the next groove
+
+    const std::vector<Rhythm> tune = {{{0, 12}, {12, 4}}, {{0, 16}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}, {{0, 6}, {6, 2}, {8, 4}}};
+    const Phrase bell = pitch(rhythm(tune, {0, 1, 2, -1, 4, 1, 3, -1, 0, 2, 1, -1, 4, 3, 2, -1, 0, 1, 2, 1}), p, key,
+                              {N("A-4"), N("A-5"), N("E-5"), 5, 9});
+    s.phrase(r0, kLead, iBell, bell, 30, 0, kBellStyle);
+    Phrase flute;
+    for (const Note &n : pitch(answerRhythm(bell, 20 * k1, 9), p, key, {N("F-4"), N("F-5"), N("C-5"), 0, 10}))
+        if (n.at >= 4 * k1) flute.push_back(n);
+    s.phrase(r0, kCounter, iFlute, flute, 30, 0, {true, 0x24, 150, -1});
+    for (int bar = 12; bar < 20; ++bar) beat(s, r0 + bar * k1, kPerc, iShaker, ".d.d.d.d.d.d.d.d", 18);
+    for (int bar = 16; bar < 20; ++bar) beat(s, r0 + bar * k1, kPerc2, iConga, bar % 2 ? "x.....d...x....." : "x.....d...x..o..", 26);
+}
+
+void grooveScene(Song &s, int r0) {
+    const Plan p = plan({{Am, k1}, {CG, k1}, {DFs, k1}, {F, kHalf}, {E, kHalf}, {Am, k1}, {CG, k1}, {DFs, k1}, {DmF, kHalf},
+                         {E7, kHalf}, {F, k1}, {G, k1}, {Em, k1}, {Fs7, k1}});
+    const Key key = minorKey(kA);
+    s.off(r0, kWind);
+    padPlan(s, r0, p, iOrgan, 28, 40);
+    bassLine(s, r0, p, key, BassStyle::synco, iPluckBass, 50, 1, 11);
+    // Theme B's rhythm, reharmonised: a saw lead an octave under where the bells had it.
+    const Phrase lead = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key, {N("E-4"), N("E-5"), N("A-4"), 6, 12});
+    s.phrase(r0, kLead, iLeadSaw, lead, 36, 0, kLeadStyle);
+    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(lead, 12 * k1, 12), p, key, {N("A-4"), N("A-5"), N("E-5"), 0, 13}), 28, 0, kBellStyle);
+    const int stab[3][3] = {{0, 6, 10}, {0, 3, 10}, {2, 6, 12}};
+    for (int bar = 0; bar < 12; ++bar) {
+        const int r = r0 + bar * k1;
+        for (int i : stab[bar % 3]) s.play(r + i, kArp, slotAt(p, bar * k1 + i).chord.pad[1] + 12, iEPiano, 30);
+        beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...x...x.x.x..." : "x...x...x...x...", 56);
+        beat(s, r, kSnare, iSnare, "....x.......x...", 42);
+        beat(s, r, kPerc, iRim, bar % 2 ? ".......x.......d" : ".......x........", 26);  // the second rhythm
+        beat(s, r, kHat, iClosedHat, bar == 0 ? "..x...x...x...x." : "..d...d...d.x.d.", 36);
+    }
+    s.fx(r0, kArp, fxPan, 64);
+    s.hit(r0 + 4 * k1, kFx, iSplash, 26);
+    breakFill(s, r0 + 3 * k1, 28);
+    tomFill(s, r0 + 7 * k1, 12);
+    snareRoll(s, r0 + 11 * k1);
+}
+
+void climaxScene(Song &s, int r0) {
+    // Theme A a whole tone up, in B minor, and a new last phrase that turns back to E.
+    const Plan p = transposed(kThemeA, 2) + plan({{G, kHalf}, {A, kHalf}, {shifted(Am, 2), k1}, {C, k1}, {E, k1}});
+    const Key key = minorKey(kA + 2);
+    padPlan(s, r0, p, iStrings, 28, 96);
+    for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[1] + 12, iChoir, 26);
+    s.fx(r0, kVoice, fxPan, 176);
+    bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 1, 13);
+    arpeggio(s, r0, p, 12, 1, 22, iArp, 24, true);
+    const Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key, {N("B-4"), N("B-5"), N("F#5"), 6, 1});
+    s.phrase(r0, kLead, iLeadSaw, lead, 42, 0, kLeadStyle);
+    s.phrase(r0, kCounter, iBell, pitch(answerRhythm(lead, 12 * k1, 14), p, key, {N("F#4"), N("F#5"), N("D-5"), 0, 15}), 24, 0, kBellStyle);
+    chipChords(s, r0, p, 4, 22, kCounterEcho);
+    const char *hats[4] = {"x.x.x.xdx.x.x.o.", "x.x.x.x.x.xdx.x.", "x.xdx.x.x.x.x.o.", "x.x.x.xdx.x....."};
+    for (int bar = 0; bar < 12; ++bar) {
+        const int r = r0 + bar * k1;
+        beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...x...x..x.x.." : "x...x...x...x...", 56);
+        beat(s, r, kSnare, iSnare, bar % 2 ? "....x..-....x.-." : "....x.......x...", 48);
+        beat(s, r, kHat, iClosedHat, hats[bar % 4], 34);
+        beat(s, r, kPerc, iRide, bar % 2 ? "x..x..x.x..x..x." : "x..x..x...x..x..", 22);  // the second rhythm
+        if (bar % 4 == 2) s.hit(r, kFx, iSplash, 28);
+    }
+    breakFill(s, r0 + 3 * k1, 28);
+    snareRoll(s, r0 + 7 * k1, 8, 22);
+    tomFill(s, r0 + 11 * k1);
+}
+
+// The outro thins out to a cadence, F G E, and A minor a bar before the last marker: struck on the
+// last bar's first row and let die away over the demo's closing fade.
+void outroScene(Song &s, int r0) {
+    const Plan p = plan({{Am, k1}, {Fmaj7, k1}, {Dm7, k1}, {E, k1}, {Am, k1}, {Fmaj7, k1}, {Dm7, kHalf}, {G, kHalf},
+                         {Cmaj7, k1}, {F, k1}, {G, k1}, {Esus4, kHalf}, {E7, kHalf}});
+    const Key key = minorKey(kA);
+    padPlan(s, r0, p, iWarmPad, 36, 80);
+    s.off(r0, kVoice);
+    bassLine(s, r0, bars(p, 0, 4), key, BassStyle::walk, iBass, 42, 1, 16);
+    const Plan late = bars(p, 4, 7);
+    bassLine(s, r0 + 4 * k1, late, key, BassStyle::pulse, iSubBass, 44, 1, 17);
+    const Phrase bell = pitch(rhythm(kThemeARhythms, {0, 1, 2, 5, 4, 1, 3, 5, 5, 1, 5}), p, key, {N("A-4"), N("A-5"), N("E-5"), 6, 1});
+    s.phrase(r0, kLead, iFlute, bell, 30, 0, {true, 0x24, 100, kLeadEcho, 3, 190, 40});
+    s.phrase(r0, kCounter, iBell, pitch(answerRhythm(bell, 11 * k1, 16), p, key, {N("C-5"), N("C-6"), N("E-5"), 0, 17}), 28, 0, kBellStyle);
+    arpeggio(s, r0 + 4 * k1, late, 4, 2, 22);
+    for (int bar = 0; bar < 11; ++bar) {
+        const int r = r0 + bar * k1;
+        if (bar < 4) {
+            beat(s, r, kKick, iKick, "x...x...x...x...", 56);
+            beat(s, r, kSnare, iSnare, "....x.......x...", 40);
+            beat(s, r, kHat, iClosedHat, "..d...d...d...d.", 30);
+            beat(s, r, kPerc, iShaker, bar == 3 ? ".d.d.d.d.d.d.ddd" : ".d.d.d.d.d.d.d.d", 20);
+        } else if (bar < 8) {
+            beat(s, r, kKick, iKick, bar == 7 ? "x.......x.....x." : "x.......x.......", 46);
+            beat(s, r, kPerc, iShaker, ".d...d...d...d..", 18);
+        } else {
+            beat(s, r, kKick, iKick, "x...............", 40 + 4 * (bar - 8));
+            beat(s, r, kHat, iClosedHat, bar == 10 ? "..x...x...x.x.x." : "..x...x...x...x.", 20 + 4 * (bar - 8));
+        }
+    }
+    s.hit(r0 + 3 * k1 + 8, kFx, iReverseCymbal, 30);
+    snareRoll(s, r0 + 10 * k1, 8, 16);
+    tomFill(s, r0 + 10 * k1, 12, 30);
+    s.hit(r0 + 10 * k1, kFx, iReverseCymbal, 44);
+
+    // The last chord: A minor on the strings, the bass, a saw, a choir and a brass fifth, held
+    // for a second, then sliding away over a second and a half into the demo's closing fade
+    // (the last marker is struck in it); nothing else is struck after it.
+    const int r = r0 + 11 * k1;
+    s.hit(r, kKick, iKick, 56);
+    s.play(r, kBass, N("A-1"), iBass, 52);
+    pads(s, r, Am, iStrings, 44);
+    s.play(r, kLead, N("A-4"), iLeadSaw, 38);
+    s.play(r, kVoice, N("E-5"), iBrass, 40);
+    s.play(r, kCounter, N("C-5"), iChoir, 30);
+    for (int ch : {kPad1, kPad2, kPad3, kBass, kLead, kCounter, kVoice}) {
+        s.fx(r + 8, ch, fxVolSlide, 0x01);
+        s.slideVolume(r + 8, ch, 11, 0, 1);
+    }
+    s.fx(r + 2, kLead, fxVibrato, 0x23);
+}
+
+// Each pattern's level, in percent: the intro builds, the water section sinks, the climax
 // peaks and the outro thins out.
-constexpr std::array<int, 33> kLevels = {
-    34, 48, 62, 74,        // scene 1
-    86, 88, 92,            // 2
-    72, 74, 78,            // 3
-    100, 102, 104,         // 4
+const std::vector<int> kLevels = {
+    34, 48, 62, 74,          // scene 1
+    86, 88, 92,              // 2
+    72, 74, 78,              // 3
+    100, 102, 104,           // 4
     42, 56, 90, 94, 96, 98,  // 5
-    34, 34, 36, 38, 42,    // 6
-    86, 88, 92,            // 7
-    108, 110, 112,         // 8
-    80, 64, 56};           // 9
+    34, 34, 36, 38, 42,      // 6
+    86, 88, 92,              // 7
+    108, 110, 112,           // 8
+    80, 64, 60,              // 9
+    100};
 
 }  // namespace
 
 xm::Module makeSoundtrack() {
-    // The piece stops with the last marker's chord, cut short; four rows let it die away.
-    const int finalRows = 4;
     const int endRow = sceneEndRow(kSceneCount - 1);
-    Song s(endRow + finalRows);
-    auto patternRow = [](int p) { return p * kPatternRows; };
-    const Style leadStyle{true, 0x34, 112, kLeadEcho, 3, 210, 40};
-    const Style bellStyle{false, 0, 176, kCounterEcho, 3, 60, 45};
-
-    for (int p = 0; p < endRow / kPatternRows; ++p) {
-        s.level(kLevels[static_cast<std::size_t>(p)]);
-        for (int k = 0; k < 4; ++k) {
-            const int r = patternRow(p) + k * kBar;
-            const std::size_t ck = static_cast<std::size_t>(k);
-            const bool lastBar = k == 3;
-            if (p < 4) {  // scene 1: the intro builds
-                const Chord &c = kThemeA[ck];
-                if (p == 0 && k == 0) {
-                    s.play(r, kWind, N("C-4"), iWind, 40);
-                    s.padsSwell(r, c, iGlassPad, 34, 12);
-                } else {
-                    s.pads(r, c, p < 2 ? iGlassPad : iWarmPad, p == 0 ? 34 : 42, 40 + 12 * p);
-                }
-                s.play(r, kCounter, c.pad[2] + 12, iChime, 36, fxPan, k % 2 ? 200 : 60);
-                s.play(r + 10, kCounter, c.pad[1] + 24, iChime, 28, fxExtended, kNoteDelay | 3);
-                if (p >= 1) s.play(r, kBass, c.bass + 12, iSubBass, 48);
-                if (p == 1) arpeggio(s, r, c, k < 2 ? 4 : 2, 22);
-                if (p >= 2) arpeggio(s, r, c, p == 2 && k < 2 ? 2 : 1, 26 + 4 * (p - 2));
-                if (p == 1 && k == 3) s.hit(r + 8, kFx, iReverseCymbal, 30);
-                if (p == 2) {
-                    s.hit(r, kKick, iKick, 52);
-                    s.hit(r + 8, kKick, iKick, 52);
-                    if (k == 3) s.hit(r + 14, kKick, iKick, 40);
-                    offbeatHats(s, r, 24 + 3 * k, true);
-                }
-                if (p == 3) {
-                    fourOnTheFloor(s, r, 52);
-                    offbeatHats(s, r, 36);
-                    if (k >= 2) for (int i = 1; i < 16; i += 2) s.hit(r + i, kPerc, iShaker, 20, fxExtended, kNoteDelay | 2);
-                }
-                if (p >= 2) s.hit(r + 12, kClap, iClap, 44);  // a flash on the last beat of each bar
-                if (p == 3 && k == 0) s.hit(r, kFx, iRiser, 30);
-                if (p == 3 && lastBar) snareRoll(s, r);
-            } else if (p < 7) {  // scene 2: theme A
-                const Chord &c = kThemeA[ck];
-                const bool drop = p == 5 && k == 2;  // a bar without the kick, before the answer
-                if (!drop) fourOnTheFloor(s, r);
-                offbeatHats(s, r, 38, p == 6);
-                s.hit(r + 14, kPerc, iOpenHat, 30);
-                backbeat(s, r, kClap, iClap, 48);
-                eighthBass(s, r, c, iBass, 44, p >= 5);
-                s.pads(r, c, iWarmPad, 40);
-                if (p == 6 || (p == 5 && k >= 2)) arpeggio(s, r, c, p == 6 ? 1 : 2, 24);
-                if (k == 0) s.phrase(r, kLead, iLeadSaw, p == 5 ? kMelodyA2 : kMelodyA, 42, 0, leadStyle);
-                if (p == 6 && k == 0) s.phrase(r, kCounter, iChime, kMelodyA, 20, 12, bellStyle);
-                if (p == 5 && k == 0) s.hit(r, kFx, iSplash, 30);
-                if (p == 4 && lastBar) s.hit(r + 8, kFx, iReverseCymbal, 34);
-                if (p == 6 && lastBar) tomFill(s, r);
-            } else if (p < 10) {  // scene 3: theme B, bells and arpeggios
-                const Chord &c = kThemeB[ck];
-                fourOnTheFloor(s, r, 60);
-                for (int i = 0; i < 16; i += 2) s.hit(r + i + 1, kPerc, iShaker, 28, fxExtended, kNoteDelay | 2);
-                offbeatHats(s, r, 34);
-                backbeat(s, r, kClap, iClap, 48);
-                if (p == 8 && lastBar) s.hit(r + 15, kClap, iClap, 36);
-                syncopatedBass(s, r, c, 50);
-                s.pads(r, c, iGlassPad, 40, 90);
-                arpeggio(s, r, c, p == 7 ? 2 : 1, 28);
-                if (k == 0) s.phrase(r, kCounter, iBell, kMelodyB, 32, 0, bellStyle);
-                if (p == 8 && k == 0) s.phrase(r, kLead, iMallet, kCounterB, 26, 0, Style{false, 0, 70});
-                if (p == 9 && k == 0) s.phrase(r, kLead, iFlute, kMelodyB, 30, -12, Style{true, 0x23, 90, kLeadEcho, 3, 190, 40});
-                if (p == 9 && lastBar) snareRoll(s, r, 10, 20);
-            } else if (p < 13) {  // scene 4: the drive
-                const Chord &c = kDrive[ck];
-                fourOnTheFloor(s, r);
-                sixteenthHats(s, r, 34);
-                backbeat(s, r, kClap, iClap, 50);
-                eighthBass(s, r, c, iBass, 48, true);
-                s.pads(r, c, iStrings, 36, 80);
-                if (p == 10) stabs(s, r, c, 30);
-                else chipChords(s, r, c, p == 11 ? 26 : 30);
-                if (p >= 11) arpeggio(s, r, c, p == 11 && k < 2 ? 2 : 1, 20, 24);
-                if (p == 12 && k < 2) stabs(s, r, c, 24, kCounterEcho);
-                if (k == 0) s.phrase(r, kLead, iLeadSquare, kMelodyD, 40, 0, Style{true, 0x23, 100, kLeadEcho, 3, 200, 40});
-                if (p == 11 && k == 0) s.hit(r, kFx, iSplash, 30);
-                if (p == 11 && k == 2) s.hit(r, kFx, iZap, 30, fxPortaDown, 0x04);
-                if (p == 12 && lastBar) tomFill(s, r);
-                if (p == 10 && lastBar) snareRoll(s, r, 12, 26);
-            } else if (p < 19) {  // scene 5: breakdown, then a new groove
-                const Chord &c = kBreak[ck];
-                if (p == 13 && k == 0) {
-                    s.hit(r, kFx, iImpact, 54);
-                    s.off(r, kLead);
-                    s.off(r, kCounter);
-                }
-                if (p == 13 && k == 0) s.padsSwell(r, c, iStrings, 40, 14);
-                else s.pads(r, c, iStrings, p < 15 ? 40 : 32, 88);
-                s.play(r, kVoice, c.pad[2] + 12, iChoir, p < 15 ? 30 : 24, fxPan, k % 2 ? 176 : 80);
-                s.play(r, kBass, c.bass + 12, iSubBass, 46);
-                if (p == 13) arpeggio(s, r, c, 4, 26, 12, iEPiano);
-                if (p == 14) {
-                    arpeggio(s, r, c, 2, 26);
-                    s.hit(r, kKick, iKick, 50);
-                    if (k >= 2) s.hit(r + 8, kKick, iKick, 46);
-                    if (k == 0) s.hit(r, kFx, iRiser, 32);
-                    if (lastBar) snareRoll(s, r, 4, 14);
-                }
-                if (p >= 15) {
-                    const bool breath = p == 17 && k == 1;  // the drums breathe out for a bar
-                    if (!breath) {
-                        fourOnTheFloor(s, r);
-                        backbeat(s, r, kSnare, iSnare, 44);
-                        if (p >= 17) s.hit(r + 7, kSnare, iRim, 26);
-                    }
-                    offbeatHats(s, r, 36, p % 2 == 0);
-                    for (int b = 0; b < 4; ++b) s.hit(r + 4 * b + 2, kPerc, iRide, p >= 16 ? 20 : 14);
-                    eighthBass(s, r, c, iBass, 44, p >= 16);
-                    arpeggio(s, r, c, 1, 22);
-                    if (k == 0) s.phrase(r, kLead, iLeadSquare, kMelodyC, 40, p >= 17 ? 12 : 0, leadStyle);
-                    if (p == 16 && k == 0) s.phrase(r, kCounter, iMallet, kCounterC, 24, 0, Style{false, 0, 60});
-                    if (p == 17 && k == 0) s.hit(r, kFx, iSplash, 30);
-                    if (p == 18 && k == 0) s.phrase(r, kCounter, iBell, kCounterC, 24, 12, bellStyle);
-                }
-                if (p == 18 && lastBar) tomFill(s, r);
-            } else if (p < 24) {  // scene 6: calm water
-                const Progression &prog = ((p - 19) % 2 == 0) ? kWaterA : kWaterB;
-                const Chord &c = prog[ck];
-                if (p == 19 && k == 0) {
-                    s.off(r, kLead);
-                    s.off(r, kVoice);
-                    s.off(r, kArp);
-                    s.play(r, kWind, N("C-4"), iWind, 30);
-                }
-                if (k % 2 == 0) {
-                    // Glass chords that shimmer (tremolo) over a soft sub bass.
-                    s.pads(r, c, iGlassPad, 38, 96);
-                    for (int v = 0; v < 3; ++v)
-                        for (int i = 4; i < 32; i += 4) s.fx(r + i, kPad1 + v, fxTremolo, 0x42 + v * 0x10);
-                    s.play(r, kBass, c.bass + 12, iSubBass, 40);
-                }
-                for (int i = 0; i < 4; ++i) {
-                    const int note = c.pad[static_cast<std::size_t>(i % 3)] + (i == 3 ? 12 : 0);
-                    s.play(r + 4 * i, kArp, note, iEPiano, 30, fxPan, 72 + 36 * i);
-                    if (p >= 20) s.play(r + 4 * i + 2, kArpEcho, note + 12, iEPiano, 14, fxPan, 220 - 36 * i);
-                }
-                if (p == 23 && lastBar) s.hit(r, kFx, iReverseCymbal, 40);  // into the next groove
-                else for (int i = 0; i < 16; i += 2)
-                    if (scatter(r + i, p) < 160)
-                        s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
-                if ((p == 19 || p == 21) && k == 0) s.phrase(r, kCounter, iBell, kMelodyW, 30, 0, bellStyle);
-                if (p == 21 && k == 0) s.phrase(r, kLead, iFlute, kMelodyW, 32, 12, Style{true, 0x24, 100, kLeadEcho, 6, 200, 35});
-                if (p == 23 && k == 0) s.phrase(r, kLead, iFlute, head(kMelodyW, kPatternRows), 28, 0, Style{true, 0x24, 150, kLeadEcho, 6, 80, 35});
-                if (p >= 22) for (int i = 0; i < 16; i += 2) s.hit(r + i + 1, kPerc, iShaker, 18, fxExtended, kNoteDelay | 2);
-                if (p == 23) {
-                    s.hit(r, kPerc2, iConga, 26);
-                    s.hit(r + 6, kPerc2, iConga, 22, fxExtended, kNoteDelay | 3);
-                    s.hit(r + 10, kPerc2, iConga, 24);
-                }
-            } else if (p < 27) {  // scene 7: the groove returns
-                const Chord &c = kThemeB[ck];
-                if (p == 24 && k == 0) s.off(r, kWind);
-                fourOnTheFloor(s, r);
-                backbeat(s, r, kSnare, iSnare, 42);
-                s.hit(r + 7, kSnare, iRim, 26);
-                if (p == 25) s.hit(r + 15, kSnare, iRim, 20, fxExtended, kNoteDelay | 3);
-                offbeatHats(s, r, 36, p != 24);
-                syncopatedBass(s, r, c, 50);
-                s.pads(r, c, iOrgan, 28, 40);
-                for (int i : {0, 6, 10}) s.play(r + i, kArp, c.pad[1] + 12, iEPiano, 30, fxPan, 64 + 8 * i);
-                if (k == 0) s.phrase(r, kLead, iLeadSaw, kMelodyB, 36, -12, leadStyle);
-                if (p == 26 && k == 0) s.phrase(r, kCounter, iMallet, kMelodyB, 28, 0, bellStyle);
-                if (p == 25 && k == 0) s.hit(r, kFx, iSplash, 30);
-                if (p == 26 && lastBar) snareRoll(s, r);
-            } else if (p < 30) {  // scene 8: the climax
-                const Chord &c = kThemeA[ck];
-                fourOnTheFloor(s, r);
-                backbeat(s, r, kSnare, iSnare, 48);
-                sixteenthHats(s, r, 34);
-                s.hit(r + 14, kPerc, iOpenHat, 30);
-                eighthBass(s, r, c, iBass, 48, true);
-                s.pads(r, c, iStrings, 34, 96);
-                s.play(r, kVoice, c.pad[1] + 12, iChoir, 26, fxPan, k % 2 ? 176 : 80);
-                arpeggio(s, r, c, 1, 22, 24);
-                if (k == 0) s.phrase(r, kLead, iLeadSaw, p == 28 ? kMelodyA2 : kMelodyA, 42, 12, leadStyle);
-                if (k == 0 && p != 27) s.phrase(r, kCounter, iBell, kCounterA, 19, 0, bellStyle);
-                if (p == 27) chipChords(s, r, c, 22);
-                if (k == 2) s.hit(r, kFx, iSplash, 28);
-                if (p == 29 && lastBar) tomFill(s, r);
-            } else {  // scene 9: the outro thins out, then a last cadence and a cut chord
-                const Chord &c = kThemeA[ck];
-                if (p == 30) {
-                    fourOnTheFloor(s, r, 56);
-                    backbeat(s, r, kSnare, iSnare, 40);
-                    offbeatHats(s, r, 30, true);
-                    eighthBass(s, r, c, iBass, 42);
-                    if (k == 0) s.phrase(r, kCounter, iBell, kMelodyA, 38, 0, bellStyle);
-                    if (k == 0) {
-                        s.off(r, kLead);
-                        s.off(r, kVoice);
-                    }
-                } else if (p == 31) {
-                    s.play(r, kBass, c.bass + 12, iSubBass, 42);
-                    s.hit(r, kKick, iKick, 48);
-                    s.hit(r + 8, kKick, iKick, 44);
-                    arpeggio(s, r, c, 2, 22);
-                    if (k == 0) s.phrase(r, kLead, iFlute, kMelodyA, 30, 0, Style{true, 0x24, 100, kLeadEcho, 3, 190, 40});
-                }
-                if (p == 32) {
-                    // F, G, E: the cadence waits on the dominant, the drums roll in, and A minor lands on
-                    // the marker.
-                    const Chord cadence[4] = {F, G, E, E};
-                    const Chord &d = cadence[k];
-                    if (k < 3) {
-                        s.pads(r, d, iWarmPad, 36, 80);
-                        s.play(r, kBass, d.bass + 12, iSubBass, 42);
-                        s.play(r, kCounter, d.pad[2] + 12, iChime, 30, fxPan, k % 2 ? 196 : 64);
-                        s.play(r + 8, kCounter, d.pad[0] + 24, iChime, 22, fxExtended, kNoteDelay | 3);
-                        if (k >= 1) offbeatHats(s, r, 20 + 4 * k);
-                        s.hit(r, kKick, iKick, 40 + 6 * k);
-                        if (k == 2) s.hit(r + 8, kKick, iKick, 48);
-                    } else {
-                        s.play(r, kVoice, N("B-4"), iChoir, 24, fxPan, 90);
-                        s.slideVolume(r, kVoice, 15, 1, 0);
-                        snareRoll(s, r, 0, 16);
-                        tomFill(s, r);
-                        s.hit(r, kFx, iReverseCymbal, 44);
-                        for (int ch : {kPad1, kPad2, kPad3, kBass, kVoice}) s.off(endRow, ch);
-                    }
-                } else {
-                    s.pads(r, c, iWarmPad, 36, 80);
-                }
-            }
-        }
-    }
-
-    // The scene ends: one crash each, nowhere else; the last is choked (a fast volume slide).
-    for (int scene = 0; scene + 1 < kSceneCount; ++scene) s.hit(sceneEndRow(scene), kCrash, iCrash, 50);
-    s.level(100);
-    s.hit(endRow, kCrash, iCrash, 50, fxVolSlide, 0x0C);
-    s.fx(endRow + 1, kCrash, fxVolSlide, 0x0F);
-
-    // The last chord, A minor, struck once and released at once: everything has died away a
-    // half second after the marker, where the demo's fade ends.
-    const int r = endRow;
-    s.hit(r, kKick, iKick, 60);
-    s.play(r, kBass, N("A-1"), iBass, 52);
-    s.pads(r, Am, iStrings, 44, 96);
-    s.play(r, kLead, N("A-4"), iLeadSaw, 40, fxPan, 112);
-    s.play(r, kVoice, N("E-5"), iBrass, 44, fxVolSlide, 0x0C);
-    s.fx(r + 1, kVoice, fxVolSlide, 0x0F);
-    for (int ch : {kPad1, kPad2, kPad3, kBass, kLead}) {
-        s.off(r + 2, ch);
-        s.fx(r + 1, ch, fxVolSlide, 0x0F);
-    }
+    Song s(endRow + 4);  // four rows after the last marker, where the demo fades out
+    s.levels(kLevels);
+    auto start = [](int scene) { return scene == 0 ? 0 : sceneEndRow(scene - 1); };
+    introScene(s, start(0));
+    themeAScene(s, start(1));
+    themeBScene(s, start(2));
+    driveScene(s, start(3));
+    breakdownScene(s, start(4));
+    waterScene(s, start(5));
+    grooveScene(s, start(6));
+    climaxScene(s, start(7));
+    outroScene(s, start(8));
+    // The scene ends: one crash each, nowhere else; the last, under the fading chord, is choked.
+    for (int scene = 0; scene + 1 < kSceneCount; ++scene) s.hit(sceneEndRow(scene), kCrash, iCrash, 42);
+    s.hit(endRow, kCrash, iCrash, 4, fxVolSlide, 0x0F);
 
     xm::Module m = s.module();
     m.instruments = makeInstruments();

@@ -17,6 +17,16 @@ constexpr std::array<int, kSceneCount> kScenePatterns = {4, 3, 3, 3, 6, 5, 3, 3,
 constexpr int kSceneEndInstrument = 1;
 constexpr int kBeatInstrument = 36;
 
+// Channels, by role.
+enum Channel {
+    kKick, kSnare, kHat, kPerc, kPerc2, kBass, kPad1, kPad2, kPad3, kArp, kArpEcho, kLead, kLeadEcho, kCounter,
+    kCounterEcho, kCrash, kFx, kClap, kVoice, kWind,
+    kChannels
+};
+// The two lines that answer each other, and the channels that hold the harmony under them.
+constexpr std::array<int, 2> kMelodyChannels = {kLead, kCounter};
+constexpr std::array<int, 4> kHarmonyChannels = {kBass, kPad1, kPad2, kPad3};
+
 // Row (from the start of the song, 0.12 s per row) at which scene `scene` (0..8) ends.
 constexpr int sceneEndRow(int scene) {
     int patterns = 0;

@@ -1,6 +1,7 @@
 // Soundtrack measurements: a direct reading of the XM layout (libopenmpt does not expose sample
 // loops, envelopes or auto-vibrato) and plain sums over the rendered frames.
 #include "soundcheck.h"
+#include "soundcheck_local.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -21,13 +22,6 @@ struct Reader {
     unsigned u8(std::size_t at) const { need(at, 1); return b[at]; }
     unsigned u16(std::size_t at) const { return u8(at) | (u8(at + 1) << 8); }
     std::uint32_t u32(std::size_t at) const { return u16(at) | (std::uint32_t(u16(at + 2)) << 16); }
-};
-
-struct Cell {
-    unsigned note = 0, ins = 0, vol = 0, eff = 0, par = 0;
-    bool operator==(const Cell &o) const {
-        return note == o.note && ins == o.ins && vol == o.vol && eff == o.eff && par == o.par;
-    }
 };
 
 const char *effectName(unsigned eff, unsigned par) {
@@ -80,22 +74,36 @@ bool evolves(const std::vector<double> &loop) {
 
 }  // namespace
 
-ModuleFacts analyseModule(const std::vector<std::uint8_t> &bytes) {
-    const Reader r{bytes};
-    if (bytes.size() < 80 || std::string(bytes.begin(), bytes.begin() + 17) != "Extended Module: ")
-        throw std::runtime_error("not an XM file");
-    ModuleFacts f;
-    const unsigned songLength = r.u16(64);
-    f.channels = static_cast<int>(r.u16(68));
-    f.patterns = static_cast<int>(r.u16(70));
-    const unsigned instruments = r.u16(72);
-    f.speed = static_cast<int>(r.u16(76));
-    f.bpm = static_cast<int>(r.u16(78));
-    f.orders = static_cast<int>(songLength);
+namespace {
 
-    std::size_t at = 60 + r.u32(60);
-    std::vector<std::vector<Cell>> patterns;
-    for (int p = 0; p < f.patterns; ++p) {
+// The song header's fields that the readers need.
+struct Header {
+    unsigned songLength = 0, patterns = 0, instruments = 0;
+    int channels = 0, speed = 0, bpm = 0;
+    std::size_t firstPattern = 0;
+};
+
+Header readHeader(const Reader &r) {
+    if (r.b.size() < 80 || std::string(r.b.begin(), r.b.begin() + 17) != "Extended Module: ")
+        throw std::runtime_error("not an XM file");
+    Header h;
+    h.songLength = r.u16(64);
+    h.channels = static_cast<int>(r.u16(68));
+    h.patterns = r.u16(70);
+    h.instruments = r.u16(72);
+    h.speed = static_cast<int>(r.u16(76));
+    h.bpm = static_cast<int>(r.u16(78));
+    h.firstPattern = 60 + r.u32(60);
+    return h;
+}
+
+using Patterns = std::vector<std::vector<Cell>>;
+
+// Unpacks every pattern, rows times channels cells each; `at` ends past the last one.
+Patterns readPatterns(const Reader &r, const Header &h, std::size_t &at) {
+    Patterns patterns;
+    at = h.firstPattern;
+    for (unsigned p = 0; p < h.patterns; ++p) {
         const std::uint32_t headerLength = r.u32(at);
         const unsigned rows = r.u16(at + 5), packed = r.u16(at + 7);
         std::size_t q = at + headerLength;
@@ -116,89 +124,105 @@ ModuleFacts analyseModule(const std::vector<std::uint8_t> &bytes) {
             }
             cells.push_back(c);
         }
-        if (packed == 0) cells.assign(static_cast<std::size_t>(rows) * f.channels, Cell{});
-        if (cells.size() != static_cast<std::size_t>(rows) * f.channels) throw std::runtime_error("pattern size");
+        if (packed == 0) cells.assign(static_cast<std::size_t>(rows) * h.channels, Cell{});
+        if (cells.size() != static_cast<std::size_t>(rows) * h.channels) throw std::runtime_error("pattern size");
         patterns.push_back(std::move(cells));
         at = end;
     }
+    return patterns;
+}
 
-    for (unsigned i = 0; i < instruments; ++i) {
-        InstrumentFacts ins;
-        const std::size_t base = at;
-        const std::uint32_t size = r.u32(base);
-        r.need(base + 4, 22);
-        ins.name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(base + 4), bytes.begin() + static_cast<std::ptrdiff_t>(base + 26));
-        ins.name.erase(std::find(ins.name.begin(), ins.name.end(), '\0'), ins.name.end());
-        const unsigned samples = r.u16(base + 27);
-        at = base + size;
-        if (samples == 0) {
-            f.instruments.push_back(ins);
-            continue;
+// The envelope's attack (ticks to its peak) and release (sustain point to end), from the
+// instrument header at `base`.
+void readEnvelope(const Reader &r, std::size_t base, InstrumentFacts &ins) {
+    const unsigned volPoints = r.u8(base + 225), volSustain = r.u8(base + 227);
+    const unsigned volType = r.u8(base + 233), panType = r.u8(base + 234), panPoints = r.u8(base + 226);
+    ins.volumeEnvelope = (volType & 1) && volPoints >= 2;
+    ins.panningEnvelope = (panType & 1) && panPoints >= 2;
+    ins.autoVibrato = r.u8(base + 237) > 0 && r.u8(base + 238) > 0;
+    ins.fadeout = static_cast<int>(r.u16(base + 239));
+    if (!ins.volumeEnvelope) return;
+    unsigned peak = 0;
+    for (unsigned k = 0; k < volPoints; ++k) peak = std::max(peak, r.u16(base + 129 + 4 * k + 2));
+    for (unsigned k = 0; k < volPoints; ++k)
+        if (r.u16(base + 129 + 4 * k + 2) == peak) {
+            ins.attackTicks = static_cast<int>(r.u16(base + 129 + 4 * k));
+            break;
         }
-        const std::uint32_t sampleHeader = r.u32(base + 29);
-        const unsigned volPoints = r.u8(base + 225), volSustain = r.u8(base + 227);
-        const unsigned volType = r.u8(base + 233), panType = r.u8(base + 234), panPoints = r.u8(base + 226);
-        ins.volumeEnvelope = (volType & 1) && volPoints >= 2;
-        ins.panningEnvelope = (panType & 1) && panPoints >= 2;
-        ins.autoVibrato = r.u8(base + 237) > 0 && r.u8(base + 238) > 0;
-        ins.fadeout = static_cast<int>(r.u16(base + 239));
-        if (ins.volumeEnvelope) {
-            unsigned peak = 0;
-            for (unsigned k = 0; k < volPoints; ++k) peak = std::max(peak, r.u16(base + 129 + 4 * k + 2));
-            for (unsigned k = 0; k < volPoints; ++k)
-                if (r.u16(base + 129 + 4 * k + 2) == peak) {
-                    ins.attackTicks = static_cast<int>(r.u16(base + 129 + 4 * k));
-                    break;
-                }
-            if (volType & 2)
-                ins.releaseTicks = static_cast<int>(r.u16(base + 129 + 4 * (volPoints - 1)) - r.u16(base + 129 + 4 * volSustain));
-        }
-        std::vector<std::array<std::uint32_t, 3>> heads;  // length, loop start, loop length (bytes)
-        std::vector<unsigned> types;
-        std::vector<double> rates;
-        for (unsigned s = 0; s < samples; ++s) {
-            const std::size_t h = at + s * sampleHeader;
-            heads.push_back({r.u32(h), r.u32(h + 4), r.u32(h + 8)});
-            types.push_back(r.u8(h + 14));
-            const double fine = static_cast<std::int8_t>(r.u8(h + 13)), rel = static_cast<std::int8_t>(r.u8(h + 16));
-            rates.push_back(8363.0 * std::pow(2.0, (rel + fine / 128.0) / 12.0));
-        }
-        at += samples * sampleHeader;
-        for (unsigned s = 0; s < samples; ++s) {
-            const bool wide = types[s] & 0x10;
-            const std::uint32_t length = heads[s][0];
-            r.need(at, length);
-            if (s == 0 && (types[s] & 3) != 0 && heads[s][2] > 0) {
-                ins.looped = true;
-                const std::size_t width = wide ? 2 : 1;
-                std::vector<double> frames;
-                int acc = 0;
-                for (std::size_t k = 0; k + width <= length; k += width) {
-                    if (wide) acc = static_cast<std::int16_t>(acc + static_cast<std::int16_t>(r.u16(at + k)));
-                    else acc = static_cast<std::int8_t>(acc + static_cast<std::int8_t>(r.u8(at + k)));
-                    frames.push_back(acc);
-                }
-                const std::size_t ls = heads[s][1] / width, ll = heads[s][2] / width;
-                ins.loopSeconds = double(ll) / rates[s];
-                if (ins.loopSeconds >= 1.0 && ls + ll <= frames.size())
-                    ins.evolvingLoop = evolves(std::vector<double>(frames.begin() + static_cast<std::ptrdiff_t>(ls),
-                                                                   frames.begin() + static_cast<std::ptrdiff_t>(ls + ll)));
-            }
-            at += length;
-        }
-        if (ins.looped) {
-            ++f.loopedSamples;
-            if (ins.moves()) ++f.movingLoopedSamples;
-        }
-        f.instruments.push_back(ins);
+    if (volType & 2)
+        ins.releaseTicks = static_cast<int>(r.u16(base + 129 + 4 * (volPoints - 1)) - r.u16(base + 129 + 4 * volSustain));
+}
+
+// The sample headers and data from `at` on: whether the first sample loops, how long its loop
+// lasts at C-4 and whether it evolves; `at` ends past the last sample.
+void readSamples(const Reader &r, unsigned samples, std::uint32_t sampleHeader, std::size_t &at, InstrumentFacts &ins) {
+    std::vector<std::array<std::uint32_t, 3>> heads;  // length, loop start, loop length (bytes)
+    std::vector<unsigned> types;
+    std::vector<double> rates;
+    for (unsigned s = 0; s < samples; ++s) {
+        const std::size_t h = at + s * sampleHeader;
+        heads.push_back({r.u32(h), r.u32(h + 4), r.u32(h + 8)});
+        types.push_back(r.u8(h + 14));
+        const double fine = static_cast<std::int8_t>(r.u8(h + 13)), rel = static_cast<std::int8_t>(r.u8(h + 16));
+        rates.push_back(8363.0 * std::pow(2.0, (rel + fine / 128.0) / 12.0));
     }
+    at += samples * sampleHeader;
+    for (unsigned s = 0; s < samples; ++s) {
+        const bool wide = types[s] & 0x10;
+        const std::uint32_t length = heads[s][0];
+        r.need(at, length);
+        if (s == 0 && (types[s] & 3) != 0 && heads[s][2] > 0) {
+            ins.looped = true;
+            const std::size_t width = wide ? 2 : 1;
+            std::vector<double> frames;
+            int acc = 0;
+            for (std::size_t k = 0; k + width <= length; k += width) {
+                if (wide) acc = static_cast<std::int16_t>(acc + static_cast<std::int16_t>(r.u16(at + k)));
+                else acc = static_cast<std::int8_t>(acc + static_cast<std::int8_t>(r.u8(at + k)));
+                frames.push_back(acc);
+            }
+            const std::size_t ls = heads[s][1] / width, ll = heads[s][2] / width;
+            ins.loopSeconds = double(ll) / rates[s];
+            if (ins.loopSeconds >= 1.0 && ls + ll <= frames.size())
+                ins.evolvingLoop = evolves(std::vector<double>(frames.begin() + static_cast<std::ptrdiff_t>(ls),
+                                                               frames.begin() + static_cast<std::ptrdiff_t>(ls + ll)));
+        }
+        at += length;
+    }
+}
 
+InstrumentFacts readInstrument(const Reader &r, std::size_t &at) {
+    InstrumentFacts ins;
+    const std::size_t base = at;
+    const std::uint32_t size = r.u32(base);
+    r.need(base + 4, 22);
+    ins.name.assign(r.b.begin() + static_cast<std::ptrdiff_t>(base + 4), r.b.begin() + static_cast<std::ptrdiff_t>(base + 26));
+    ins.name.erase(std::find(ins.name.begin(), ins.name.end(), '\0'), ins.name.end());
+    const unsigned samples = r.u16(base + 27);
+    at = base + size;
+    if (samples == 0) return ins;
+    readEnvelope(r, base, ins);
+    readSamples(r, samples, r.u32(base + 29), at, ins);
+    return ins;
+}
+
+std::vector<int> playedPatterns(const Reader &r, const Header &h) {
     std::vector<int> played;
-    for (unsigned o = 0; o < songLength; ++o) played.push_back(static_cast<int>(r.u8(80 + o)));
+    for (unsigned o = 0; o < h.songLength; ++o) {
+        played.push_back(static_cast<int>(r.u8(80 + o)));
+        if (played.back() >= static_cast<int>(h.patterns)) throw std::runtime_error("order names a missing pattern");
+    }
+    return played;
+}
+
+bool setsPanning(const Cell &c) {
+    return c.eff == 0x8 || c.eff == 0x19 || (c.eff == 0xE && (c.par >> 4) == 0x8) || (c.vol >= 0xC0 && c.vol < 0xF0);
+}
+
+void countEffects(const Patterns &patterns, const std::vector<int> &played, int channels, ModuleFacts &f) {
     for (int p : played) {
-        if (p >= f.patterns) throw std::runtime_error("order names a missing pattern");
         const auto &cells = patterns[static_cast<std::size_t>(p)];
-        f.rows += static_cast<int>(cells.size()) / f.channels;
+        f.rows += static_cast<int>(cells.size()) / channels;
         for (const Cell &c : cells) {
             const bool effect = c.eff != 0 || c.par != 0, volumeEffect = c.vol >= 0x60;
             if (c.note >= 1 && c.note <= 96) {
@@ -206,10 +230,14 @@ ModuleFacts analyseModule(const std::vector<std::uint8_t> &bytes) {
                 if (effect || volumeEffect) ++f.noteEventsWithEffect;
             }
             if (effect || volumeEffect) ++f.effectCells;
+            if (setsPanning(c)) ++f.panningCells;
             if (effect) ++f.kinds[effectName(c.eff, c.par)];
             if (volumeEffect) ++f.kinds[volumeEffectName(c.vol)];
         }
     }
+}
+
+void comparePatterns(const Patterns &patterns, const std::vector<int> &played, ModuleFacts &f) {
     f.fewestDifferingCells = 1 << 30;
     for (std::size_t a = 0; a < played.size(); ++a)
         for (std::size_t b = a + 1; b < played.size(); ++b) {
@@ -220,6 +248,48 @@ ModuleFacts analyseModule(const std::vector<std::uint8_t> &bytes) {
             if (differ == 0) ++f.identicalPatternPairs;
             f.fewestDifferingCells = std::min(f.fewestDifferingCells, differ);
         }
+}
+
+}  // namespace
+
+Grid playedGrid(const std::vector<std::uint8_t> &bytes) {
+    const Reader r{bytes};
+    const Header h = readHeader(r);
+    std::size_t at = 0;
+    const Patterns patterns = readPatterns(r, h, at);
+    Grid g;
+    g.channels = h.channels;
+    g.rowSeconds = h.bpm > 0 ? 2.5 * h.speed / h.bpm : 0.0;
+    for (int p : playedPatterns(r, h)) {
+        const auto &cells = patterns[static_cast<std::size_t>(p)];
+        g.cells.insert(g.cells.end(), cells.begin(), cells.end());
+    }
+    g.rows = h.channels > 0 ? static_cast<int>(g.cells.size()) / h.channels : 0;
+    return g;
+}
+
+ModuleFacts analyseModule(const std::vector<std::uint8_t> &bytes) {
+    const Reader r{bytes};
+    const Header h = readHeader(r);
+    ModuleFacts f;
+    f.channels = h.channels;
+    f.patterns = static_cast<int>(h.patterns);
+    f.speed = h.speed;
+    f.bpm = h.bpm;
+    f.orders = static_cast<int>(h.songLength);
+    std::size_t at = 0;
+    const Patterns patterns = readPatterns(r, h, at);
+    for (unsigned i = 0; i < h.instruments; ++i) {
+        f.instruments.push_back(readInstrument(r, at));
+        const InstrumentFacts &ins = f.instruments.back();
+        if (ins.looped) {
+            ++f.loopedSamples;
+            if (ins.moves()) ++f.movingLoopedSamples;
+        }
+    }
+    const std::vector<int> played = playedPatterns(r, h);
+    countEffects(patterns, played, h.channels, f);
+    comparePatterns(patterns, played, f);
     return f;
 }
 
@@ -250,6 +320,36 @@ AudioFacts analyseAudio(const std::vector<float> &s, int rate, const std::vector
     for (const Section &w : sections) a.sectionRmsDb.push_back(rms(w));
     for (const Section &w : windows) a.windowRmsDb.push_back(rms(w));
     return a;
+}
+
+EndingFacts analyseEnding(const std::vector<float> &s, int rate, double stop) {
+    EndingFacts e;
+    const std::size_t window = static_cast<std::size_t>(rate) / 50;  // 20 ms
+    const std::size_t frames = std::min(s.size() / 2, static_cast<std::size_t>(std::max(0.0, stop * rate)));
+    std::vector<double> db;
+    for (std::size_t from = 0; window > 0 && from + window <= frames; from += window) {
+        double energy = 0;
+        for (std::size_t i = from; i < from + window; ++i)
+            energy += 0.5 * (double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1]);
+        db.push_back(10.0 * std::log10(std::max(energy / double(window), 1e-20)));
+    }
+    if (db.empty()) return e;
+    e.levelAtStopDb = db.back();
+    std::size_t loud = db.size();
+    for (std::size_t w = db.size(); w-- > 0;)
+        if (db[w] >= -22.0) {
+            loud = w;
+            break;
+        }
+    if (loud == db.size()) return e;
+    const double seconds = double(window) / rate;
+    e.lastLoudWindow = double(loud + 1) * seconds;
+    for (std::size_t w = loud + 1; w < db.size(); ++w)
+        if (db[w] <= -40.0) {
+            e.decaySeconds = double(w - loud) * seconds;
+            break;
+        }
+    return e;
 }
 
 std::vector<float> render(const std::vector<std::uint8_t> &module, int rate) {

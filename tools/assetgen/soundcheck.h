@@ -1,8 +1,10 @@
-// Measurements of a soundtrack: what its XM file holds (effects, instruments, patterns) and how
-// its rendering sounds (stereo field, levels by section, the ending). tarvinox-soundcheck prints
-// them; the asset tests hold the generated module to them.
+// Measurements of a soundtrack: what its XM file holds (effects, instruments, patterns), how it
+// is written (harmony, bass, melody, rhythm, read from the notes) and how its rendering sounds
+// (stereo field, levels by section, the ending). tarvinox-soundcheck prints them and draws a
+// piano roll; the asset tests hold the generated module to them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -30,6 +32,7 @@ struct ModuleFacts {
     int noteEvents = 0;             // cells with a note 1..96
     int noteEventsWithEffect = 0;   // of which carry an effect or a volume-column effect
     int effectCells = 0;            // every cell with an effect, note or not
+    int panningCells = 0;           // of which set or slide the panning (8, P, E8, volume column)
     std::map<std::string, int> kinds;  // effect kind ("4 vibrato", "E9 retrigger", ...) -> cells
     std::vector<InstrumentFacts> instruments;
     int loopedSamples = 0, movingLoopedSamples = 0;
@@ -41,6 +44,66 @@ struct ModuleFacts {
 
 // Reads an XM file. Throws std::runtime_error on a file it cannot read.
 ModuleFacts analyseModule(const std::vector<std::uint8_t> &xm);
+
+// How to read a module as music: the instrument whose strikes end the sections, and the
+// channels (from 0) that carry the melodies and the harmony.
+struct Roles {
+    int marker = 1;
+    std::vector<int> melody;
+    std::vector<int> harmony;
+};
+
+constexpr int kBarRows = 16;
+
+// One section, from a marker strike (or the song's start) to the next marker strike.
+struct SectionWriting {
+    int firstBar = 0, bars = 0;
+    std::vector<int> bass;           // per bar: its lowest note (XM 1..96), 0 before any
+    std::array<int, 4> main{};       // pitch classes (0 = C) of the most common 4-bar bass run
+    int mainRuns = 0, runs = 0;      // how often the main run comes, of how many runs
+    int channelBars = 0, rhythms = 0;                 // as below, within the section
+    int strongMelodyNotes = 0, resolvingNonChordTones = 0;
+};
+
+// The writing, read from the notes. Bars are 16-row slices from the song's first row. A bar's
+// bass is its lowest note among the pitched instruments (those that play four or more different
+// notes in the song), or the bar before's where none strikes. A section's main progression is
+// its most common run of four bar basses, taken at every fourth bar from its start (the first
+// such run wins a tie). A channel-bar's rhythm is the set of its rows that strike a note; the
+// variety is the number of different rhythms on each channel, summed.
+struct WritingFacts {
+    std::vector<int> pitchedInstruments;  // 1-based
+    std::vector<SectionWriting> sections;
+    int distinctMains = 0;                // different main progressions among the sections
+    int channelBars = 0;                  // channel-bars that strike anything
+    int rhythms = 0;
+    double rhythmsPer100() const { return channelBars ? 100.0 * rhythms / channelBars : 0.0; }
+    // Melody notes struck on a bar's first or ninth row while the harmony channels sound; of
+    // which are not in the harmony's pitch classes and go on by a step of one or two semitones
+    // to a note that is, and of which are not in it and do not.
+    int strongMelodyNotes = 0, resolvingNonChordTones = 0, otherNonChordTones = 0;
+    double lastPitchedOnset = 0;          // seconds, the last note struck by a pitched instrument
+};
+
+// Throws std::runtime_error on a file analyseModule cannot read.
+WritingFacts analyseWriting(const std::vector<std::uint8_t> &xm, const Roles &roles);
+
+// A piano roll, a band per section: notes over time (3 pixels a row), one colour per
+// instrument; pitched instruments at their pitch (2 pixels a semitone), the others as ticks in
+// lanes along the bottom of the band. Bar lines are faint, every fourth brighter.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+};
+struct PianoRoll {
+    Picture picture;
+    std::vector<int> bandTops;     // one per section, in pixels
+    int bandHeight = 0;
+    std::vector<int> sectionBars;  // bars in each section
+    std::vector<int> instruments;         // 1-based, those drawn
+    std::vector<std::uint32_t> colours;   // of each of them
+};
+PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles);
 
 struct Section {
     std::string name;
@@ -57,6 +120,16 @@ struct AudioFacts {
     std::vector<double> sectionRmsDb;  // one per section given
     std::vector<double> windowRmsDb;   // one per window given
 };
+
+// The ending, in 20 ms windows of RMS level up to `stop` seconds (or the rendering's end, if
+// sooner): the level of the last window, and how long the fall from the last window at -22 dB
+// or more to the first one after it at -40 dB or less takes (-1 if it never gets there).
+struct EndingFacts {
+    double lastLoudWindow = 0;   // seconds, the end of the last window at -22 dB or more
+    double decaySeconds = -1;
+    double levelAtStopDb = 0;
+};
+EndingFacts analyseEnding(const std::vector<float> &stereo, int rate, double stop);
 
 // Stereo float frames, interleaved, at `rate`.
 AudioFacts analyseAudio(const std::vector<float> &stereo, int rate, const std::vector<Section> &sections,

@@ -2,9 +2,11 @@
 //
 //   tarvinox-soundcheck MODULE.xm
 //
-// Effects, instruments and patterns are read from the file; levels come from a libopenmpt
-// rendering at 44.1 kHz. Loudness in LUFS is left to ffmpeg (scripts/measure-soundtrack).
+// Effects, instruments, patterns and the writing are read from the file, with the soundtrack's
+// channel roles; levels come from a libopenmpt rendering at 44.1 kHz. Loudness in LUFS is left
+// to ffmpeg (scripts/measure-soundtrack).
 #include "music.h"
+#include "soundtrack_roles.h"
 #include "soundcheck.h"
 
 #include <algorithm>
@@ -14,6 +16,41 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+namespace {
+
+// Where the demo's closing fade ends and it stops.
+constexpr double kStop = 253.96;
+
+const char *pitchName(int pc) {
+    static const char *names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return pc >= 0 && pc < 12 ? names[pc] : "-";
+}
+
+void printWriting(const soundcheck::WritingFacts &w) {
+    std::printf("writing: %zu pitched instruments; bar basses and main progressions by section:\n",
+                w.pitchedInstruments.size());
+    for (std::size_t s = 0; s < w.sections.size(); ++s) {
+        const soundcheck::SectionWriting &sec = w.sections[s];
+        std::printf("  section %zu (bars %d-%d): main %s %s %s %s (%d of %d runs); basses", s + 1, sec.firstBar + 1,
+                    sec.firstBar + sec.bars, pitchName(sec.main[0]), pitchName(sec.main[1]), pitchName(sec.main[2]),
+                    pitchName(sec.main[3]), sec.mainRuns, sec.runs);
+        for (int b : sec.bass) std::printf(" %s", pitchName(b > 0 ? (b - 1) % 12 : -1));
+        std::printf("\n    %d rhythms over %d channel-bars (%.1f per 100); %d strong-beat melody notes, %d leaning and resolving\n",
+                    sec.rhythms, sec.channelBars, 100.0 * sec.rhythms / std::max(1, sec.channelBars), sec.strongMelodyNotes,
+                    sec.resolvingNonChordTones);
+    }
+    std::printf("different main progressions: %d of %zu sections\n", w.distinctMains, w.sections.size());
+    std::printf("rhythms: %d different over %d channel-bars (%.1f per 100)\n", w.rhythms, w.channelBars,
+                w.rhythmsPer100());
+    std::printf("strong-beat melody notes: %d; non-chord tones resolving by step: %d (%.1f %%), others: %d (%.1f %%)\n",
+                w.strongMelodyNotes, w.resolvingNonChordTones,
+                100.0 * w.resolvingNonChordTones / std::max(1, w.strongMelodyNotes), w.otherNonChordTones,
+                100.0 * w.otherNonChordTones / std::max(1, w.strongMelodyNotes));
+    std::printf("last pitched note struck at %.2f s\n", w.lastPitchedOnset);
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -41,6 +78,10 @@ int main(int argc, char **argv) {
         std::printf("identical pattern pairs: %d; fewest differing cells between two patterns: %d\n",
                     m.identicalPatternPairs, m.fewestDifferingCells);
 
+        printWriting(soundcheck::analyseWriting(bytes, gen::soundtrackRoles()));
+        std::printf("panning: %d of %d cells with an effect (%.1f %%)\n", m.panningCells, m.effectCells,
+                    100.0 * m.panningCells / std::max(1, m.effectCells));
+
         const int rate = 44100;
         const std::vector<float> audio = soundcheck::render(bytes, rate);
         std::vector<soundcheck::Section> sections, windows;
@@ -63,6 +104,9 @@ int main(int argc, char **argv) {
                         sections[i].to, a.sectionRmsDb[i]);
         for (std::size_t i = 0; i < windows.size(); ++i)
             std::printf("  %-22s RMS %6.1f dBFS\n", windows[i].name.c_str(), a.windowRmsDb[i]);
+        const soundcheck::EndingFacts e = soundcheck::analyseEnding(audio, rate, kStop);
+        std::printf("ending: the last 20 ms at -22 dB or more ends at %.2f s; down to -40 dB in %.2f s; %.1f dB at %.2f s\n",
+                    e.lastLoudWindow, e.decaySeconds, e.levelAtStopDb, kStop);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tarvinox-soundcheck: %s\n", e.what());
         return 1;
