@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -274,6 +276,23 @@ TEST(Program, HelpAndVersionPrintAndExitWithZero)
     EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
 }
 
+TEST(Program, AnAnswerThatCannotBeWrittenIsAFailure)
+{
+    // A full disk: the text is lost, and the exit status and one line on standard error say so.
+    const std::string errPath = testing::TempDir() + "tarvinox-full-" + std::to_string(getpid()) + ".err";
+    for (const char *arguments : {"--help", "--version"}) {
+        SCOPED_TRACE(arguments);
+        const int raw =
+            std::system(("'" TARVINOX_PROGRAM "' " + std::string(arguments) + " >/dev/full 2>'" + errPath + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        std::ifstream in(errPath);
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(err, "tarvinox: cannot write to standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
+    }
+    std::remove(errPath.c_str());
+}
+
 TEST(Program, AMissingImageIsFollowedByTheFileAndTheFoldersSearched)
 {
     // A data folder, given with --data, that holds a whole image 1 and nothing else: the load
@@ -292,7 +311,7 @@ TEST(Program, AMissingImageIsFollowedByTheFileAndTheFoldersSearched)
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     std::ifstream in(s.root() / "err.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(err, "could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) + "\n");
+    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) + "\n");
 }
 
 } // namespace

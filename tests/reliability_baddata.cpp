@@ -113,7 +113,7 @@ TEST(MissingImage, EachStopsTheLoadingReportsAndDestroysEverything)
         const std::string stderrText = testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(stderrText, "could not load image\n");
+        EXPECT_EQ(stderrText, "tarvinox: could not load image\n");
         ASSERT_GE(run.events.size(), 2u);
         EXPECT_EQ(run.events[run.events.size() - 2], "error.report could not load image");
         EXPECT_EQ(run.events.back(), "BASSMOD_Free");
@@ -347,7 +347,7 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(unbalancedObjects(run.events), std::vector<std::string>{});
         if (c.exitCode != 0) {
-            EXPECT_EQ(stderrText, "could not load image\n");
+            EXPECT_EQ(stderrText, "tarvinox: could not load image\n");
             EXPECT_EQ(countPrefix(run.events, "surface.load"), 4);
             EXPECT_EQ(countPrefix(run.events, "BASSMOD_Init"), 0);
         } else if (c.markers) {

@@ -539,6 +539,7 @@ int runCapture(const Settings &s)
             offline::Session live(options);
             session = &live;
             DemoSettings settings;
+            settings.programName = "tarvinox-capture";
             settings.watch.sceneNumber = &playingScene;
             status = runDemo(settings);
             endTick = tickNow();

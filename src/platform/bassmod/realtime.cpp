@@ -2,46 +2,18 @@
 #include "platform/bassmod/realtime_local.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/quiet_stderr_local.h"
 
 namespace bassmod::detail {
 
 namespace {
 
-// Audio back ends (ALSA above all) print to standard error when there is no sound card.
-// Opening a device is allowed to fail quietly, so their chatter goes to /dev/null meanwhile.
-class QuietStderr {
-public:
-    QuietStderr()
-    {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0)
-            dup2(null, STDERR_FILENO);
-        if (null >= 0)
-            ::close(null);
-    }
-    ~QuietStderr()
-    {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr &) = delete;
-    QuietStderr &operator=(const QuietStderr &) = delete;
-
-private:
-    int saved_ = -1;
-};
+using platform::detail::QuietStderr;
 
 constexpr int kRenderFrames = 1024;           // frames rendered per queue top-up
 constexpr std::int64_t kSilentLatency = 1024; // frames, the silent output's nominal buffer

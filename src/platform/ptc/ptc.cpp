@@ -252,6 +252,8 @@ bool Console::key()
     return window_ && window_->key();
 }
 
+bool Console::interrupted() { return window_ && window_->interrupted(); }
+
 void Console::receive(const std::uint32_t *pixels, int width, int height)
 {
     if (pixels_)

@@ -68,6 +68,9 @@ public:
     void update();
     // True while a key press (or a window close) waits; the press is never consumed.
     bool key();
+    // True once the program was asked to end by a signal (SIGINT, SIGTERM) while the window is
+    // open; such a signal also counts as a key press. Never in an offline session.
+    bool interrupted();
     int width() const { return width_; }
     int height() const { return height_; }
 
