@@ -137,12 +137,15 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     while (timer.time() < 7.0 && !console.interrupted()) {
     }
 
-    timer.set(0.0);
-    BASSMOD_MusicPlay();
-    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback, &markers);
-    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback, &markers);
+    // Asked to end during the card: no music and no scene, straight to the shutdown.
+    if (!console.interrupted()) {
+        timer.set(0.0);
+        BASSMOD_MusicPlay();
+        BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback, &markers);
+        BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback, &markers);
 
-    runSequence(resources);
+        runSequence(resources);
+    }
 
     console.close();
     // Leaving this scope destroys images 28 down to 20, the blank surface, images 19 down

@@ -7,7 +7,11 @@
 #             then the file and the folders searched; exit status 1
 #   fullscreen  --fullscreen: the window covers the desktop, image 1 at the largest whole multiple,
 #             centred, black borders; a key ends it with 0
-#   scale     --scale 2: a 640x480 window showing image 1 at twice its size; a key ends it with 0
+#   scale     --scale 2: a 640x480 window showing image 1 at twice its size; a key ends it with 0;
+#             --scale 5 on a 1280x1024 desktop: a 1280x960 window (the largest that fits) and one
+#             line saying so
+#   signal    SIGINT, then SIGTERM, two seconds into the seven-second title card: the program
+#             ends at once (well before the card would), cleanly, with 0
 #   install   cmake --install into a temporary prefix: program, data, desktop entry, icon; the
 #             installed program, started from another folder without a sound device, shows
 #             image 1 from its installed data, plays on into the scenes, and a key ends it with 0
@@ -30,6 +34,7 @@ SCREEN=1280x1024
 case "$case_name" in
 fullscreen) servernum=140 ;;
 scale) servernum=150 ;;
+signal) servernum=170 ;;
 install) servernum=160 ;;
 whole) servernum=130 ;;
 *) servernum=99 ;;
@@ -126,6 +131,40 @@ scale)
     play_and_shoot "$work" "$binary" --scale 2 --data "'$data_dir'"
     [ "$(cat "$work/geometry")" = "640x480" ] || fail "window $(cat "$work/geometry"), expected 640x480"
     expect_card "$work/shot1.png" "$data_dir" 0 0 2 >/dev/null
+    play_and_shoot "$work" "$binary" --scale 5 --data "'$data_dir'"
+    [ "$(cat "$work/geometry")" = "1280x960" ] || fail "window $(cat "$work/geometry"), expected 1280x960"
+    expected="tarvinox: a window at 5 times 320x240 (1600x1200) does not fit the desktop's 1280x1024; it opens at 4 times (1280x960)"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "stderr: $(cat "$work/stderr")"
+    ;;
+signal)
+    for signal in INT TERM; do
+        cat >"$work/body.sh" <<BODY
+set -euo pipefail
+# A job started from a script ignores SIGINT unless told otherwise.
+env --default-signal=INT '$binary' --data '$data_dir' 2>'$work/stderr' &
+pid=\$!
+for i in \$(seq 1 100); do
+    win=\$(xdotool search --name '^Tarvinox\$' 2>/dev/null | head -n1 || true)
+    [ -n "\$win" ] && break
+    sleep 0.1
+done
+[ -n "\$win" ] || { echo "no window" >&2; kill \$pid; exit 2; }
+sleep 2
+kill -$signal \$pid
+# The card would hold on for five more seconds.
+for i in \$(seq 1 20); do
+    kill -0 \$pid 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 \$pid 2>/dev/null && { echo "still running 2 s after SIG$signal" >&2; kill -KILL \$pid; }
+wait \$pid && status=0 || status=\$?
+echo "exit \$status" >'$work/status'
+BODY
+        rm -f "$work/status"
+        on_display "bash '$work/body.sh'" || fail "SIG$signal during the title card: $(cat "$work/stderr" 2>/dev/null)"
+        [ "$(cat "$work/status")" = "exit 0" ] || fail "SIG$signal: $(cat "$work/status"), expected exit 0"
+        [ ! -s "$work/stderr" ] || fail "SIG$signal: stderr: $(cat "$work/stderr")"
+    done
     ;;
 install)
     build="$(dirname "$binary")"
