@@ -185,6 +185,31 @@ TEST(DataSearch, AGivenFolderIsTakenWithoutASearch)
     EXPECT_EQ(found.searched, std::vector<std::string>{empty});
 }
 
+TEST(DataSearch, AGivenFolderMayBeTheDataOrTheFolderThatHoldsIt)
+{
+    const Scratch s;
+    const fs::path work = s.folder("work");
+    const fs::path bin = s.folder("bin");
+    const std::string build = s.folder("build").string();
+    const std::string data = s.folder("build/data", true).string();
+    const std::string both = s.folder("both", true).string();
+    s.folder("both/data", true);
+    const std::string hollow = s.folder("hollow").string();
+    s.folder("hollow/data");
+    struct Case {
+        std::string given, folder;
+        bool found;
+    };
+    for (const Case &c : {Case{data, data, true}, Case{build, data, true}, Case{both, both, true},
+                          Case{hollow, hollow, false}}) {
+        SCOPED_TRACE(c.given);
+        const DataSearch search = findDataFolder(c.given, work, bin);
+        EXPECT_EQ(search.folder, c.folder);
+        EXPECT_EQ(search.found, c.found);
+        EXPECT_EQ(search.searched, std::vector<std::string>{c.folder});
+    }
+}
+
 TEST(DataSearch, RunningFromTheBuildFolderLooksThereOnce)
 {
     const Scratch s;

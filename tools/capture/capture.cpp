@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/offline/offline.h"
+#include "shell/datapath.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
 #include "timeline.h"
@@ -182,8 +183,8 @@ void removeLeftovers(const fs::path &folder, bool temporary)
     }
 }
 
-// The folder holding data1.dat ... data29.dat: `dir` itself, or its data/ folder when `dir`
-// holds a data/ folder instead of the files.
+// The folder holding data1.dat ... data29.dat: `dir` itself, or its data/ folder when that
+// holds data1.dat instead.
 fs::path findDataFolder(const std::string &dir)
 {
     std::error_code error;
@@ -191,8 +192,7 @@ fs::path findDataFolder(const std::string &dir)
     if (error || !fs::is_directory(path, error))
         throw Failure("no data folder at '" + dir +
                       "': give --data the folder holding data1.dat ... data29.dat, or the one holding data/");
-    if (!fs::exists(path / "data1.dat", error) && fs::is_directory(path / "data", error))
-        path /= "data";
+    path = givenDataFolder(path);
     for (int n = 1; n <= kDataFiles; ++n) {
         const std::string name = "data" + std::to_string(n) + ".dat";
         const fs::path file = path / name;
