@@ -390,7 +390,11 @@ TEST(NoAudioDevice, TheSilentDeviceTakesOverAndMarkersStillArrive)
 TEST(RealData, TheWholeDemoPlaysToItsEndOnItsOwnMarkers)
 {
     RealDataFolder folder;
-    const RunResult run = runOffline(offline::Options{});
+    // Without its markers (a soundtrack that did not load) no scene would ever end: a key
+    // ends such a run where this one must long have ended by itself.
+    offline::Options options;
+    options.keyAfterPresents = 256 * 60;
+    const RunResult run = runOffline(options);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(countPrefix(run.events, "sync 1"), 9);
     EXPECT_GT(countPrefix(run.events, "sync 36"), 0);
