@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,11 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt_);
         sigaction(SIGTERM, &action, &oldTerm_);
+        // A signal that was ignored (SIGINT in a background job) stays ignored.
+        if (oldInt_.sa_handler == SIG_IGN)
+            sigaction(SIGINT, &oldInt_, nullptr);
+        if (oldTerm_.sa_handler == SIG_IGN)
+            sigaction(SIGTERM, &oldTerm_, nullptr);
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
@@ -310,6 +316,17 @@ std::string specialKind(const fs::path &path)
     return {};
 }
 
+// True when the device at `path` is a terminal (/dev/tty, a pty, a console), whatever its name.
+bool isTerminal(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return path == "/dev/tty"; // the controlling terminal, when there is none to open
+    const bool terminal = ::isatty(fd) != 0;
+    ::close(fd);
+    return terminal;
+}
+
 // The output's paths. A file or folder is written under a scratch name beside the final one,
 // in the same folder so that the final rename stays on one file system, and replaces what
 // was there only once it is complete. A FIFO, a device or standard output is never replaced:
@@ -345,6 +362,8 @@ OutputPaths planOutput(const Settings &s)
         if (error || p.final.filename().empty())
             throw Failure("cannot write '" + s.output + "'");
         const std::string special = specialKind(p.final);
+        if (special == "a character device" && isTerminal(p.final))
+            throw Failure("cannot write '" + s.output + "': it is a terminal; redirect the output, or name a file");
         if (special == "a socket" || (!special.empty() && !streamable))
             throw Failure("cannot write '" + s.output + "': it is " + special +
                           (special == "a socket" ? "" : ", and only .wav and .mkv can be streamed into one"));
