@@ -310,28 +310,30 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
         std::function<void(DataFolder &)> damage;
         int exitCode;
         bool markers;
+        const char *cause; // the soundtrack line's cause, when the module does not load
     };
     const Case cases[] = {
-        {"module padded well below the size cap (control)", padded(std::uintmax_t(1) << 20), 0, true},
-        {"module over the size cap", padded(kCap + 1), 0, false},
+        {"module padded well below the size cap (control)", padded(std::uintmax_t(1) << 20), 0, true, nullptr},
+        {"module over the size cap", padded(kCap + 1), 0, false, "not a module that can be played"},
         {"module is a folder",
          [](DataFolder &folder) {
              folder.remove(29);
              fs::create_directory(folder.file(29));
          },
-         0, false},
+         0, false, "a folder, not a file"},
         {"module is a device that never ends",
          [](DataFolder &folder) {
              folder.remove(29);
              fs::create_symlink("/dev/zero", folder.file(29));
          },
-         0, false},
+         0, false, "not a module that can be played"},
+        {"module missing", [](DataFolder &folder) { folder.remove(29); }, 0, false, "no such file"},
         {"image 5 is a folder",
          [](DataFolder &folder) {
              folder.remove(5);
              fs::create_directory(folder.file(5));
          },
-         1, false},
+         1, false, nullptr},
     };
     constexpr std::int64_t kPresents = 1 + 5 * 60; // the first marker would come at 1.92 s
     for (const Case &c : cases) {
@@ -353,7 +355,9 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
         } else if (c.markers) {
             EXPECT_GT(countPrefix(run.events, "sync 1"), 0);
         } else {
-            EXPECT_EQ(stderrText, "");
+            // The demo plays on without music, and says so.
+            EXPECT_EQ(stderrText, "tarvinox: could not load the soundtrack 'data/data29.dat' (" + std::string(c.cause) +
+                                      "); playing without music, press a key to end\n");
             EXPECT_EQ(countPrefix(run.events, "BASSMOD_MusicPlay"), 1);
             EXPECT_EQ(countPrefix(run.events, "sync"), 0);
             EXPECT_EQ(run.presents, kPresents);

@@ -125,7 +125,7 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     if (!BASSMOD_Init(settings.silent ? -2 : -1, 44100, 0))
         BASSMOD_Init(-2, 44100, 0);
     const std::string music = dataFileName(settings, 29);
-    if (!BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS)) {
+    if (!BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS) && settings.tellMissingSoundtrack) {
         // The demo plays on without music (no marker ends a scene), so the viewer is told why.
         std::fprintf(stderr, "%s: could not load the soundtrack '%s' (%s); playing without music, press a key to end\n",
                      settings.programName.c_str(), music.c_str(), soundtrackTrouble(music).c_str());

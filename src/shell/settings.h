@@ -18,6 +18,9 @@ struct DemoSettings {
     bool silent = false;     // no sound device: the silent output still drives the markers
     // The name that begins each line the demo writes on standard error.
     std::string programName = "tarvinox";
+    // Whether a soundtrack that did not load is told on standard error (the capture tells it
+    // in its own words).
+    bool tellMissingSoundtrack = true;
     // Who watches the run from outside (progress reports, benchmarks, tests): nothing it holds
     // changes what is drawn either.
     SequenceWatch watch;

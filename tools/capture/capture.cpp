@@ -559,6 +559,7 @@ int runCapture(const Settings &s)
             session = &live;
             DemoSettings settings;
             settings.programName = "tarvinox-capture";
+            settings.tellMissingSoundtrack = false; // a capture that cannot end says why itself
             settings.watch.sceneNumber = &playingScene;
             status = runDemo(settings);
             endTick = tickNow();
