@@ -27,6 +27,14 @@ export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The count of differing pixels that compare -metric AE gives, as a whole number: it writes
+# large counts in exponent form (1.2288e+06).
+pixels_differing() {
+    local said
+    said=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    printf '%.0f' "${said%% *}" 2>/dev/null || echo "$said"
+}
+
 # Runs the body on a fresh virtual display (SCREEN wide and high); the body sees DISPLAY.
 # xvfb-run -a takes the first free display from its start number on; two that start at once
 # from the same number can pick the same one, so the cases that run beside others start apart.
@@ -92,7 +100,7 @@ expect_card() {
     # ImageMagick keeps a bottom-up TGA as it is stored unless told to orient it.
     convert "tga:$data/data1.dat" -auto-orient "$work/expected.png"
     local diff
-    diff=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
+    diff=$(pixels_differing "$work/shown.png" "$work/expected.png")
     [ "${diff%%.*}" -le 200 ] || fail "the picture differs from image 1 in $diff pixels"
     # The borders: everything outside the picture is black.
     convert "$shot" -fill black -draw "rectangle $left,$top $((left + 320 * factor - 1)),$((top + 240 * factor - 1))" \
@@ -193,7 +201,7 @@ install)
     factor=$((width / 320))
     expect_card "$work/shot1.png" "$prefix/share/tarvinox/data" $(((width - 320 * factor) / 2)) \
         $(((height - 240 * factor) / 2)) "$factor" >/dev/null
-    diff=$(compare -metric AE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true)
+    diff=$(pixels_differing "$work/shot1.png" "$work/shot2.png")
     [ "${diff%%.*}" -gt 1000 ] || fail "no scene after the title card: only $diff pixels differ"
     ;;
 loading | moving)
@@ -240,10 +248,10 @@ BODY
             -sample 320x240 "$work/shown.png"
         # ImageMagick keeps a bottom-up TGA as it is stored unless told to orient it.
         convert "tga:$data_dir/data1.dat" -auto-orient "$work/expected.png"
-        diff=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
+        diff=$(pixels_differing "$work/shown.png" "$work/expected.png")
         [ "${diff%%.*}" -le 200 ] || fail "the window differs from image 1 in $diff pixels"
     else
-        diff=$(compare -metric AE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true)
+        diff=$(pixels_differing "$work/shot1.png" "$work/shot2.png")
         [ "${diff%%.*}" -gt 1000 ] || fail "scene 1 does not move: only $diff pixels differ"
     fi
     ;;
