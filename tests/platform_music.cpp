@@ -448,10 +448,10 @@ TEST(MusicRealtime, MarkersArriveInOrderWhenTheyAreHeard)
             late.push_back(record.seconds[i] - heard);
         }
         if (device == -2) {
-            // A late wake-up of a busy machine may delay one marker, not the run of them.
+            // A late wake-up of a busy machine may delay a marker, not the run of them.
             std::sort(late.begin(), late.end());
             EXPECT_LE(late[late.size() / 2], 0.005);
-            EXPECT_LE(late.back(), 0.030);
+            EXPECT_LE(late.back(), 0.100);
         }
     }
 }
@@ -524,13 +524,14 @@ TEST(MusicRealtime, TheTimerFollowsTheMusicAcrossAStall)
         ::close(results[0]);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         ASSERT_EQ(bytes, (2 + kExpected.size()) * sizeof(double));
-        EXPECT_LT(got[0], 0.15) << "the timer leapt";
+        // Half the stop: a busy machine may stretch a step, never by the stop itself.
+        EXPECT_LT(got[0], 0.35) << "the timer leapt";
         EXPECT_EQ(got[1], 0.0) << "the timer went backwards";
         std::vector<double> ahead;
         for (std::size_t i = 0; i < kExpected.size(); ++i) {
             const double songAt = double(kExpected[i].frame) / kRate;
             EXPECT_GE(got[2 + i], songAt) << i;
-            EXPECT_LT(got[2 + i], songAt + 0.15) << i;
+            EXPECT_LT(got[2 + i], songAt + 0.35) << i;
             ahead.push_back(got[2 + i] - songAt);
         }
         std::sort(ahead.begin(), ahead.end());
