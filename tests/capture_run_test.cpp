@@ -2,6 +2,7 @@
 // ffprobe and ffmpeg and compared with frames and sound from an offline run in this process.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -293,6 +294,8 @@ TEST(CaptureRun, ErrorsLeaveOneLineAndNothingBehind)
         {"no ffmpeg", "PATH=/nonexistent " + capture(file), "ffmpeg"},
         {"range after the demo's end", capture("--key 8 --from 20 " + quote((out.path / "late.wav").string())),
          "before --from"},
+        {"a terminal by its name", capture("--format wav /dev/tty"), "it is a terminal"},
+        {"--help into a full device", "{ " + quote(kProgram) + " --help >/dev/full; }", "cannot write to standard output"},
     };
     for (const Case &c : cases) {
         const Outcome r = run(c.command, out.path);
@@ -547,6 +550,61 @@ TEST(CaptureRun, AnInterruptStopsTheLoadingFramesAtOnce)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_EQ(out.entries(), std::vector<std::string>{});
+}
+
+// A video that fills the disk names the cause, though the disk has no room left for ffmpeg's
+// own messages either. Needs a small file system of its own: mounting one takes root.
+TEST(CaptureRun, AFullDiskIsNamedAsTheCause)
+{
+    Scratch out;
+    const fs::path disk = out.path / "disk";
+    fs::create_directory(disk);
+    if (std::system(("mount -t tmpfs -o size=1M tmpfs " + quote(disk.string()) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const Outcome r = run(capture("--scale 1 --from 7 --to 9 " + quote((disk / "video.mkv").string())), out.path);
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(disk))
+        left.push_back(entry.path().filename().string());
+    std::system(("umount " + quote(disk.string())).c_str());
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(std::strerror(ENOSPC)), std::string::npos) << r.err;
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A capture started with SIGINT ignored (a background job of a script) keeps ignoring it and
+// runs to its end.
+TEST(CaptureRun, AnIgnoredInterruptStaysIgnored)
+{
+    Scratch out;
+    const std::string command = capture("--to 60 sound.wav");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(out.path.c_str()) != 0)
+            ::_exit(127);
+        std::signal(SIGINT, SIG_IGN);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 2);
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    // Interrupt once the capture has begun to write.
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 6000 && out.entries().empty(); ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        ::usleep(1000);
+    }
+    ASSERT_FALSE(ended) << "the capture ended before it wrote";
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(out.entries(), std::vector<std::string>{"sound.wav"});
 }
 
 TEST(CaptureRun, HelpExplainsTheOptions)

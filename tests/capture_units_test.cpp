@@ -268,4 +268,20 @@ TEST(CaptureWav, StreamsIntoAFifoAndCutsOnlyWhatItHeldBack)
     EXPECT_EQ(std::memcmp(received.data() + 44, expected.data(), expected.size() * 2), 0);
 }
 
+// The music reaches the capture as the offline player renders it, up to 4096 sample pairs at a
+// time, and a range may end anywhere in the last of them: a stream must still be able to cut a
+// whole such piece when the run ends.
+TEST(CaptureWav, AStreamCanStillCutTheMusicsLastPiece)
+{
+    constexpr std::size_t kMusicPiece = 4096;
+    const std::vector<std::int16_t> piece(kMusicPiece * 2, 1000);
+    WavWriter wav("/dev/null");
+    ASSERT_TRUE(wav.streamed());
+    for (int i = 0; i < 5; ++i)
+        wav.write(piece.data(), kMusicPiece);
+    EXPECT_NO_THROW(wav.truncate(4 * kMusicPiece));
+    EXPECT_EQ(wav.frames(), 4 * kMusicPiece);
+    wav.close();
+}
+
 } // namespace

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,6 +185,31 @@ TEST(DataSearch, AGivenFolderIsTakenWithoutASearch)
     EXPECT_EQ(found.searched, std::vector<std::string>{empty});
 }
 
+TEST(DataSearch, AGivenFolderMayBeTheDataOrTheFolderThatHoldsIt)
+{
+    const Scratch s;
+    const fs::path work = s.folder("work");
+    const fs::path bin = s.folder("bin");
+    const std::string build = s.folder("build").string();
+    const std::string data = s.folder("build/data", true).string();
+    const std::string both = s.folder("both", true).string();
+    s.folder("both/data", true);
+    const std::string hollow = s.folder("hollow").string();
+    s.folder("hollow/data");
+    struct Case {
+        std::string given, folder;
+        bool found;
+    };
+    for (const Case &c : {Case{data, data, true}, Case{build, data, true}, Case{both, both, true},
+                          Case{hollow, hollow, false}}) {
+        SCOPED_TRACE(c.given);
+        const DataSearch search = findDataFolder(c.given, work, bin);
+        EXPECT_EQ(search.folder, c.folder);
+        EXPECT_EQ(search.found, c.found);
+        EXPECT_EQ(search.searched, std::vector<std::string>{c.folder});
+    }
+}
+
 TEST(DataSearch, RunningFromTheBuildFolderLooksThereOnce)
 {
     const Scratch s;
@@ -274,6 +301,23 @@ TEST(Program, HelpAndVersionPrintAndExitWithZero)
     EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
 }
 
+TEST(Program, AnAnswerThatCannotBeWrittenIsAFailure)
+{
+    // A full disk: the text is lost, and the exit status and one line on standard error say so.
+    const std::string errPath = testing::TempDir() + "tarvinox-full-" + std::to_string(getpid()) + ".err";
+    for (const char *arguments : {"--help", "--version"}) {
+        SCOPED_TRACE(arguments);
+        const int raw =
+            std::system(("'" TARVINOX_PROGRAM "' " + std::string(arguments) + " >/dev/full 2>'" + errPath + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        std::ifstream in(errPath);
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(err, "tarvinox: cannot write to standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
+    }
+    std::remove(errPath.c_str());
+}
+
 TEST(Program, AMissingImageIsFollowedByTheFileAndTheFoldersSearched)
 {
     // A data folder, given with --data, that holds a whole image 1 and nothing else: the load
@@ -292,7 +336,7 @@ TEST(Program, AMissingImageIsFollowedByTheFileAndTheFoldersSearched)
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     std::ifstream in(s.root() / "err.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(err, "could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) + "\n");
+    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) + "\n");
 }
 
 } // namespace

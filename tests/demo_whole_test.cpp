@@ -59,6 +59,10 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
 
     offline::Options options;
     options.recordEvents = false;
+    // The demo ends by itself after about 15 200 presents. Without its markers (a soundtrack
+    // that did not load) no scene would ever end: a key this far on ends such a run.
+    constexpr std::int64_t kPresentsBound = 20000;
+    options.keyAfterPresents = kPresentsBound;
     options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t index, double) {
         Present p{scene.load(), clockRead, lastClock.t};
         clockRead = false;
@@ -85,6 +89,7 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
     }
     fs::current_path(previous);
     ASSERT_EQ(exitCode, 0);
+    ASSERT_LT(presents.size(), std::size_t(kPresentsBound)) << "the demo did not end by itself";
 
     // Collapse the presents into runs: (scene number, scene frames or transition, length).
     struct Stretch {

@@ -321,9 +321,10 @@ TEST(Window, ScaleAndPlacement)
     struct ScaleCase {
         int desktopW, desktopH, expected;
     };
-    for (const ScaleCase &c : {ScaleCase{1920, 1080, 4}, ScaleCase{1024, 768, 2}, ScaleCase{1280, 1024, 3},
-                               ScaleCase{640, 480, 1}, ScaleCase{320, 240, 1}, ScaleCase{100, 100, 1},
-                               ScaleCase{3840, 2160, 8}}) {
+    // The largest whole multiple that fits, never below one.
+    for (const ScaleCase &c : {ScaleCase{1920, 1080, 4}, ScaleCase{1024, 768, 3}, ScaleCase{1280, 1024, 4},
+                               ScaleCase{1279, 1024, 3}, ScaleCase{640, 480, 2}, ScaleCase{320, 240, 1},
+                               ScaleCase{100, 100, 1}, ScaleCase{3840, 2160, 9}}) {
         EXPECT_EQ(ptc::windowScale(320, 240, c.desktopW, c.desktopH), c.expected)
             << c.desktopW << "x" << c.desktopH;
     }

@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/bassmod/bassmod.h"
 #include "platform/offline/offline.h"
@@ -122,6 +126,8 @@ struct Record {
     std::vector<double> seconds;  // real seconds after play, for the real-time outputs
     std::int64_t audioFrames = 0; // offline: frames handed to the sink so far
     std::chrono::steady_clock::time_point playedAt;
+    ptc::Timer *timer = nullptr;  // when set, read as each marker arrives
+    std::vector<double> timerAt;
 } record;
 
 void note(int instrument)
@@ -130,6 +136,8 @@ void note(int instrument)
     record.struck.push_back({instrument, record.audioFrames});
     record.seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - record.playedAt).count());
+    if (record.timer)
+        record.timerAt.push_back(record.timer->time());
 }
 void onBeat(std::uint32_t, std::uint32_t, void *) { note(36); }
 void onEnd(std::uint32_t, std::uint32_t, void *) { note(1); }
@@ -139,6 +147,7 @@ void resetRecord()
     std::lock_guard<std::mutex> lock(record.mutex);
     record.struck.clear();
     record.seconds.clear();
+    record.timerAt.clear();
     record.audioFrames = 0;
 }
 
@@ -397,8 +406,10 @@ TEST(MusicOffline, LoadsFromMemoryAtAnOffset)
 
 // The real-time outputs: device -2 (silence on the monotonic clock) and device -1 on SDL's dummy
 // audio driver, which consumes samples at the real rate. The markers arrive in order, from the
-// player's thread, never before their time, and all of them within the song's length.
-TEST(MusicRealtime, MarkersArriveInOrderAndNeverEarly)
+// player's thread, when the strike is heard: never before, and from the silent output, which
+// stands a device buffer (1024 frames) behind the clock like a sound card, not later than a few
+// milliseconds after it.
+TEST(MusicRealtime, MarkersArriveInOrderWhenTheyAreHeard)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::vector<std::uint8_t> module = makeModule();
@@ -427,10 +438,104 @@ TEST(MusicRealtime, MarkersArriveInOrderAndNeverEarly)
         BASSMOD_Free();
         std::lock_guard<std::mutex> lock(record.mutex);
         ASSERT_EQ(record.struck.size(), kExpected.size());
+        std::vector<double> late;
         for (std::size_t i = 0; i < kExpected.size(); ++i) {
             EXPECT_EQ(record.struck[i].instrument, kExpected[i].instrument) << i;
-            EXPECT_GE(record.seconds[i], double(kExpected[i].frame) / kRate - 0.002) << i;
+            // The silent device is heard from its first frame on, 1024 frames after play; SDL's
+            // device begins when it first takes a buffer, which may come at once.
+            const double heard = double(kExpected[i].frame + (device == -2 ? 1024 : 0)) / kRate;
+            EXPECT_GE(record.seconds[i], heard - 0.002) << i;
+            late.push_back(record.seconds[i] - heard);
         }
+        if (device == -2) {
+            // A late wake-up of a busy machine may delay a marker, not the run of them.
+            std::sort(late.begin(), late.end());
+            EXPECT_LE(late[late.size() / 2], 0.005);
+            EXPECT_LE(late.back(), 0.100);
+        }
+    }
+}
+
+// The console's timer follows the music as heard. The whole program is stopped for 0.7 s
+// (SIGSTOP, then SIGCONT) while the song plays: the timer, read as each marker arrives, is
+// never behind the marker's place in the song and, as a rule, within a frame of it (a marker
+// heard while the program stood still, or by an output thread that woke late, arrives later),
+// and the timer never leaps over the stop.
+TEST(MusicRealtime, TheTimerFollowsTheMusicAcrossAStall)
+{
+    const std::vector<std::uint8_t> module = makeModule();
+    for (const int device : {-2, -1}) {
+        SCOPED_TRACE("device " + std::to_string(device));
+        int ready[2], results[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(results), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The demo's order: the timer set to 0, then the music started.
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ptc::Timer timer;
+            timer.start();
+            resetRecord();
+            record.timer = &timer;
+            if (!BASSMOD_Init(device, kRate, 0) ||
+                !BASSMOD_MusicLoad(true, module.data(), 0, std::uint32_t(module.size()), 0))
+                ::_exit(3);
+            BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, onBeat);
+            BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, onEnd);
+            timer.set(0.0);
+            BASSMOD_MusicPlay();
+            (void)!::write(ready[1], "p", 1);
+            // Read as a scene would, every few milliseconds: the largest step between readings.
+            double previous = timer.time(), largestStep = 0.0, backwards = 0.0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+                const double now = timer.time();
+                largestStep = std::max(largestStep, now - previous);
+                backwards = std::max(backwards, previous - now);
+                previous = now;
+                std::lock_guard<std::mutex> lock(record.mutex);
+                if (record.struck.size() >= kExpected.size() || std::chrono::steady_clock::now() > deadline)
+                    break;
+            }
+            BASSMOD_Free();
+            std::vector<double> out{largestStep, backwards};
+            out.insert(out.end(), record.timerAt.begin(), record.timerAt.end());
+            (void)!::write(results[1], out.data(), out.size() * sizeof(double));
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(results[1]);
+        char played = 0;
+        ASSERT_EQ(::read(ready[0], &played, 1), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(child, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ::kill(child, SIGCONT);
+        std::vector<double> got(2 + kExpected.size() + 1);
+        std::size_t bytes = 0;
+        for (ssize_t n; (n = ::read(results[0], reinterpret_cast<char *>(got.data()) + bytes,
+                                    got.size() * sizeof(double) - bytes)) > 0;)
+            bytes += std::size_t(n);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ready[0]);
+        ::close(results[0]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(bytes, (2 + kExpected.size()) * sizeof(double));
+        // Half the stop: a busy machine may stretch a step, never by the stop itself.
+        EXPECT_LT(got[0], 0.35) << "the timer leapt";
+        EXPECT_EQ(got[1], 0.0) << "the timer went backwards";
+        std::vector<double> ahead;
+        for (std::size_t i = 0; i < kExpected.size(); ++i) {
+            const double songAt = double(kExpected[i].frame) / kRate;
+            EXPECT_GE(got[2 + i], songAt) << i;
+            EXPECT_LT(got[2 + i], songAt + 0.35) << i;
+            ahead.push_back(got[2 + i] - songAt);
+        }
+        std::sort(ahead.begin(), ahead.end());
+        EXPECT_LT(ahead[ahead.size() / 2], 1.0 / 60);
     }
 }
 

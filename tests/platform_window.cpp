@@ -167,12 +167,12 @@ TEST(WindowUnderX, ScalesByWholeMultiplesKeepsTheAspectAndLatchesAKey)
 
     const std::string window = run("xdotool search --sync --name '^Tarvinox$' | head -n 1");
     ASSERT_FALSE(window.empty());
-    // A 1024x768 desktop takes twice 320x240 comfortably, not three times.
-    EXPECT_NE(run("xdotool getwindowgeometry --shell " + window).find("WIDTH=640\nHEIGHT=480"), std::string::npos);
+    // A 1024x768 desktop takes 320x240 three times over, the largest multiple that fits.
+    EXPECT_NE(run("xdotool getwindowgeometry --shell " + window).find("WIDTH=960\nHEIGHT=720"), std::string::npos);
     const Image whole = capture(window);
-    ASSERT_EQ(whole.width, 640);
-    ASSERT_EQ(whole.height, 480);
-    EXPECT_EQ(mismatches(whole, 0, 0, 2), 0);
+    ASSERT_EQ(whole.width, 960);
+    ASSERT_EQ(whole.height, 720);
+    EXPECT_EQ(mismatches(whole, 0, 0, 3), 0);
 
     // Wider than 4:3: the frame stays twice its size, centred between black borders.
     run("xdotool windowsize --sync " + window + " 800 500");

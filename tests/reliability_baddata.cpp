@@ -113,7 +113,7 @@ TEST(MissingImage, EachStopsTheLoadingReportsAndDestroysEverything)
         const std::string stderrText = testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(stderrText, "could not load image\n");
+        EXPECT_EQ(stderrText, "tarvinox: could not load image\n");
         ASSERT_GE(run.events.size(), 2u);
         EXPECT_EQ(run.events[run.events.size() - 2], "error.report could not load image");
         EXPECT_EQ(run.events.back(), "BASSMOD_Free");
@@ -310,28 +310,30 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
         std::function<void(DataFolder &)> damage;
         int exitCode;
         bool markers;
+        const char *cause; // the soundtrack line's cause, when the module does not load
     };
     const Case cases[] = {
-        {"module padded well below the size cap (control)", padded(std::uintmax_t(1) << 20), 0, true},
-        {"module over the size cap", padded(kCap + 1), 0, false},
+        {"module padded well below the size cap (control)", padded(std::uintmax_t(1) << 20), 0, true, nullptr},
+        {"module over the size cap", padded(kCap + 1), 0, false, "not a module that can be played"},
         {"module is a folder",
          [](DataFolder &folder) {
              folder.remove(29);
              fs::create_directory(folder.file(29));
          },
-         0, false},
+         0, false, "a folder, not a file"},
         {"module is a device that never ends",
          [](DataFolder &folder) {
              folder.remove(29);
              fs::create_symlink("/dev/zero", folder.file(29));
          },
-         0, false},
+         0, false, "not a module that can be played"},
+        {"module missing", [](DataFolder &folder) { folder.remove(29); }, 0, false, "no such file"},
         {"image 5 is a folder",
          [](DataFolder &folder) {
              folder.remove(5);
              fs::create_directory(folder.file(5));
          },
-         1, false},
+         1, false, nullptr},
     };
     constexpr std::int64_t kPresents = 1 + 5 * 60; // the first marker would come at 1.92 s
     for (const Case &c : cases) {
@@ -347,13 +349,15 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(unbalancedObjects(run.events), std::vector<std::string>{});
         if (c.exitCode != 0) {
-            EXPECT_EQ(stderrText, "could not load image\n");
+            EXPECT_EQ(stderrText, "tarvinox: could not load image\n");
             EXPECT_EQ(countPrefix(run.events, "surface.load"), 4);
             EXPECT_EQ(countPrefix(run.events, "BASSMOD_Init"), 0);
         } else if (c.markers) {
             EXPECT_GT(countPrefix(run.events, "sync 1"), 0);
         } else {
-            EXPECT_EQ(stderrText, "");
+            // The demo plays on without music, and says so.
+            EXPECT_EQ(stderrText, "tarvinox: could not load the soundtrack 'data/data29.dat' (" + std::string(c.cause) +
+                                      "); playing without music, press a key to end\n");
             EXPECT_EQ(countPrefix(run.events, "BASSMOD_MusicPlay"), 1);
             EXPECT_EQ(countPrefix(run.events, "sync"), 0);
             EXPECT_EQ(run.presents, kPresents);
@@ -390,7 +394,11 @@ TEST(NoAudioDevice, TheSilentDeviceTakesOverAndMarkersStillArrive)
 TEST(RealData, TheWholeDemoPlaysToItsEndOnItsOwnMarkers)
 {
     RealDataFolder folder;
-    const RunResult run = runOffline(offline::Options{});
+    // Without its markers (a soundtrack that did not load) no scene would ever end: a key
+    // ends such a run where this one must long have ended by itself.
+    offline::Options options;
+    options.keyAfterPresents = 256 * 60;
+    const RunResult run = runOffline(options);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(countPrefix(run.events, "sync 1"), 9);
     EXPECT_GT(countPrefix(run.events, "sync 36"), 0);

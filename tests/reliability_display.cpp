@@ -81,8 +81,10 @@ TEST(NoDisplay, TheProgramReportsItAndExitsWithOne)
     const Exit run = runWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, std::chrono::seconds(60));
     ASSERT_TRUE(run.exited) << "still running after a minute: it played on without a display";
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.stderrText.find("could not open display\n"), std::string::npos) << run.stderrText;
-    EXPECT_EQ(run.stderrText.find("could not load image"), std::string::npos) << run.stderrText;
+    // One line, in the program's name, saying what to set; nothing from the libraries' probing.
+    EXPECT_EQ(run.stderrText,
+              "tarvinox: could not open display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it on a "
+              "desktop, or set DISPLAY to an X server or WAYLAND_DISPLAY to a Wayland compositor)\n");
 }
 
 } // namespace

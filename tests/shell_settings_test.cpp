@@ -33,9 +33,9 @@ PlayedRun play(const fs::path &folder, const DemoSettings *settings)
 {
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
-    // Each run starts as a fresh process would: the beat noise unseeded (the run itself starts
-    // from the meshes as built).
-    std::srand(1);
+    // Whatever drew from rand() before, each run starts as a fresh process would: the run
+    // itself starts the beat noise afresh, and the meshes as built.
+    std::rand();
     PlayedRun run;
     offline::Options options;
     options.keyAfterPresents = 1900;

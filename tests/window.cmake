@@ -8,7 +8,7 @@ foreach(case loading moving nodata)
 endforeach()
 # These read only what stays on the screen for seconds (the title card, then any scene), so
 # they can run beside other tests; each starts its own X server (see the script).
-foreach(case fullscreen scale install)
+foreach(case fullscreen scale signal install)
     add_test(NAME window.${case}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/run_window_test.sh ${case} $<TARGET_FILE:tarvinox>
                      ${CMAKE_BINARY_DIR}/data)

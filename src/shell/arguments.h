@@ -2,6 +2,9 @@
 // its value (the next argument, or what follows '=' as in --scale=3).
 #pragma once
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -62,3 +65,21 @@ private:
     std::string arg_, name_, inline_;
     bool hasInline_ = false;
 };
+
+// Writes a program's answer (--help, --version) to standard output and closes it. Returns the
+// exit status: 0, or 1 after one line on standard error when the text could not be written or
+// standard output not closed (a full disk, a closed pipe), so that a failure is never success.
+inline int writeAnswer(const char *program, const std::string &text)
+{
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    const int writeError = errno;
+    errno = 0;
+    const bool closed = std::fclose(stdout) == 0;
+    if (written && closed)
+        return 0;
+    const int error = !written ? writeError : errno;
+    std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", program, error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    return 1;
+}

@@ -32,13 +32,20 @@ fs::path installedDataFolder(const fs::path &programFolder)
     return (programFolder / fs::path(TARVINOX_INSTALLED_DATA)).lexically_normal();
 }
 
+fs::path givenDataFolder(const fs::path &given)
+{
+    if (!holdsData(given) && holdsData(given / "data"))
+        return given / "data";
+    return given;
+}
+
 DataSearch findDataFolder(const std::string &given, const fs::path &workingFolder, const fs::path &programFolder)
 {
     DataSearch search;
     if (!given.empty()) {
-        search.folder = given;
-        search.searched = {given};
-        search.found = holdsData(given);
+        search.folder = givenDataFolder(given).string();
+        search.searched = {search.folder};
+        search.found = holdsData(search.folder);
         return search;
     }
 

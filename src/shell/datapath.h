@@ -12,8 +12,12 @@ struct DataSearch {
     bool found = false;                // false: no folder held data1.dat; folder is the first searched
 };
 
-// A folder holds the data when data1.dat is a file in it. A given folder is taken as it is,
-// without a search. Otherwise the candidates are workingFolder/data, programFolder/data and the
+// A folder given for the data: the folder itself, or its data/ folder when that, and not the
+// folder itself, holds data1.dat (the folder that holds data/, such as a build folder).
+std::filesystem::path givenDataFolder(const std::filesystem::path &given);
+
+// A folder holds the data when data1.dat is a file in it. A given folder is taken as
+// givenDataFolder() reads it, without a search. Otherwise the candidates are workingFolder/data, programFolder/data and the
 // installed folder relative to programFolder (the last two only when programFolder is known,
 // i.e. not empty); a candidate that repeats an earlier one is looked at once.
 DataSearch findDataFolder(const std::string &given, const std::filesystem::path &workingFolder,

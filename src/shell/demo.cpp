@@ -2,7 +2,10 @@
 // shutdown, all under the one error handler.
 #include "shell/demo.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,22 @@ namespace {
 std::string dataFileName(const DemoSettings &settings, int n)
 {
     return settings.dataFolder + "/data" + std::to_string(n) + ".dat";
+}
+
+// Why a soundtrack file did not load, in a few words.
+std::string soundtrackTrouble(const std::string &path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "no such file";
+    if (status.type() == std::filesystem::file_type::directory)
+        return "a folder, not a file";
+    if (std::FILE *file = std::fopen(path.c_str(), "rb"))
+        std::fclose(file);
+    else
+        return std::strerror(errno);
+    return "not a module that can be played";
 }
 
 // Surfaces created after the timer: images 2 to 19, the blank surface, images 20 to 28.
@@ -106,18 +125,27 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     if (!BASSMOD_Init(settings.silent ? -2 : -1, 44100, 0))
         BASSMOD_Init(-2, 44100, 0);
     const std::string music = dataFileName(settings, 29);
-    BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS);
-
-    // Image 1 stays on the screen for at least seven seconds, the loading included.
-    while (timer.time() < 7.0) {
+    if (!BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS) && settings.tellMissingSoundtrack) {
+        // The demo plays on without music (no marker ends a scene), so the viewer is told why.
+        std::fprintf(stderr, "%s: could not load the soundtrack '%s' (%s); playing without music, press a key to end\n",
+                     settings.programName.c_str(), music.c_str(), soundtrackTrouble(music).c_str());
+        std::fflush(stderr);
     }
 
-    timer.set(0.0);
-    BASSMOD_MusicPlay();
-    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback, &markers);
-    BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback, &markers);
+    // Image 1 stays on the screen for at least seven seconds, the loading included. Keys
+    // only latch meanwhile; SIGINT or SIGTERM (latched as a key too) cut the wait short.
+    while (timer.time() < 7.0 && !console.interrupted()) {
+    }
 
-    runSequence(resources);
+    // Asked to end during the card: no music and no scene, straight to the shutdown.
+    if (!console.interrupted()) {
+        timer.set(0.0);
+        BASSMOD_MusicPlay();
+        BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback, &markers);
+        BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback, &markers);
+
+        runSequence(resources);
+    }
 
     console.close();
     // Leaving this scope destroys images 28 down to 20, the blank surface, images 19 down
@@ -139,7 +167,9 @@ int runDemo(const DemoSettings &settings)
     try {
         playDemo(settings, markers, loading);
     } catch (const ptc::DynamicError &error) {
-        // Every object created so far has been destroyed by now.
+        // Every object created so far has been destroyed by now. The message follows the
+        // program's name on its line.
+        std::fprintf(stderr, "%s: ", settings.programName.c_str());
         error.report();
         if (!loading.empty() && !settings.searchedFolders.empty())
             std::fprintf(stderr, "%s\n", missingDataLine(loading, settings.searchedFolders).c_str());

@@ -77,14 +77,15 @@ Plays the Tarvinox demo: a seven-second title card, then nine scenes to its soun
 (about four and a half minutes in all), and ends by itself after the last scene.
 
 Controls:
-  any key, or closing the window, ends the demo
+  any key, closing the window, SIGINT (Ctrl-C) or SIGTERM ends the demo
 
 Options:
   --fullscreen   fill the desktop: the picture scaled by the largest whole multiple,
                  black borders, no mouse pointer
-  --scale N      open the window at N times 320x240, N from 1 to 16 (default: the
-                 largest multiple that fits on the desktop)
-  --data DIR     read the data files (data1.dat ... data29.dat) from DIR
+  --scale N      open the window at N times 320x240, N from 1 to 16, at most the
+                 largest multiple that fits on the desktop (the default)
+  --data DIR     read the data files (data1.dat ... data29.dat) from DIR, or from
+                 DIR/data when DIR is the folder that holds it
   --silent       play without a sound device; the soundtrack still drives the scenes
   --version      print the version and exit
   -h, --help     print this text and exit

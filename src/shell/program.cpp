@@ -28,14 +28,10 @@ int runProgram(int argc, char **argv, const SequenceWatch &watch)
     } catch (const UsageError &error) {
         return usageFailure(error.what());
     }
-    if (line.action == CommandAction::Help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (line.action == CommandAction::Version) {
-        std::fputs(versionText().c_str(), stdout);
-        return 0;
-    }
+    if (line.action == CommandAction::Help)
+        return writeAnswer("tarvinox", usageText());
+    if (line.action == CommandAction::Version)
+        return writeAnswer("tarvinox", versionText());
 
     std::error_code error;
     if (!line.dataFolder.empty() && !std::filesystem::is_directory(line.dataFolder, error))

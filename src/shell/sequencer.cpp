@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 
 #include "common/config.h"
 #include "fx/fx.h"
@@ -85,6 +86,9 @@ public:
     {
         // Scenes turn and place the meshes in place: every run starts from the initial tables.
         resetMeshCatalogue();
+        // Scene 1's beat noise draws from rand(): every run starts from the same draws, those
+        // of a program that never seeded it.
+        std::srand(1);
 
         play(kScene1, EndFlag::kept);
 

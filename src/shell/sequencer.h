@@ -40,8 +40,8 @@ struct SequencerResources {
 };
 
 // Runs steps 1 to 25 of the sequence: the scenes, setups, work buffers and transitions,
-// ending after the fade-out. Each run starts from the initial mesh tables. The depth buffer is
-// released on return.
+// ending after the fade-out. Each run starts from the initial mesh tables and from rand()'s
+// initial state (srand(1), as if never seeded). The depth buffer is released on return.
 void runSequence(const SequencerResources &resources);
 
 // Turns timer readings into scene clock readings: t is the reading rounded to a 32-bit float,

@@ -16,6 +16,11 @@ struct DemoSettings {
     bool fullscreen = false; // desktop fullscreen, whole-multiple scaling with black borders, no cursor
     int scale = 0;           // the window at this whole multiple of 320x240; 0: the largest that fits
     bool silent = false;     // no sound device: the silent output still drives the markers
+    // The name that begins each line the demo writes on standard error.
+    std::string programName = "tarvinox";
+    // Whether a soundtrack that did not load is told on standard error (the capture tells it
+    // in its own words).
+    bool tellMissingSoundtrack = true;
     // Who watches the run from outside (progress reports, benchmarks, tests): nothing it holds
     // changes what is drawn either.
     SequenceWatch watch;

@@ -7,7 +7,11 @@
 #             then the file and the folders searched; exit status 1
 #   fullscreen  --fullscreen: the window covers the desktop, image 1 at the largest whole multiple,
 #             centred, black borders; a key ends it with 0
-#   scale     --scale 2: a 640x480 window showing image 1 at twice its size; a key ends it with 0
+#   scale     --scale 2: a 640x480 window showing image 1 at twice its size; a key ends it with 0;
+#             --scale 5 on a 1280x1024 desktop: a 1280x960 window (the largest that fits) and one
+#             line saying so
+#   signal    SIGINT, then SIGTERM, two seconds into the seven-second title card: the program
+#             ends at once (well before the card would), cleanly, with 0
 #   install   cmake --install into a temporary prefix: program, data, desktop entry, icon; the
 #             installed program, started from another folder without a sound device, shows
 #             image 1 from its installed data, plays on into the scenes, and a key ends it with 0
@@ -23,6 +27,14 @@ export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The count of differing pixels that compare -metric AE gives, as a whole number: it writes
+# large counts in exponent form (1.2288e+06).
+pixels_differing() {
+    local said
+    said=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    printf '%.0f' "${said%% *}" 2>/dev/null || echo "$said"
+}
+
 # Runs the body on a fresh virtual display (SCREEN wide and high); the body sees DISPLAY.
 # xvfb-run -a takes the first free display from its start number on; two that start at once
 # from the same number can pick the same one, so the cases that run beside others start apart.
@@ -30,6 +42,7 @@ SCREEN=1280x1024
 case "$case_name" in
 fullscreen) servernum=140 ;;
 scale) servernum=150 ;;
+signal) servernum=170 ;;
 install) servernum=160 ;;
 whole) servernum=130 ;;
 *) servernum=99 ;;
@@ -87,7 +100,7 @@ expect_card() {
     # ImageMagick keeps a bottom-up TGA as it is stored unless told to orient it.
     convert "tga:$data/data1.dat" -auto-orient "$work/expected.png"
     local diff
-    diff=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
+    diff=$(pixels_differing "$work/shown.png" "$work/expected.png")
     [ "${diff%%.*}" -le 200 ] || fail "the picture differs from image 1 in $diff pixels"
     # The borders: everything outside the picture is black.
     convert "$shot" -fill black -draw "rectangle $left,$top $((left + 320 * factor - 1)),$((top + 240 * factor - 1))" \
@@ -110,8 +123,8 @@ nodata)
     status=$?
     set -e
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-    [ "$(sed -n 1p "$work/stderr")" = "could not load image" ] ||
-        fail "no 'could not load image' on stderr: $(cat "$work/stderr")"
+    [ "$(sed -n 1p "$work/stderr")" = "tarvinox: could not load image" ] ||
+        fail "no 'tarvinox: could not load image' on stderr: $(cat "$work/stderr")"
     expected="tarvinox: cannot read $work/elsewhere/data/data1.dat; data folders searched: $work/elsewhere/data, $work/bin/data, $work/share/tarvinox/data (see tarvinox --help)"
     [ "$(sed -n 2p "$work/stderr")" = "$expected" ] || fail "second line: $(sed -n 2p "$work/stderr")"
     ;;
@@ -126,6 +139,40 @@ scale)
     play_and_shoot "$work" "$binary" --scale 2 --data "'$data_dir'"
     [ "$(cat "$work/geometry")" = "640x480" ] || fail "window $(cat "$work/geometry"), expected 640x480"
     expect_card "$work/shot1.png" "$data_dir" 0 0 2 >/dev/null
+    play_and_shoot "$work" "$binary" --scale 5 --data "'$data_dir'"
+    [ "$(cat "$work/geometry")" = "1280x960" ] || fail "window $(cat "$work/geometry"), expected 1280x960"
+    expected="tarvinox: a window at 5 times 320x240 (1600x1200) does not fit the desktop's 1280x1024; it opens at 4 times (1280x960)"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "stderr: $(cat "$work/stderr")"
+    ;;
+signal)
+    for signal in INT TERM; do
+        cat >"$work/body.sh" <<BODY
+set -euo pipefail
+# A job started from a script ignores SIGINT unless told otherwise.
+env --default-signal=INT '$binary' --data '$data_dir' 2>'$work/stderr' &
+pid=\$!
+for i in \$(seq 1 100); do
+    win=\$(xdotool search --name '^Tarvinox\$' 2>/dev/null | head -n1 || true)
+    [ -n "\$win" ] && break
+    sleep 0.1
+done
+[ -n "\$win" ] || { echo "no window" >&2; kill \$pid; exit 2; }
+sleep 2
+kill -$signal \$pid
+# The card would hold on for five more seconds.
+for i in \$(seq 1 20); do
+    kill -0 \$pid 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 \$pid 2>/dev/null && { echo "still running 2 s after SIG$signal" >&2; kill -KILL \$pid; }
+wait \$pid && status=0 || status=\$?
+echo "exit \$status" >'$work/status'
+BODY
+        rm -f "$work/status"
+        on_display "bash '$work/body.sh'" || fail "SIG$signal during the title card: $(cat "$work/stderr" 2>/dev/null)"
+        [ "$(cat "$work/status")" = "exit 0" ] || fail "SIG$signal: $(cat "$work/status"), expected exit 0"
+        [ ! -s "$work/stderr" ] || fail "SIG$signal: stderr: $(cat "$work/stderr")"
+    done
     ;;
 install)
     build="$(dirname "$binary")"
@@ -154,7 +201,7 @@ install)
     factor=$((width / 320))
     expect_card "$work/shot1.png" "$prefix/share/tarvinox/data" $(((width - 320 * factor) / 2)) \
         $(((height - 240 * factor) / 2)) "$factor" >/dev/null
-    diff=$(compare -metric AE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true)
+    diff=$(pixels_differing "$work/shot1.png" "$work/shot2.png")
     [ "${diff%%.*}" -gt 1000 ] || fail "no scene after the title card: only $diff pixels differ"
     ;;
 loading | moving)
@@ -201,10 +248,10 @@ BODY
             -sample 320x240 "$work/shown.png"
         # ImageMagick keeps a bottom-up TGA as it is stored unless told to orient it.
         convert "tga:$data_dir/data1.dat" -auto-orient "$work/expected.png"
-        diff=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
+        diff=$(pixels_differing "$work/shown.png" "$work/expected.png")
         [ "${diff%%.*}" -le 200 ] || fail "the window differs from image 1 in $diff pixels"
     else
-        diff=$(compare -metric AE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true)
+        diff=$(pixels_differing "$work/shot1.png" "$work/shot2.png")
         [ "${diff%%.*}" -gt 1000 ] || fail "scene 1 does not move: only $diff pixels differ"
     fi
     ;;

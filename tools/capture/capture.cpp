@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/offline/offline.h"
+#include "shell/datapath.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
 #include "timeline.h"
@@ -55,6 +57,11 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt_);
         sigaction(SIGTERM, &action, &oldTerm_);
+        // A signal that was ignored (SIGINT in a background job) stays ignored.
+        if (oldInt_.sa_handler == SIG_IGN)
+            sigaction(SIGINT, &oldInt_, nullptr);
+        if (oldTerm_.sa_handler == SIG_IGN)
+            sigaction(SIGTERM, &oldTerm_, nullptr);
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
@@ -182,8 +189,8 @@ void removeLeftovers(const fs::path &folder, bool temporary)
     }
 }
 
-// The folder holding data1.dat ... data29.dat: `dir` itself, or its data/ folder when `dir`
-// holds a data/ folder instead of the files.
+// The folder holding data1.dat ... data29.dat: `dir` itself, or its data/ folder when that
+// holds data1.dat instead.
 fs::path findDataFolder(const std::string &dir)
 {
     std::error_code error;
@@ -191,8 +198,7 @@ fs::path findDataFolder(const std::string &dir)
     if (error || !fs::is_directory(path, error))
         throw Failure("no data folder at '" + dir +
                       "': give --data the folder holding data1.dat ... data29.dat, or the one holding data/");
-    if (!fs::exists(path / "data1.dat", error) && fs::is_directory(path / "data", error))
-        path /= "data";
+    path = givenDataFolder(path);
     for (int n = 1; n <= kDataFiles; ++n) {
         const std::string name = "data" + std::to_string(n) + ".dat";
         const fs::path file = path / name;
@@ -310,6 +316,17 @@ std::string specialKind(const fs::path &path)
     return {};
 }
 
+// True when the device at `path` is a terminal (/dev/tty, a pty, a console), whatever its name.
+bool isTerminal(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return path == "/dev/tty"; // the controlling terminal, when there is none to open
+    const bool terminal = ::isatty(fd) != 0;
+    ::close(fd);
+    return terminal;
+}
+
 // The output's paths. A file or folder is written under a scratch name beside the final one,
 // in the same folder so that the final rename stays on one file system, and replaces what
 // was there only once it is complete. A FIFO, a device or standard output is never replaced:
@@ -345,6 +362,8 @@ OutputPaths planOutput(const Settings &s)
         if (error || p.final.filename().empty())
             throw Failure("cannot write '" + s.output + "'");
         const std::string special = specialKind(p.final);
+        if (special == "a character device" && isTerminal(p.final))
+            throw Failure("cannot write '" + s.output + "': it is a terminal; redirect the output, or name a file");
         if (special == "a socket" || (!special.empty() && !streamable))
             throw Failure("cannot write '" + s.output + "': it is " + special +
                           (special == "a socket" ? "" : ", and only .wav and .mkv can be streamed into one"));
@@ -539,6 +558,8 @@ int runCapture(const Settings &s)
             offline::Session live(options);
             session = &live;
             DemoSettings settings;
+            settings.programName = "tarvinox-capture";
+            settings.tellMissingSoundtrack = false; // a capture that cannot end says why itself
             settings.watch.sceneNumber = &playingScene;
             status = runDemo(settings);
             endTick = tickNow();

@@ -12,9 +12,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tarvinox-capture: %s\n", e.what());
         return 2;
     }
-    if (settings.help) {
-        std::fputs(capture::usageText().c_str(), stdout);
-        return 0;
-    }
+    if (settings.help)
+        return writeAnswer("tarvinox-capture", capture::usageText());
     return capture::runCapture(settings);
 }

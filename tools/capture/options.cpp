@@ -146,8 +146,10 @@ it to OUTPUT. What is written follows OUTPUT's ending (or --format):
   NAME.mkv   lossless: FFV1 video with the soundtrack as FLAC (needs ffmpeg)
   NAME.wav   the soundtrack alone, 16-bit stereo at 44100 Hz
   FOLDER/    PNG frames frame_000000.png, ... and soundtrack.wav in a new folder
-WAV and MKV can also be streamed into a FIFO or a device, or to standard output as -
-(with --format); such an output is written into, never replaced.
+WAV and MKV can also be written into a FIFO or a device, or to standard output as -
+(with --format); such an output is written into, never replaced, and never a terminal.
+WAV is streamed as the run goes; MKV is made at the end of the run and only then written
+into it (a reader of the FIFO gets nothing until then).
 
 The video timeline starts when the program starts: image 1 is shown for the seven seconds
 of loading, then the music and the first scene begin. Sound and picture cover the same

@@ -9,15 +9,19 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
 
 namespace capture {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -328,6 +332,11 @@ void Process::finish(const std::string &what)
     pid_ = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::string reason = lastLine(logPath_);
+        // A full disk leaves no room for the child's own messages either: say so.
+        const std::string folder = fs::path(logPath_).parent_path().string();
+        struct statvfs space {};
+        if (reason.empty() && ::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0)
+            reason = std::string(std::strerror(ENOSPC)) + " in " + folder;
         if (reason.empty())
             reason = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : "killed by a signal";
         throw WriteError(what + " failed: " + reason);

@@ -80,6 +80,7 @@ int main(int argc, char **argv)
     };
     offline::Session session(options);
     DemoSettings settings;
+    settings.programName = "tarvinox-framehash";
     settings.watch.sceneNumber = &scene;
     const int status = runDemo(settings);
     std::printf("audio %llu %016llx\n", static_cast<unsigned long long>(soundFrames),

@@ -2,49 +2,22 @@
 #include "platform/bassmod/realtime_local.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/quiet_stderr_local.h"
 
 namespace bassmod::detail {
 
 namespace {
 
-// Audio back ends (ALSA above all) print to standard error when there is no sound card.
-// Opening a device is allowed to fail quietly, so their chatter goes to /dev/null meanwhile.
-class QuietStderr {
-public:
-    QuietStderr()
-    {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0)
-            dup2(null, STDERR_FILENO);
-        if (null >= 0)
-            ::close(null);
-    }
-    ~QuietStderr()
-    {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr &) = delete;
-    QuietStderr &operator=(const QuietStderr &) = delete;
+using platform::detail::QuietStderr;
 
-private:
-    int saved_ = -1;
-};
-
-constexpr int kRenderFrames = 1024;       // frames rendered per queue top-up
+constexpr int kRenderFrames = 1024;           // frames rendered per queue top-up
 constexpr std::int64_t kSilentLatency = 1024; // frames, the silent output's nominal buffer
+constexpr std::int64_t kAhead = 4;            // device buffers kept queued
 constexpr auto kPoll = std::chrono::milliseconds(2);
 
 } // namespace
@@ -79,10 +52,13 @@ void closeAudioDevice(std::uint32_t device)
 
 RealtimeOutput::RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
                                std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
-    : device_(device), deviceFrames_(deviceFrames), rate_(rate), module_(std::move(module)),
-      song_(std::move(song)), syncs_(syncs)
+    : device_(device), deviceFrames_(device != 0 ? deviceFrames : int(kSilentLatency)), rate_(rate),
+      module_(std::move(module)), song_(std::move(song)), syncs_(syncs),
+      heard_(std::make_shared<HeardClock>(rate, deviceFrames_, SteadyClock::now())),
+      silent_(rate, kAhead * deviceFrames_, heard_->start())
 {
     ended_ = !module_;
+    setPlayingClock(heard_);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -94,26 +70,25 @@ RealtimeOutput::~RealtimeOutput()
     }
     wake_.notify_all();
     thread_.join();
+    clearPlayingClock(heard_.get());
     if (device_ != 0) {
         SDL_PauseAudioDevice(device_, 1);
         SDL_ClearQueuedAudio(device_);
     }
 }
 
-// Tops up SDL's queue and returns the frames the device has played so far.
-std::int64_t RealtimeOutput::fillAndMeasure()
+// Tops up SDL's queue and returns the frames the device has played by `now`; below zero while
+// the first frames are still in the device's own buffer.
+std::int64_t RealtimeOutput::fillAndMeasure(SteadyClock::time_point now)
 {
-    using clock = std::chrono::steady_clock;
     if (device_ == 0) {
-        // Silence plays against the monotonic clock, up to the song's end, behind a device
-        // buffer's worth of latency like a real output: syncs set right after play still
-        // catch a strike on the very first sample.
-        const double seconds = std::chrono::duration<double>(clock::now() - start_).count();
-        return std::clamp<std::int64_t>(std::int64_t(seconds * rate_) - kSilentLatency, 0, song_.frames);
+        // Silence plays behind a device buffer's worth of latency like a real output: syncs set
+        // right after play still catch a strike on the very first sample.
+        return silent_.played(now) - kSilentLatency;
     }
-    // About four device buffers ahead: enough to ride out a late wake-up.
+    // A few device buffers ahead: enough to ride out a late wake-up.
     std::int16_t buffer[kRenderFrames * 2];
-    const std::int64_t ahead = std::int64_t(deviceFrames_) * 4;
+    const std::int64_t ahead = std::int64_t(deviceFrames_) * kAhead;
     while (!ended_ && std::int64_t(SDL_GetQueuedAudioSize(device_) / 4) < ahead) {
         const std::size_t got = module_->read_interleaved_stereo(rate_, kRenderFrames, buffer);
         if (got == 0) {
@@ -127,28 +102,29 @@ std::int64_t RealtimeOutput::fillAndMeasure()
     // What left the queue still sits in the device's own buffer before it is heard.
     std::int64_t played = queued_ - waiting - deviceFrames_;
     if (ended_ && waiting == 0) {
-        if (drainedAt_ == clock::time_point{})
-            drainedAt_ = clock::now();
-        const double since = std::chrono::duration<double>(clock::now() - drainedAt_).count();
-        played += std::int64_t(since * rate_);
+        // The song has left the queue: the device plays silence from here on.
+        if (!drained_)
+            drained_.emplace(rate_, ahead, now);
+        played += drained_->played(now);
     }
-    return std::clamp<std::int64_t>(played, 0, queued_);
+    return played;
 }
 
 void RealtimeOutput::run()
 {
-    start_ = std::chrono::steady_clock::now();
     if (device_ != 0) {
-        fillAndMeasure();
+        fillAndMeasure(SteadyClock::now());
         SDL_PauseAudioDevice(device_, 0);
     }
     std::size_t next = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         lock.unlock();
-        const std::int64_t played = fillAndMeasure();
-        // A strike sounds once the sample it starts on has been played.
-        for (; next < song_.strikes.size() && song_.strikes[next].frame < played; ++next)
+        const SteadyClock::time_point now = SteadyClock::now();
+        heard_->measure(fillAndMeasure(now), now);
+        // A strike sounds once the heard clock has reached the sample it starts on.
+        const double heard = heard_->seconds(now) * rate_;
+        for (; next < song_.strikes.size() && double(song_.strikes[next].frame) < heard; ++next)
             syncs_.fire(song_.strikes[next].instrument, song_.strikes[next].note, false);
         lock.lock();
         wake_.wait_for(lock, kPoll, [this] { return stop_; });

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/bassmod/heard_clock_local.h"
 #include "platform/bassmod/strikes_local.h"
 #include "platform/bassmod/syncs_local.h"
 
@@ -31,8 +33,9 @@ void closeAudioDevice(std::uint32_t device);
 // The browser's audio output (device -1) or the silent one (device -2). The page has one
 // thread, so there is no player thread: each time the demo gives the browser a turn, the
 // output renders the module ahead into the page's audio queue, asks how far the audio has
-// really been heard (the AudioContext's clock less its output latency) and fires the strikes
-// that hearing has passed.
+// really been heard (the AudioContext's clock less its output latency), sets the heard clock
+// by it and fires the strikes that hearing has passed. While it lives, its heard clock is the
+// playing clock.
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
@@ -44,7 +47,7 @@ public:
 
 private:
     void pump();
-    std::int64_t fillAndMeasure();
+    std::int64_t fillAndMeasure(SteadyClock::time_point now);
 
     std::uint32_t device_;
     std::int32_t rate_;
@@ -55,15 +58,18 @@ private:
     std::int64_t queued_ = 0;  // frames handed to the page
     bool ended_ = false;       // the module has no more frames
     std::size_t next_ = 0;     // the next strike to fire
-    std::chrono::steady_clock::time_point start_;
+    std::shared_ptr<HeardClock> heard_;
+    SilentDevice silent_;      // device -2
+    std::optional<SilentDevice> drained_; // device -1 once the whole song was heard: silence
     std::vector<float> buffer_;
 };
 
 #else
 
 // The SDL audio output (device -1) or the silent one (device -2): a thread that renders the
-// module ahead into SDL's queue, works out how far the device has really played, and fires
-// the strikes that playing has passed.
+// module ahead into SDL's queue, works out how far the device has really played, sets the
+// heard clock by it and fires the strikes that the heard clock has passed. While it lives, its
+// heard clock is the playing clock.
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
@@ -75,7 +81,7 @@ public:
 
 private:
     void run();
-    std::int64_t fillAndMeasure();
+    std::int64_t fillAndMeasure(SteadyClock::time_point now);
 
     std::uint32_t device_;
     int deviceFrames_;
@@ -86,8 +92,9 @@ private:
 
     std::int64_t queued_ = 0;  // frames handed to SDL
     bool ended_ = false;       // the module has no more frames
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point drainedAt_{};
+    std::shared_ptr<HeardClock> heard_;
+    SilentDevice silent_;      // device -2
+    std::optional<SilentDevice> drained_; // device -1 once the song has left its queue: silence
 
     std::mutex mutex_;
     std::condition_variable wake_;

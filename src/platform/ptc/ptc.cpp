@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/pixel.h"
+#include "platform/bassmod/heard_clock_local.h"
 #include "platform/offline/session_local.h"
 #include "platform/ptc/window_local.h"
 
@@ -67,6 +68,11 @@ std::uint32_t readPixel(const std::uint8_t *p, int bytes)
     for (int i = 0; i < bytes; ++i)
         v |= std::uint32_t(p[i]) << (8 * i);
     return v;
+}
+
+double monotonicSeconds(std::chrono::steady_clock::time_point at)
+{
+    return std::chrono::duration<double>(at.time_since_epoch()).count();
 }
 
 // Copies the overlapping top-left part of one pixel grid onto another, row by row.
@@ -246,6 +252,8 @@ bool Console::key()
     return window_ && window_->key();
 }
 
+bool Console::interrupted() { return window_ && window_->interrupted(); }
+
 void Console::receive(const std::uint32_t *pixels, int width, int height)
 {
     if (pixels_)
@@ -262,8 +270,24 @@ double Timer::clock()
 {
     if (session_)
         return session_->now();
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return monotonicSeconds(std::chrono::steady_clock::now());
+}
+
+double Timer::reading()
+{
+    if (!running_)
+        return base_;
+    if (!session_) {
+        // Music that started since the timer was last set or started is the clock from then
+        // on: the time up to its start, then the music's position as heard. So the pictures
+        // never run ahead of the sound, and after a stall they resume with it.
+        if (const auto music = bassmod::detail::playingClock()) {
+            const double startedAt = monotonicSeconds(music->start());
+            if (startedAt >= mark_)
+                return base_ + (startedAt - mark_) + music->seconds(std::chrono::steady_clock::now());
+        }
+    }
+    return base_ + (clock() - mark_);
 }
 
 void Timer::start()
@@ -280,7 +304,7 @@ void Timer::stop()
     logEvent("timer.stop");
     if (!running_)
         return;
-    base_ += clock() - mark_;
+    base_ = reading();
     running_ = false;
 }
 
@@ -302,7 +326,7 @@ double Timer::time()
         session_->timerRead();
     else
         windowTimerRead();
-    return running_ ? base_ + (clock() - mark_) : base_;
+    return reading();
 }
 
 } // namespace ptc

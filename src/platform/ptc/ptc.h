@@ -68,6 +68,9 @@ public:
     void update();
     // True while a key press (or a window close) waits; the press is never consumed.
     bool key();
+    // True once the program was asked to end by a signal (SIGINT, SIGTERM) while the window is
+    // open; such a signal also counts as a key press. Never in an offline session.
+    bool interrupted();
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -113,9 +116,12 @@ private:
     std::unique_ptr<std::uint32_t[]> pixels_;
 };
 
-// Seconds as double, counting on from the value last set. Reads that follow one another with no
-// present between them (a waiting loop) keep the window answering: each pumps its events
-// (a key or a close only latches) and gives the processor away for a moment.
+// Seconds as double, counting on from the value last set. Outside an offline session, once
+// music starts playing in real time after the timer was set, the timer follows the music as
+// heard (the clock that fires the music's syncs) instead of the monotonic clock. Reads that
+// follow one another with no present between them (a waiting loop) keep the window
+// answering: each pumps its events (a key or a close only latches) and gives the processor
+// away for a moment.
 class Timer {
 public:
     Timer();
@@ -127,6 +133,7 @@ public:
 
 private:
     double clock();         // the underlying clock: monotonic seconds, or the virtual clock
+    double reading();       // the timer's value now
 
     double base_ = 0.0;     // the value at mark_ (while stopped: the value it holds)
     double mark_ = 0.0;     // clock reading when it was set or last started

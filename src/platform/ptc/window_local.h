@@ -47,6 +47,8 @@ public:
     void present(const std::uint32_t *pixels);
     // True once any key was pressed or the picture clicked.
     bool key();
+    // The page ends the demo with a key or a click: never interrupted by a signal.
+    bool interrupted() const { return false; }
 
 private:
     int width_;
@@ -71,8 +73,8 @@ struct Placement {
 };
 Placement placeFrame(int width, int height, int outW, int outH);
 
-// The window size to open: the largest whole multiple of the frame that fits in nine tenths of
-// the desktop's usable area, never below one.
+// The window size to open: the largest whole multiple of the frame that fits in the desktop's
+// usable area, never below one. A larger scale asked for is brought down to it.
 int windowScale(int width, int height, int desktopW, int desktopH);
 
 class Console::Window {
@@ -85,14 +87,18 @@ public:
 
     // Shows width x height pixels (0x00RRGGBB), then waits out the rest of the frame period.
     void present(const std::uint32_t *pixels);
-    // True once any key was pressed or the window was closed.
+    // True once any key was pressed, the window was closed, or SIGINT or SIGTERM came.
     bool key();
+    // True once SIGINT or SIGTERM came while the window was open.
+    bool interrupted() const;
     // See windowTimerRead().
     void timerRead();
 
 private:
     friend void windowTimerRead();
     static Window *open_; // the window on the desktop, for the timer's waiting reads
+    struct Signals;
+    std::unique_ptr<Signals> signals_; // SIGINT and SIGTERM caught while the window lives
 
     void pumpEvents();
     void pace();

@@ -4,7 +4,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+#include "platform/quiet_stderr_local.h"
 
 namespace ptc {
 
@@ -29,12 +34,12 @@ Placement placeFrame(int width, int height, int outW, int outH)
 
 int windowScale(int width, int height, int desktopW, int desktopH)
 {
-    // Nine tenths leaves room for the window's frame and the desktop's panels.
-    const int k = std::min(desktopW * 9 / 10 / width, desktopH * 9 / 10 / height);
-    return std::max(k, 1);
+    return std::max(std::min(desktopW / width, desktopH / height), 1);
 }
 
 namespace {
+
+using platform::detail::QuietStderr;
 
 // Starts SDL's video with the driver of this name alone; false when it does not start.
 bool initVideoDriver(const char *name)
@@ -45,7 +50,52 @@ bool initVideoDriver(const char *name)
     return started;
 }
 
+// Set by SIGINT or SIGTERM while the window is open.
+volatile std::sig_atomic_t interruptedBySignal = 0;
+
+extern "C" void noteInterrupt(int) { interruptedBySignal = 1; }
+
+// Catches one signal while the window lives; a signal that was ignored stays ignored (a
+// background job's SIGINT).
+class SignalCatch {
+public:
+    explicit SignalCatch(int signal) : signal_(signal), previous_(std::signal(signal, noteInterrupt))
+    {
+        if (previous_ == SIG_IGN)
+            std::signal(signal_, SIG_IGN);
+    }
+    ~SignalCatch()
+    {
+        if (previous_ != SIG_ERR)
+            std::signal(signal_, previous_);
+    }
+    SignalCatch(const SignalCatch &) = delete;
+    SignalCatch &operator=(const SignalCatch &) = delete;
+
+private:
+    int signal_;
+    void (*previous_)(int);
+};
+
+// The message when no desktop answers; where no display is named at all, it says what to set.
+std::string noDisplayMessage()
+{
+#if !defined(_WIN32) && !defined(__APPLE__)
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))
+        return "could not open display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it on a desktop, "
+               "or set DISPLAY to an X server or WAYLAND_DISPLAY to a Wayland compositor)";
+#endif
+    return "could not open display";
+}
+
 } // namespace
+
+struct Console::Window::Signals {
+    SignalCatch interrupt{SIGINT};
+    SignalCatch terminate{SIGTERM};
+};
 
 Console::Window *Console::Window::open_ = nullptr;
 
@@ -58,21 +108,28 @@ void windowTimerRead()
 Console::Window::Window(const std::string &title, int width, int height, WindowMode windowMode)
     : width_(width), height_(height)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw DynamicError("could not open display");
-    // When no display answers, SDL falls back to its invisible offscreen driver: a window
-    // nobody can see is no display. That driver and the dummy one serve only when named in
-    // SDL_VIDEODRIVER.
-    const char *driver = SDL_GetCurrentVideoDriver();
-    const char *named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    if (invisible && (named == nullptr || *named == '\0')) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        // SDL's own probing now and then passes over a display that answers when a process
-        // opens windows one after another; the desktop drivers asked for by name are the last
-        // word.
-        if (!initVideoDriver("x11") && !initVideoDriver("wayland"))
-            throw DynamicError("could not open display");
+    // SIGINT and SIGTERM latch like a key, and also end the title card's wait (interrupted()).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    {
+        // Probing for a display makes the libraries talk (Wayland without a runtime folder).
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw DynamicError(noDisplayMessage());
+        // When no display answers, SDL falls back to its invisible offscreen driver: a window
+        // nobody can see is no display. That driver and the dummy one serve only when named
+        // in SDL_VIDEODRIVER.
+        const char *driver = SDL_GetCurrentVideoDriver();
+        const char *named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        const bool invisible =
+            driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+        if (invisible && (named == nullptr || *named == '\0')) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // SDL's own probing now and then passes over a display that answers when a process
+            // opens windows one after another; the desktop drivers asked for by name are the
+            // last word.
+            if (!initVideoDriver("x11") && !initVideoDriver("wayland"))
+                throw DynamicError(noDisplayMessage());
+        }
     }
 
     SDL_Rect usable{0, 0, width, height};
@@ -81,7 +138,14 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
             usable = SDL_Rect{0, 0, mode.w, mode.h};
     }
-    const int k = windowMode.scale > 0 ? windowMode.scale : windowScale(width, height, usable.w, usable.h);
+    const int fits = windowScale(width, height, usable.w, usable.h);
+    const int k = windowMode.scale > 0 ? std::min(windowMode.scale, fits) : fits;
+    if (!windowMode.fullscreen && windowMode.scale > k)
+        std::fprintf(stderr,
+                     "tarvinox: a window at %d times %dx%d (%dx%d) does not fit the desktop's %dx%d; it opens at "
+                     "%d times (%dx%d)\n",
+                     windowMode.scale, width, height, windowMode.scale * width, windowMode.scale * height, usable.w,
+                     usable.h, k, k * width, k * height);
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
     if (windowMode.fullscreen) {
@@ -129,6 +193,8 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
+    signals_ = std::make_unique<Signals>();
+    interruptedBySignal = 0;
     pumpEvents();
     open_ = this;
 }
@@ -137,6 +203,7 @@ Console::Window::~Window()
 {
     if (open_ == this)
         open_ = nullptr;
+    signals_.reset();
     SDL_ShowCursor(SDL_ENABLE);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
@@ -144,8 +211,12 @@ Console::Window::~Window()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool Console::Window::interrupted() const { return interruptedBySignal != 0; }
+
 void Console::Window::pumpEvents()
 {
+    if (interruptedBySignal)
+        latched_ = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT)

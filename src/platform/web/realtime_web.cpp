@@ -42,6 +42,7 @@ namespace {
 constexpr int kRenderFrames = 1024;            // frames rendered per top-up step
 constexpr double kAheadSeconds = 0.25;         // audio kept queued: rides out a slow frame
 constexpr std::int64_t kSilentLatency = 1024;  // frames, the silent output's nominal buffer
+constexpr std::int64_t kSilentAhead = 4096;    // frames, the silent output's queue
 
 } // namespace
 
@@ -60,35 +61,37 @@ void closeAudioDevice(std::uint32_t device)
         tarvinox_audio_close();
 }
 
-RealtimeOutput::RealtimeOutput(std::uint32_t device, int, std::int32_t rate,
+RealtimeOutput::RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
                                std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
     : device_(device), rate_(rate), module_(std::move(module)), song_(std::move(song)), syncs_(syncs),
-      start_(std::chrono::steady_clock::now())
+      heard_(std::make_shared<HeardClock>(rate, device != 0 ? std::max(deviceFrames, 1) : kSilentLatency,
+                                          SteadyClock::now())),
+      silent_(rate, kSilentAhead, heard_->start())
 {
     ended_ = !module_;
     buffer_.resize(std::size_t(kRenderFrames) * 2);
     if (device_ != 0)
-        fillAndMeasure(); // the first audio is queued at once
+        fillAndMeasure(heard_->start()); // the first audio is queued at once
+    setPlayingClock(heard_);
     web::detail::setYieldListener([this] { pump(); });
 }
 
 RealtimeOutput::~RealtimeOutput()
 {
     web::detail::setYieldListener({});
+    clearPlayingClock(heard_.get());
     if (device_ != 0)
         tarvinox_audio_stop();
 }
 
-// Tops up the page's queue and returns the frames heard so far.
-std::int64_t RealtimeOutput::fillAndMeasure()
+// Tops up the page's queue and returns the frames heard by `now`.
+std::int64_t RealtimeOutput::fillAndMeasure(SteadyClock::time_point now)
 {
     if (device_ == 0) {
-        // Silence plays against the monotonic clock, up to the song's end, behind a device
-        // buffer's worth of latency like a real output.
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        return std::clamp<std::int64_t>(std::int64_t(seconds * rate_) - kSilentLatency, 0, song_.frames);
+        // Silence plays behind a device buffer's worth of latency like a real output.
+        return silent_.played(now) - kSilentLatency;
     }
-    const std::int64_t heard = std::clamp<std::int64_t>(std::int64_t(tarvinox_audio_heard()), 0, queued_);
+    std::int64_t heard = std::clamp<std::int64_t>(std::int64_t(tarvinox_audio_heard()), 0, queued_);
     const std::int64_t ahead = std::int64_t(kAheadSeconds * rate_);
     while (!ended_ && queued_ - heard < ahead) {
         const std::size_t got = module_->read_interleaved_stereo(rate_, kRenderFrames, buffer_.data());
@@ -99,14 +102,22 @@ std::int64_t RealtimeOutput::fillAndMeasure()
         tarvinox_audio_push(buffer_.data(), int(got));
         queued_ += std::int64_t(got);
     }
+    if (ended_ && heard == queued_) {
+        // The whole song has been heard: silence from here on.
+        if (!drained_)
+            drained_.emplace(rate_, kSilentAhead, now);
+        heard += drained_->played(now);
+    }
     return heard;
 }
 
 void RealtimeOutput::pump()
 {
-    const std::int64_t heard = fillAndMeasure();
-    // A strike sounds once the sample it starts on has been heard.
-    for (; next_ < song_.strikes.size() && song_.strikes[next_].frame < heard; ++next_)
+    const SteadyClock::time_point now = SteadyClock::now();
+    heard_->measure(fillAndMeasure(now), now);
+    // A strike sounds once the heard clock has reached the sample it starts on.
+    const double heard = heard_->seconds(now) * rate_;
+    for (; next_ < song_.strikes.size() && double(song_.strikes[next_].frame) < heard; ++next_)
         syncs_.fire(song_.strikes[next_].instrument, song_.strikes[next_].note, false);
 }
 
