@@ -282,6 +282,8 @@
             audio.then((output) => output && output.close());
             return; // the page already says what failed
         }
+        if (clickedEarly)
+            say('starting\u2026');
         const output = await audio;
         try {
             instance = await makeInstance(output);
