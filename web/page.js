@@ -272,8 +272,6 @@
         page.key = false;
         if (clickedEarly)
             showProgress();
-        else
-            say('starting\u2026');
         // The sound starts inside the click; without it the demo plays silently.
         const audio = window.TarvinoxAudio.create(kRate).catch(() => null);
         try {
@@ -282,8 +280,7 @@
             audio.then((output) => output && output.close());
             return; // the page already says what failed
         }
-        if (clickedEarly)
-            say('starting\u2026');
+        say('starting\u2026');
         const output = await audio;
         try {
             instance = await makeInstance(output);
