@@ -61,7 +61,7 @@ export async function siteSizes(folder = site) {
     return sizes;
 }
 
-const mb = (bytes) => (bytes / 1e6).toFixed(1) + ' MB';
+const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 
 // The README's sentence on the sizes.
 export function sizesSentence(sizes) {
