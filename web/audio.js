@@ -72,14 +72,31 @@ if (typeof registerProcessor === 'function') {
     const workletUrl = new URL('audio.js', (document.currentScript && document.currentScript.src) || location.href).href;
     window.TarvinoxAudio = {
         // Starts an AudioContext at the rate the demo asks for (44100) and the queue player.
-        // Must run inside the click that starts the demo. Resolves to the output, or null.
-        async create(rate) {
+        // Must run inside the click that starts the demo. Resolves to the output, or to null
+        // when there is no sound: the context could not be made, failed, or did not start
+        // within wait ms (a browser without a sound device may leave it pending for good).
+        // A context that failed or hangs is closed.
+        async create(rate, wait = 4000) {
             let context;
             try {
                 context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
             } catch (error) {
                 return null;
             }
+            let timer = 0;
+            const late = new Promise((resolve) => { timer = setTimeout(resolve, wait, null); });
+            const output = await Promise.race([this.open(context).catch(() => null), late]);
+            clearTimeout(timer);
+            if (!output) {
+                context.close().catch(() => {});
+                return null;
+            }
+            output.ready = true;
+            return output;
+        },
+
+        // The output on a new context, once its queue player is in place and it runs.
+        async open(context) {
             const output = {
                 context,
                 ready: false,
@@ -134,7 +151,6 @@ if (typeof registerProcessor === 'function') {
                 output.stop = () => queue.clear();
             }
             await resumed;
-            output.ready = true;
             return output;
         },
     };

@@ -1,6 +1,8 @@
-// The page around the demo: shows the title card at once, fetches the demo and its 29 data
-// files, starts everything on a click (browsers start sound only after a gesture), scales the
-// picture by whole multiples, and hands the demo its key presses.
+// The page around the demo: shows the title card at once, loads the program and its 29 data
+// files with a progress line, starts everything on a click (browsers start sound only after a
+// gesture), scales the picture by whole multiples, and hands the demo its key presses. Each
+// play runs a fresh instance of the program made from what is already loaded, so playing
+// again needs no network.
 'use strict';
 
 (function () {
@@ -8,10 +10,13 @@
     const kHeight = 240;
     const kRate = 44100;
     const kFiles = 29;
+    const kNoteMs = 6000;  // how long a note shown during play stays
+    const kIdleMs = 2500;  // a mouse resting this long during play hides the button and pointer
 
     const stage = document.getElementById('stage');
     const canvas = document.getElementById('screen');
     const prompt = document.getElementById('prompt');
+    const button = document.getElementById('fullscreen');
     const context = canvas.getContext('2d', { alpha: false });
 
     // What the tests and the curious can read: the scene number, frames drawn, the state.
@@ -19,19 +24,54 @@
         context,
         key: false,    // a key press waits (latched, never consumed)
         frames: 0,     // frames the demo has drawn
-        state: 'loading', // loading, ready, starting, playing, ended
+        // loading, ready, starting, playing, ended, or failed (the prompt says why)
+        state: 'loading',
+        loaded: 0,     // the part of the program and data loaded, 0 to 1
+        sound: null,   // while playing: 'on', or 'silent' when the sound did not start
         firstPicture: null, // ms after navigation start when the title card was drawn
         closed() {
+            if (page.state !== 'playing')
+                return;
             page.state = 'ended';
-            prompt.textContent = 'the end \u2014 click to play again';
-            prompt.classList.remove('hidden');
+            say('the end \u2014 click to play again');
         },
     };
+    let instance = null; // the running program (its Module object)
     window.tarvinox = {
         page,
-        scene: () => (runtimeReady ? Module._tarvinox_scene() : 0),
-        audioState: () => (Module.tarvinoxAudio ? Module.tarvinoxAudio.context.state : 'none'),
+        scene: () => (instance ? instance._tarvinox_scene() : 0),
+        audioState: () => (instance && instance.tarvinoxAudio ? instance.tarvinoxAudio.context.state : 'none'),
     };
+
+    // ------------------------------------------------------------ the prompt
+    let noteTimer = 0;
+    // Shows a line over the picture (and to screen readers: the prompt is a live region).
+    function say(text) {
+        clearTimeout(noteTimer);
+        prompt.textContent = text;
+        prompt.classList.remove('hidden');
+    }
+    function hidePrompt() {
+        clearTimeout(noteTimer);
+        prompt.classList.add('hidden');
+    }
+    // A line shown for a few seconds while the demo plays.
+    function note(text) {
+        say(text);
+        noteTimer = setTimeout(() => {
+            if (page.state === 'playing')
+                prompt.classList.add('hidden');
+        }, kNoteMs);
+    }
+    // Loading or running failed: the page says what, and stays so.
+    function fail(error, doing = 'load') {
+        if (page.state === 'failed')
+            return;
+        console.error(error);
+        page.state = 'failed';
+        say('could not ' + doing + ' the demo: ' + (error && error.message ? error.message : error));
+        prompt.setAttribute('role', 'alert');
+    }
 
     // ------------------------------------------------------------ scaling
     // The largest whole multiple that fits; a window smaller than the picture gets the
@@ -58,8 +98,17 @@
     window.addEventListener('resize', fit);
     fit();
 
-    document.getElementById('fullscreen').addEventListener('click', (event) => {
+    // ------------------------------------------------------------ fullscreen
+    let leftFullscreenAt = -Infinity;
+    document.addEventListener('fullscreenchange', () => {
+        if (!document.fullscreenElement)
+            leftFullscreenAt = performance.now();
+    });
+    button.addEventListener('click', (event) => {
         event.stopPropagation();
+        // A mouse click leaves no focus behind, so Space and Enter stay the demo's keys.
+        if (event.detail > 0)
+            button.blur();
         const root = document.documentElement;
         if (document.fullscreenElement)
             document.exitFullscreen();
@@ -87,76 +136,193 @@
         page.firstPicture = performance.now();
     }
 
-    const files = [];
-    const fetched = [];
-    for (let n = 1; n <= kFiles; ++n) {
-        const name = 'data' + n + '.dat';
-        fetched.push(fetch('data/' + name).then((response) => {
-            if (!response.ok)
-                throw new Error('data/' + name + ': ' + response.status);
-            return response.arrayBuffer();
-        }).then((buffer) => {
-            files[n] = new Uint8Array(buffer);
-            if (n === 1)
-                drawImageFile(files[1]);
-        }));
+    // ------------------------------------------------------------ loading
+    // Fetches name whole; onBytes(n) hears of each piece as it arrives.
+    async function fetchBytes(name, onBytes) {
+        let response;
+        try {
+            response = await fetch(name);
+        } catch (error) {
+            throw new Error(name + ': ' + error.message);
+        }
+        if (!response.ok)
+            throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+        if (!response.body) {
+            const bytes = new Uint8Array(await response.arrayBuffer());
+            onBytes(bytes.length);
+            return bytes;
+        }
+        const reader = response.body.getReader();
+        const pieces = [];
+        let length = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done)
+                break;
+            pieces.push(value);
+            length += value.length;
+            onBytes(value.length);
+        }
+        const bytes = new Uint8Array(length);
+        let at = 0;
+        for (const piece of pieces) {
+            bytes.set(piece, at);
+            at += piece.length;
+        }
+        return bytes;
     }
 
-    // ------------------------------------------------------------ the demo
-    let runtimeReady = false;
-    const runtime = new Promise((resolve) => {
-        window.Module = {
-            noInitialRun: true,
-            tarvinoxPage: page,
-            tarvinoxAudio: null,
-            print: (text) => console.log(text),
-            printErr: (text) => console.error(text),
-            onRuntimeInitialized: () => {
-                runtimeReady = true;
-                resolve();
-            },
-        };
-    });
-    const script = document.createElement('script');
-    script.src = 'tarvinox.js';
-    document.body.appendChild(script);
+    // Loads the program's script, which defines createTarvinox().
+    function loadScript(name) {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = name;
+            script.onload = () => (typeof window.createTarvinox === 'function'
+                ? resolve() : reject(new Error(name + ' does not define the demo')));
+            script.onerror = () => reject(new Error(name + ' could not be loaded'));
+            document.body.appendChild(script);
+        });
+    }
 
-    // The demo reads data/dataN.dat relative to its working folder.
-    const ready = Promise.all([runtime, Promise.all(fetched)]).then(() => {
-        Module.FS.mkdir('/data');
-        for (let n = 1; n <= kFiles; ++n)
-            Module.FS.writeFile('/data/data' + n + '.dat', files[n]);
-        if (page.state === 'loading')
+    const files = [];
+    let program = null; // the compiled WebAssembly module
+    let allLoaded = false;
+    let clickedEarly = false;
+    function showProgress() {
+        if (page.state === 'loading' || (page.state === 'starting' && !allLoaded))
+            say('loading ' + Math.floor(100 * page.loaded) + '%' + (clickedEarly ? ' \u2014 starts when loaded' : ''));
+    }
+    // Everything the demo needs, in memory: resolves once all is in, rejects naming what failed.
+    async function load() {
+        showProgress();
+        const sizes = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json', () => {})));
+        const total = Object.values(sizes).reduce((sum, size) => sum + size, 0);
+        let received = 0;
+        const progress = (n) => {
+            received += n;
+            page.loaded = Math.min(0.99, received / total);
+            showProgress();
+        };
+        const jobs = [];
+        for (let n = 1; n <= kFiles; ++n) {
+            jobs.push(fetchBytes('data/data' + n + '.dat', progress).then((bytes) => {
+                files[n] = bytes;
+                if (n === 1)
+                    drawImageFile(bytes);
+            }));
+        }
+        jobs.push(fetchBytes('tarvinox.wasm', progress).then(async (bytes) => {
+            try {
+                program = await WebAssembly.compile(bytes);
+            } catch (error) {
+                throw new Error('tarvinox.wasm: ' + error.message);
+            }
+        }));
+        jobs.push(loadScript('tarvinox.js'));
+        // Every job settles before the first failure is reported, so none is left unhandled.
+        const results = await Promise.allSettled(jobs);
+        const failed = results.find((result) => result.status === 'rejected');
+        if (failed)
+            throw failed.reason;
+        page.loaded = 1;
+        allLoaded = true;
+    }
+    const loaded = load();
+    loaded.then(() => {
+        if (page.state === 'loading') {
             page.state = 'ready';
-    }).catch((error) => {
-        page.state = 'failed';
-        prompt.textContent = 'could not load the demo: ' + error.message;
-        throw error;
-    });
+            say('click to start');
+        }
+    }, fail);
+
+    // ------------------------------------------------------------ the demo
+    // A fresh instance of the program with the data files in its memory file system (it
+    // reads data/dataN.dat relative to its working folder). Rejects if it cannot start.
+    function makeInstance(audio) {
+        return new Promise((resolve, reject) => {
+            const settings = {
+                noInitialRun: true,
+                tarvinoxPage: page,
+                tarvinoxAudio: audio,
+                print: (text) => console.log(text),
+                printErr: (text) => console.error(text),
+                instantiateWasm(imports, receive) {
+                    WebAssembly.instantiate(program, imports).then((made) => receive(made, program), reject);
+                    return {};
+                },
+                onAbort: (what) => {
+                    const error = new Error('the program stopped (' + what + ')');
+                    reject(error);
+                    if (page.state === 'playing')
+                        fail(error, 'run');
+                },
+            };
+            window.createTarvinox(settings).then((made) => {
+                made.FS.mkdir('/data');
+                for (let n = 1; n <= kFiles; ++n)
+                    made.FS.writeFile('/data/data' + n + '.dat', files[n]);
+                resolve(made);
+            }, reject);
+        });
+    }
 
     async function start() {
+        clickedEarly = page.state === 'loading';
         page.state = 'starting';
-        prompt.classList.add('hidden');
+        page.key = false;
+        if (clickedEarly)
+            showProgress();
         // The sound starts inside the click; without it the demo plays silently.
         const audio = window.TarvinoxAudio.create(kRate).catch(() => null);
-        await ready;
-        Module.tarvinoxAudio = await audio;
+        try {
+            await loaded;
+        } catch (error) {
+            audio.then((output) => output && output.close());
+            return; // the page already says what failed
+        }
+        say('starting\u2026');
+        const output = await audio;
+        try {
+            instance = await makeInstance(output);
+        } catch (error) {
+            if (output)
+                output.close();
+            fail(error, 'start');
+            return;
+        }
+        window.Module = instance;
         page.state = 'playing';
-        Module.callMain([]);
+        page.sound = output ? 'on' : 'silent';
+        if (output)
+            hidePrompt();
+        else
+            note('no sound: playing silently');
+        wake();
+        instance.callMain([]);
+    }
+
+    // Keys that belong to the page, not to the demo: moving between its controls (Tab,
+    // Shift+Tab), a modifier alone, the focused button's own Enter and Space, and Esc while
+    // it leaves fullscreen.
+    const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper',
+        'Fn', 'FnLock', 'CapsLock', 'NumLock', 'ScrollLock', 'Symbol', 'SymbolLock']);
+    function pageKey(event) {
+        if (event.key === 'Tab' || modifiers.has(event.key))
+            return true;
+        if (event.target === button && (event.key === 'Enter' || event.key === ' '))
+            return true;
+        return event.key === 'Escape' && (document.fullscreenElement || performance.now() - leftFullscreenAt < 1000);
     }
 
     // The click that starts the demo; later clicks on the picture and keys are the demo's key.
     stage.addEventListener('click', () => {
-        if (page.state === 'loading' || page.state === 'ready') {
+        if (page.state === 'loading' || page.state === 'ready' || page.state === 'ended')
             start();
-        } else if (page.state === 'playing') {
+        else if (page.state === 'playing')
             page.key = true;
-        } else if (page.state === 'ended') {
-            location.reload();
-        }
     });
     window.addEventListener('keydown', (event) => {
-        if (event.repeat)
+        if (event.repeat || pageKey(event))
             return;
         if (page.state === 'loading' || page.state === 'ready')
             start();
@@ -164,15 +330,19 @@
             page.key = true;
     });
 
-    // While the demo plays, a resting mouse hides the button and the pointer.
+    // While the demo plays, a resting mouse hides the button and the pointer. The timer keeps
+    // watching until the demo plays, however long it takes to start.
     let idleTimer = 0;
     function wake() {
         document.body.classList.remove('idle');
         clearTimeout(idleTimer);
-        idleTimer = setTimeout(() => {
+        const check = () => {
             if (page.state === 'playing')
                 document.body.classList.add('idle');
-        }, 2500);
+            else if (page.state === 'starting')
+                idleTimer = setTimeout(check, kIdleMs);
+        };
+        idleTimer = setTimeout(check, kIdleMs);
     }
     window.addEventListener('mousemove', wake);
     stage.addEventListener('click', wake);

@@ -1,30 +1,13 @@
-// The browser version's numbers: the site's size compressed, how soon the first picture
-// shows, and a frame's cost in each scene in Chromium against the native build.
+// The browser version's numbers: the site's size as sent, how soon the first picture shows,
+// and a frame's cost in each scene in Chromium against the native build.
 //   node tests/web/bench.mjs   (scripts/web --bench builds everything first)
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { gzipSync } from 'node:zlib';
 
-import { benchSite, openSite, root, site, waitInPage } from './support.mjs';
+import { siteSizes, sizesSentence } from './sizes.mjs';
+import { benchSite, openSite, root, waitInPage } from './support.mjs';
 
-function filesUnder(folder) {
-    return readdirSync(folder).flatMap((name) => {
-        const file = path.join(folder, name);
-        return statSync(file).isDirectory() ? filesUnder(file) : [file];
-    });
-}
-
-// gzip -9 of each file, summed: what a server that compresses sends.
-let raw = 0;
-let compressed = 0;
-for (const file of filesUnder(site)) {
-    const bytes = readFileSync(file);
-    raw += bytes.length;
-    compressed += gzipSync(bytes, { level: 9 }).length;
-}
-const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
-console.log(`site: ${mb(raw)}, ${mb(compressed)} with gzip -9 per file`);
+console.log(sizesSentence(await siteSizes()));
 
 const session = await openSite();
 try {

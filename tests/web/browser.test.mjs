@@ -1,26 +1,14 @@
-// The browser version in Debian's Chromium, headless: the title card before the click, the
-// click that starts sound and demo, frames that advance, the scene that moves on when the
-// soundtrack strikes its first end marker, and a key press that ends the demo.
+// The browser version in Debian's Chromium and Firefox ESR, headless: the title card and the
+// loading line before the click, the click that starts sound and demo, frames that advance,
+// the scene that moves on when the soundtrack strikes its first end marker, the keys that
+// belong to the page, a key press that ends the demo, playing again without the network, a
+// sound that never starts, and files that do not load.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
-import { openSite, root, site, waitInPage } from './support.mjs';
-
-let session;
-let page;
-before(async () => {
-    session = await openSite();
-    page = await session.browser.newPage();
-    // 1000x760 fits three whole multiples of 320x240.
-    await page.setViewport({ width: 1000, height: 760 });
-    page.on('pageerror', (error) => console.error('page error:', error.message));
-});
-after(async () => {
-    if (session)
-        await session.close();
-});
+import { browsers, openBrowser, root, site, siteWithout, sleep, waitInPage } from './support.mjs';
 
 // The canvas's own 320x240 pixels, as 0xRRGGBB numbers.
 function canvasPixels() {
@@ -32,93 +20,267 @@ function canvasPixels() {
     return pixels;
 }
 
-test('before the click the page shows the title card, image 1, with its "click to start" line', async () => {
-    await page.goto(session.url, { waitUntil: 'load' });
-    await waitInPage(page, 'the title card', () => window.tarvinox.page.firstPicture !== null, undefined, 10000);
-    const state = await page.evaluate(() => ({
-        state: window.tarvinox.page.state,
-        prompt: document.getElementById('prompt').textContent,
-        hidden: document.getElementById('prompt').classList.contains('hidden'),
-        width: document.getElementById('screen').style.width,
-        height: document.getElementById('screen').style.height,
-        scene: window.tarvinox.scene(),
-    }));
-    assert.equal(state.prompt, 'click to start');
-    assert.equal(state.hidden, false);
-    assert.equal(state.scene, 0);
-    // Whole multiples, 4:3: three times 320x240 in a 1000x760 window.
-    assert.equal(state.width, '960px');
-    assert.equal(state.height, '720px');
+function promptShown() {
+    const prompt = document.getElementById('prompt');
+    return { text: prompt.textContent, hidden: prompt.classList.contains('hidden') };
+}
 
-    // The picture is data1.dat: an 18-byte header, then BGR rows, bottom row first.
-    const file = readFileSync(path.join(site, 'data', 'data1.dat'));
-    const shown = await page.evaluate(canvasPixels);
-    for (const [x, y] of [[0, 0], [160, 120], [319, 239], [37, 201], [290, 13]]) {
-        const s = 18 + ((239 - y) * 320 + x) * 3;
-        const expected = (file[s + 2] << 16) | (file[s + 1] << 8) | file[s];
-        assert.equal(shown[y * 320 + x], expected, `pixel (${x}, ${y})`);
-    }
-});
+const state = () => window.tarvinox.page.state;
+const frames = () => window.tarvinox.page.frames;
 
-test('a click starts the sound and the demo; frames advance; an end marker moves the scene on', { timeout: 90000 }, async () => {
-    await waitInPage(page, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
-    await page.click('#screen');
-    await waitInPage(page, 'the demo to start', () => window.tarvinox.page.state === 'playing', undefined, 10000);
-    assert.equal(await page.evaluate(() => document.getElementById('prompt').classList.contains('hidden')), true);
-    assert.equal(await page.evaluate(() => window.tarvinox.audioState()), 'running');
+// Frames drawn over a second; fails unless the demo draws at least ten.
+async function assertFramesAdvance(page) {
+    const first = await page.evaluate(frames);
+    await sleep(1000);
+    const drawn = await page.evaluate(frames) - first;
+    assert.ok(drawn >= 10, `only ${drawn} frames in a second`);
+}
 
-    // The demo shows image 1 itself, holds it for seven seconds, then the first scene runs.
-    await waitInPage(page, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 20000);
-    const frames1 = await page.evaluate(() => window.tarvinox.page.frames);
-    const picture1 = await page.evaluate(canvasPixels);
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    const frames2 = await page.evaluate(() => window.tarvinox.page.frames);
-    const picture2 = await page.evaluate(canvasPixels);
-    assert.ok(frames2 - frames1 >= 10, `only ${frames2 - frames1} frames in a second`);
-    assert.notDeepEqual(picture2, picture1, 'the picture did not change');
-
-    // The music plays: the audio clock moves and the queue is being heard.
-    const heard1 = await page.evaluate(() => Module.tarvinoxAudio.heard());
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    const heard2 = await page.evaluate(() => Module.tarvinoxAudio.heard());
-    assert.ok(heard2 > heard1 + 44100 * 0.2, `the audio moved from ${heard1} to ${heard2} frames`);
-
-    // The soundtrack strikes its first end marker about 31 s after the music starts: the
-    // scene moves on through the real sync path, the audio clock less its latency.
-    await waitInPage(page, 'scene 2', () => window.tarvinox.scene() >= 2, undefined, 60000);
-    const heardAtScene2 = await page.evaluate(() => Module.tarvinoxAudio.heard() / 44100);
-    assert.ok(heardAtScene2 > 29 && heardAtScene2 < 34, `scene 2 began at ${heardAtScene2} s of music`);
-
-    // A picture for the README, two seconds into scene 2.
-    await new Promise((resolve) => setTimeout(resolve, 2000));
-    const shots = path.join(root, 'build-web', 'screenshots');
-    mkdirSync(shots, { recursive: true });
-    await (await page.$('#screen')).screenshot({ path: path.join(shots, 'web.png') });
-});
-
-test('a key press ends the demo', async () => {
-    await page.keyboard.press('Space');
-    await waitInPage(page, 'the end', () => window.tarvinox.page.state === 'ended', undefined, 10000);
-    const framesAtEnd = await page.evaluate(() => window.tarvinox.page.frames);
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    assert.equal(await page.evaluate(() => window.tarvinox.page.frames), framesAtEnd, 'frames went on after the end');
-});
-
-test('without AudioWorklet (a page served over plain http from another host) the sound plays through a ScriptProcessor', { timeout: 60000 }, async () => {
-    const other = await session.browser.newPage();
-    try {
-        await other.evaluateOnNewDocument(() => {
-            Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+for (const kind of Object.keys(browsers)) {
+    describe(`in ${kind}`, () => {
+        let opened;
+        let served;
+        let page;
+        const errors = []; // uncaught errors and rejections in any page
+        const newPage = async () => {
+            const made = await opened.browser.newPage();
+            // 1000x760 fits three whole multiples of 320x240.
+            await made.setViewport({ width: 1000, height: 760 });
+            made.on('pageerror', (error) => errors.push(error.message));
+            return made;
+        };
+        before(async () => {
+            opened = await openBrowser(kind);
+            served = await opened.serve(site);
+            page = await newPage();
         });
-        await other.goto(session.url, { waitUntil: 'load' });
-        await waitInPage(other, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
-        await other.click('#screen');
-        await waitInPage(other, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 20000);
-        assert.equal(await other.evaluate(() => Module.tarvinoxAudio.blockFrames), 2048);
-        const heard = await waitInPage(other, 'a second of music heard',
-            () => Module.tarvinoxAudio.heard() > 44100 && Module.tarvinoxAudio.heard(), undefined, 10000);
-        assert.ok(heard <= await other.evaluate(() => Module.tarvinoxAudio.pushed));
-    } finally {
-        await other.close();
-    }
-});
+        after(async () => {
+            if (opened)
+                await opened.close();
+        });
+
+        test('once loaded, the page shows the title card, image 1, with its "click to start" line and the icon', async () => {
+            await page.goto(served.url, { waitUntil: 'domcontentloaded' });
+            await waitInPage(page, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
+            const shown = await page.evaluate(() => ({
+                prompt: document.getElementById('prompt').textContent,
+                hidden: document.getElementById('prompt').classList.contains('hidden'),
+                width: document.getElementById('screen').style.width,
+                height: document.getElementById('screen').style.height,
+                scene: window.tarvinox.scene(),
+                icon: document.querySelector('link[rel=icon]').href,
+            }));
+            assert.equal(shown.prompt, 'click to start');
+            assert.equal(shown.hidden, false);
+            assert.equal(shown.scene, 0);
+            // Whole multiples, 4:3: three times 320x240 in a 1000x760 window.
+            assert.equal(shown.width, '960px');
+            assert.equal(shown.height, '720px');
+            const icon = await page.evaluate((url) => fetch(url).then(async (response) =>
+                [response.headers.get('content-type'), (await response.arrayBuffer()).byteLength]), shown.icon);
+            assert.equal(icon[0], 'image/png');
+            assert.ok(icon[1] > 100, 'the icon is empty');
+
+            // The picture is data1.dat: an 18-byte header, then BGR rows, bottom row first.
+            const file = readFileSync(path.join(site, 'data', 'data1.dat'));
+            const pixels = await page.evaluate(canvasPixels);
+            for (const [x, y] of [[0, 0], [160, 120], [319, 239], [37, 201], [290, 13]]) {
+                const s = 18 + ((239 - y) * 320 + x) * 3;
+                const expected = (file[s + 2] << 16) | (file[s + 1] << 8) | file[s];
+                assert.equal(pixels[y * 320 + x], expected, `pixel (${x}, ${y})`);
+            }
+        });
+
+        test('a click starts the sound and the demo; frames advance; an end marker moves the scene on', { timeout: 90000 }, async () => {
+            await page.click('#screen');
+            await waitInPage(page, 'the demo to start', () => window.tarvinox.page.state === 'playing', undefined, 15000);
+            const sound = await page.evaluate(() => window.tarvinox.page.sound);
+            if (kind === 'chromium')
+                assert.equal(sound, 'on', 'Chromium plays sound through a fake device where there is none');
+            if (sound === 'on') {
+                assert.equal((await page.evaluate(promptShown)).hidden, true);
+                assert.equal(await page.evaluate(() => window.tarvinox.audioState()), 'running');
+            } else {
+                // Firefox on a machine without a sound device: the page says so and plays on.
+                assert.equal(sound, 'silent');
+                assert.deepEqual(await page.evaluate(promptShown), { text: 'no sound: playing silently', hidden: false });
+            }
+
+            // The demo shows image 1 itself, holds it for seven seconds, then the first scene runs.
+            await waitInPage(page, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 20000);
+            const scene1At = Date.now();
+            const picture1 = await page.evaluate(canvasPixels);
+            await assertFramesAdvance(page);
+            assert.notDeepEqual(await page.evaluate(canvasPixels), picture1, 'the picture did not change');
+
+            if (sound === 'on') {
+                // The music plays: the audio clock moves and the queue is being heard.
+                const heard1 = await page.evaluate(() => Module.tarvinoxAudio.heard());
+                await sleep(500);
+                const heard2 = await page.evaluate(() => Module.tarvinoxAudio.heard());
+                assert.ok(heard2 > heard1 + 44100 * 0.2, `the audio moved from ${heard1} to ${heard2} frames`);
+            }
+
+            // The soundtrack strikes its first end marker about 31 s after the music starts: the
+            // scene moves on through the real sync path, the audio clock less its latency (or,
+            // silently, the monotonic clock).
+            await waitInPage(page, 'scene 2', () => window.tarvinox.scene() >= 2, undefined, 60000);
+            if (sound === 'on') {
+                const heardAtScene2 = await page.evaluate(() => Module.tarvinoxAudio.heard() / 44100);
+                assert.ok(heardAtScene2 > 29 && heardAtScene2 < 34, `scene 2 began at ${heardAtScene2} s of music`);
+            } else {
+                // The music starts with scene 1.
+                const seconds = (Date.now() - scene1At) / 1000;
+                assert.ok(seconds > 29 && seconds < 33, `scene 2 began ${seconds} s after scene 1`);
+            }
+
+            if (kind === 'chromium') {
+                // A picture for the README, two seconds into scene 2.
+                await sleep(2000);
+                const shots = path.join(root, 'build-web', 'screenshots');
+                mkdirSync(shots, { recursive: true });
+                await (await page.$('#screen')).screenshot({ path: path.join(shots, 'web.png') });
+            }
+        });
+
+        test('the keys that move around the page do not end the demo, and the fullscreen button works from the keyboard', async () => {
+            const press = async (keys) => {
+                for (const key of keys)
+                    await page.keyboard.down(key);
+                for (const key of [...keys].reverse())
+                    await page.keyboard.up(key);
+            };
+            for (const keys of [['Shift'], ['Control'], ['Alt'], ['Tab']])
+                await press(keys);
+            assert.equal(await page.evaluate(state), 'playing');
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
+
+            // Enter on the button goes fullscreen; Esc leaves it. Neither ends the demo.
+            await page.keyboard.press('Enter');
+            await waitInPage(page, 'fullscreen', () => document.fullscreenElement !== null, undefined, 5000);
+            await page.keyboard.press('Escape');
+            if (await page.evaluate(() => document.fullscreenElement !== null))
+                await page.evaluate(() => document.exitFullscreen()); // a headless browser may keep it
+            await waitInPage(page, 'fullscreen to end', () => document.fullscreenElement === null, undefined, 5000);
+            await press(['Shift', 'Tab']);
+            assert.equal(await page.evaluate(state), 'playing');
+            await assertFramesAdvance(page);
+            await page.evaluate(() => document.activeElement.blur());
+        });
+
+        test('a key press ends the demo', async () => {
+            await page.keyboard.press(' ');
+            await waitInPage(page, 'the end', () => window.tarvinox.page.state === 'ended', undefined, 10000);
+            const framesAtEnd = await page.evaluate(frames);
+            await sleep(300);
+            assert.equal(await page.evaluate(frames), framesAtEnd, 'frames went on after the end');
+            assert.deepEqual(await page.evaluate(promptShown), { text: 'the end \u2014 click to play again', hidden: false });
+        });
+
+        test('the page plays again from what it has loaded, with the network gone', { timeout: 60000 }, async () => {
+            await served.stop();
+            await page.click('#screen');
+            await waitInPage(page, 'the demo to start again', () => window.tarvinox.page.state === 'playing', undefined, 15000);
+            assert.equal(await page.evaluate(() => window.tarvinox.scene()), 0, 'the new play did not start at the title card');
+            await waitInPage(page, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 20000);
+            await assertFramesAdvance(page);
+            await page.keyboard.press(' ');
+            await waitInPage(page, 'the end', () => window.tarvinox.page.state === 'ended', undefined, 10000);
+        });
+
+        test('a sound that never starts: after a few seconds the demo plays silently, says so, and hides the controls', { timeout: 60000 }, async () => {
+            const { url } = await opened.serve(site);
+            const other = await newPage();
+            try {
+                await other.evaluateOnNewDocument(() => {
+                    window.closedContexts = 0;
+                    AudioContext.prototype.resume = () => new Promise(() => {});
+                    const close = AudioContext.prototype.close;
+                    AudioContext.prototype.close = function () {
+                        window.closedContexts += 1;
+                        return close.call(this);
+                    };
+                });
+                await other.goto(url);
+                await waitInPage(other, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
+                await other.click('#screen');
+                await waitInPage(other, 'the demo to start', () => window.tarvinox.page.state === 'playing', undefined, 15000);
+                assert.equal(await other.evaluate(() => window.tarvinox.page.sound), 'silent');
+                assert.deepEqual(await other.evaluate(promptShown), { text: 'no sound: playing silently', hidden: false });
+                assert.equal(await other.evaluate(() => window.closedContexts), 1, 'the stuck context was not closed');
+                // Start-up took longer than the idle delay: the controls still hide.
+                await waitInPage(other, 'the controls to hide', () => document.body.classList.contains('idle'), undefined, 5000);
+                // The title card's seven seconds pass on the monotonic clock, then the scenes run.
+                await waitInPage(other, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 15000);
+                await assertFramesAdvance(other);
+            } finally {
+                await other.close();
+            }
+        });
+
+        test('a file that does not load is named on the page, whenever the visitor clicks', { timeout: 60000 }, async () => {
+            const cases = [
+                { missing: 'tarvinox.wasm', clickEarly: false },
+                { missing: 'data/data7.dat', clickEarly: true },
+            ];
+            for (const { missing, clickEarly } of cases) {
+                const copy = siteWithout(missing);
+                const other = await newPage();
+                try {
+                    const { url } = await opened.serve(copy.folder);
+                    // The missing file's answer waits until the test lets it through, so the
+                    // click comes while the page still loads.
+                    await other.evaluateOnNewDocument((held) => {
+                        let release;
+                        const released = new Promise((resolve) => { release = resolve; });
+                        window.releaseHeld = release;
+                        const fetchNow = window.fetch;
+                        window.fetch = (resource, ...rest) =>
+                            (String(resource).endsWith(held) ? released : Promise.resolve()).then(() => fetchNow(resource, ...rest));
+                    }, missing);
+                    await other.goto(url);
+                    if (clickEarly) {
+                        // Loading shows its progress: all but the held file is in.
+                        await waitInPage(other, 'the other files', () => window.tarvinox.page.loaded > 0.9, undefined, 30000);
+                        await other.click('#screen');
+                        assert.equal(await other.evaluate(state), 'starting');
+                        assert.deepEqual(await other.evaluate(promptShown), { text: 'loading 99% \u2014 starts when loaded', hidden: false });
+                    }
+                    await other.evaluate(() => window.releaseHeld());
+                    await waitInPage(other, 'the failure', () => window.tarvinox.page.state === 'failed', undefined, 30000);
+                    await other.click('#screen');
+                    await sleep(200);
+                    assert.equal(await other.evaluate(state), 'failed');
+                    assert.deepEqual(await other.evaluate(promptShown),
+                        { text: `could not load the demo: ${missing}: 404 Not Found`, hidden: false }, missing);
+                } finally {
+                    await other.close();
+                    copy.remove();
+                }
+            }
+            assert.deepEqual(errors, [], 'uncaught errors in the page');
+        });
+
+        if (kind === 'chromium') {
+            test('without AudioWorklet (a page served over plain http from another host) the sound plays through a ScriptProcessor', { timeout: 60000 }, async () => {
+                const { url } = await opened.serve(site);
+                const other = await newPage();
+                try {
+                    await other.evaluateOnNewDocument(() => {
+                        Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+                    });
+                    await other.goto(url, { waitUntil: 'load' });
+                    await waitInPage(other, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
+                    await other.click('#screen');
+                    await waitInPage(other, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 20000);
+                    assert.equal(await other.evaluate(() => Module.tarvinoxAudio.blockFrames), 2048);
+                    const heard = await waitInPage(other, 'a second of music heard',
+                        () => Module.tarvinoxAudio.heard() > 44100 && Module.tarvinoxAudio.heard(), undefined, 10000);
+                    assert.ok(heard <= await other.evaluate(() => Module.tarvinoxAudio.pushed));
+                } finally {
+                    await other.close();
+                }
+            });
+        }
+    });
+}

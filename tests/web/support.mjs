@@ -1,37 +1,89 @@
-// Shared by the browser tests: where things are, a served site and a headless Chromium.
-import { existsSync } from 'node:fs';
+// Shared by the browser tests: where things are, a served site and a headless browser
+// (Debian's Chromium, or Firefox ESR over WebDriver BiDi).
+import { existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../scripts/web-server.mjs';
+import { filesUnder } from './sizes.mjs';
 
 export const root = process.env.TARVINOX_ROOT || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = path.join(root, 'build-web', 'site');
 export const benchSite = path.join(root, 'build-web', 'site-bench');
-export const chromium = process.env.TARVINOX_CHROMIUM || '/usr/bin/chromium';
 
-// Serves a built site on a free port and opens a headless Chromium whose autoplay policy
-// lets sound start without a human gesture. Returns {url, browser, close()}.
-export async function openSite(folder = site) {
-    if (!existsSync(path.join(folder, 'index.html')))
-        throw new Error(`${folder} has no index.html: build it with scripts/web --build`);
-    const server = await serve(folder, 0);
-    const url = `http://localhost:${server.address().port}/`;
-    const browser = await puppeteer.launch({
-        executablePath: chromium,
-        headless: true,
+// The browsers the page is tested in, and how each is started headless. Both may start
+// sound without a human gesture; Chromium's is muted, Firefox plays into whatever sound
+// device the machine has (none on a server, where its AudioContext never starts).
+export const browsers = {
+    chromium: {
+        browser: 'chrome',
+        executablePath: process.env.TARVINOX_CHROMIUM || '/usr/bin/chromium',
         args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
-    });
+    },
+    firefox: {
+        browser: 'firefox',
+        executablePath: process.env.TARVINOX_FIREFOX || '/usr/bin/firefox-esr',
+        extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 },
+    },
+};
+
+// A headless browser (a key of browsers) and the sites it is shown. Returns {browser,
+// serve(folder), close()}; serve resolves to {url, stop()}, and stop() takes that site off
+// the network, as a visitor's connection that goes away.
+export async function openBrowser(kind = 'chromium') {
+    const browser = await puppeteer.launch({ headless: true, ...browsers[kind] });
+    const stops = [];
     return {
-        url,
         browser,
+        async serve(folder = site) {
+            if (!existsSync(path.join(folder, 'index.html')))
+                throw new Error(`${folder} has no index.html: build it with scripts/web --build`);
+            const server = await serve(folder, 0);
+            let serving = true;
+            const stop = async () => {
+                if (!serving)
+                    return;
+                serving = false;
+                const closed = new Promise((resolve) => server.close(resolve));
+                server.closeAllConnections();
+                await closed;
+            };
+            stops.push(stop);
+            return { url: `http://localhost:${server.address().port}/`, stop };
+        },
         async close() {
             await browser.close();
-            await new Promise((resolve) => server.close(resolve));
+            await Promise.all(stops.map((stop) => stop()));
         },
     };
+}
+
+// One site in one browser: {url, browser, close()}.
+export async function openSite(folder = site, kind = 'chromium') {
+    const opened = await openBrowser(kind);
+    try {
+        const { url } = await opened.serve(folder);
+        return { url, browser: opened.browser, close: opened.close };
+    } catch (error) {
+        await opened.close();
+        throw error;
+    }
+}
+
+// A copy of the built site (links to its files) without the files named; removed by the
+// returned function.
+export function siteWithout(...names) {
+    const folder = mkdtempSync(path.join(os.tmpdir(), 'tarvinox-site-'));
+    for (const name of filesUnder(site)) {
+        if (names.includes(name))
+            continue;
+        mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+        symlinkSync(path.join(site, name), path.join(folder, name));
+    }
+    return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
 }
 
 // Polls fn() in the page until it returns a truthy value; the value, or an error naming what.
@@ -43,3 +95,5 @@ export async function waitInPage(page, what, fn, arg, timeout) {
         throw new Error(`waiting for ${what}: ${error.message}`);
     }
 }
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
