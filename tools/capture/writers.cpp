@@ -45,25 +45,6 @@ std::string lastLine(const std::string &path)
 
 } // namespace
 
-void upscale(const std::uint32_t *pixels, int scale, std::vector<std::uint32_t> &out)
-{
-    const int width = kFrameWidth * scale;
-    out.resize(std::size_t(width) * std::size_t(kFrameHeight * scale));
-    std::uint32_t *row = out.data();
-    for (int y = 0; y < kFrameHeight; ++y) {
-        const std::uint32_t *source = pixels + std::size_t(y) * kFrameWidth;
-        std::uint32_t *first = row;
-        for (int x = 0; x < kFrameWidth; ++x)
-            for (int i = 0; i < scale; ++i)
-                *row++ = source[x];
-        // The other rows of this source row are copies of the first.
-        for (int i = 1; i < scale; ++i) {
-            std::memcpy(row, first, std::size_t(width) * sizeof(std::uint32_t));
-            row += width;
-        }
-    }
-}
-
 // ---------------------------------------------------------------- WAV
 
 namespace {
@@ -185,16 +166,19 @@ void WavWriter::close()
 
 // ---------------------------------------------------------------- PNG
 
-PngFolderWriter::PngFolderWriter(std::string folder, int scale) : folder_(std::move(folder)), scale_(scale) {}
+PngFolderWriter::PngFolderWriter(std::string folder, const Framing &framing)
+    : folder_(std::move(folder)), framing_(framing)
+{
+}
 
 void PngFolderWriter::frame(const std::uint32_t *pixels)
 {
     const std::uint32_t *source = pixels;
-    if (scale_ > 1) {
-        upscale(pixels, scale_, scaled_);
+    if (framing_.width != kFrameWidth || framing_.height != kFrameHeight) {
+        frameInto(pixels, framing_, scaled_);
         source = scaled_.data();
     }
-    const std::vector<std::uint8_t> png = imagefiles::encodePng(source, kFrameWidth * scale_, kFrameHeight * scale_);
+    const std::vector<std::uint8_t> png = imagefiles::encodePng(source, framing_.width, framing_.height);
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(count_));
     const std::string path = folder_ + name;
@@ -338,14 +322,17 @@ void Process::finish(const std::string &what)
 
 namespace {
 
-std::vector<std::string> videoArguments(const std::string &path, bool lossless, int fps, int scale)
+std::vector<std::string> videoArguments(const std::string &path, bool lossless, int fps, const Framing &framing)
 {
     const std::string size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
-    const std::string scaled = std::to_string(kFrameWidth * scale) + ":" + std::to_string(kFrameHeight * scale);
+    std::string filter = "scale=" + std::to_string(framing.pictureWidth) + ":" +
+                         std::to_string(framing.pictureHeight) + ":flags=neighbor";
+    if (framing.bars())
+        filter += ",pad=" + std::to_string(framing.width) + ":" + std::to_string(framing.height) + ":" +
+                  std::to_string(framing.left) + ":" + std::to_string(framing.top) + ":black";
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size,
-                                     "-framerate", std::to_string(fps), "-i", "-",
-                                     "-vf", "scale=" + scaled + ":flags=neighbor"};
+                                     "-framerate", std::to_string(fps), "-i", "-", "-vf", filter};
     if (lossless) {
         args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-f", "matroska"});
     } else {
@@ -358,9 +345,9 @@ std::vector<std::string> videoArguments(const std::string &path, bool lossless, 
 
 } // namespace
 
-FfmpegVideoWriter::FfmpegVideoWriter(const std::string &path, bool lossless, int fps, int scale,
+FfmpegVideoWriter::FfmpegVideoWriter(const std::string &path, bool lossless, int fps, const Framing &framing,
                                      const std::string &logPath)
-    : process_(videoArguments(path, lossless, fps, scale), logPath, true)
+    : process_(videoArguments(path, lossless, fps, framing), logPath, true)
 {
 }
 
