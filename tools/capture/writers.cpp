@@ -322,17 +322,25 @@ void Process::finish(const std::string &what)
 
 namespace {
 
+// ffmpeg scales a whole multiple itself, from the 320x240 frames; any other framing comes
+// framed from frameInto, so that the video shows the same pixels as PNG frames would.
+bool ffmpegScales(const Framing &framing)
+{
+    return !framing.bars() && framing.pictureWidth % kFrameWidth == 0 &&
+           framing.pictureWidth / kFrameWidth == framing.pictureHeight / kFrameHeight;
+}
+
 std::vector<std::string> videoArguments(const std::string &path, bool lossless, int fps, const Framing &framing)
 {
-    const std::string size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
-    std::string filter = "scale=" + std::to_string(framing.pictureWidth) + ":" +
-                         std::to_string(framing.pictureHeight) + ":flags=neighbor";
-    if (framing.bars())
-        filter += ",pad=" + std::to_string(framing.width) + ":" + std::to_string(framing.height) + ":" +
-                  std::to_string(framing.left) + ":" + std::to_string(framing.top) + ":black";
+    const bool scales = ffmpegScales(framing);
+    const std::string size = scales ? std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight)
+                                    : std::to_string(framing.width) + "x" + std::to_string(framing.height);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size,
-                                     "-framerate", std::to_string(fps), "-i", "-", "-vf", filter};
+                                     "-framerate", std::to_string(fps), "-i", "-"};
+    if (scales)
+        args.insert(args.end(), {"-vf", "scale=" + std::to_string(framing.width) + ":" +
+                                            std::to_string(framing.height) + ":flags=neighbor"});
     if (lossless) {
         args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-f", "matroska"});
     } else {
@@ -347,13 +355,19 @@ std::vector<std::string> videoArguments(const std::string &path, bool lossless, 
 
 FfmpegVideoWriter::FfmpegVideoWriter(const std::string &path, bool lossless, int fps, const Framing &framing,
                                      const std::string &logPath)
-    : process_(videoArguments(path, lossless, fps, framing), logPath, true)
+    : process_(videoArguments(path, lossless, fps, framing), logPath, true), framing_(framing),
+      framed_(!ffmpegScales(framing))
 {
 }
 
 void FfmpegVideoWriter::frame(const std::uint32_t *pixels)
 {
-    process_.feed(pixels, std::size_t(kFrameWidth) * kFrameHeight * sizeof(std::uint32_t));
+    if (!framed_) {
+        process_.feed(pixels, std::size_t(kFrameWidth) * kFrameHeight * sizeof(std::uint32_t));
+        return;
+    }
+    frameInto(pixels, framing_, scaled_);
+    process_.feed(scaled_.data(), scaled_.size() * sizeof(std::uint32_t));
 }
 
 void FfmpegVideoWriter::finish() { process_.finish("ffmpeg"); }

@@ -77,9 +77,9 @@ private:
     std::string logPath_;
 };
 
-// The ffmpeg program fed raw 320x240 bgr0 frames through a pipe, writing the video stream
-// alone: H.264 (yuv420p) for MP4, FFV1 (lossless RGB) for MKV; scaled by ffmpeg with nearest
-// neighbour to the framing's picture, with its bars.
+// The ffmpeg program fed raw bgr0 frames through a pipe, writing the video stream alone: H.264
+// (yuv420p) for MP4, FFV1 (lossless RGB) for MKV. A whole multiple is scaled by ffmpeg with
+// nearest neighbour; any other framing is fed as frameInto makes it.
 class FfmpegVideoWriter final : public FrameSink {
 public:
     FfmpegVideoWriter(const std::string &path, bool lossless, int fps, const Framing &framing,
@@ -89,6 +89,9 @@ public:
 
 private:
     Process process_;
+    Framing framing_;
+    bool framed_;                         // frames are fed framed, not at 320x240
+    std::vector<std::uint32_t> scaled_;
 };
 
 // Joins a video file and a WAV file into `path` ("-": standard output): the video stream
