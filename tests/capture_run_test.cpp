@@ -259,6 +259,36 @@ TEST(CaptureRun, PngFramesAndLosslessVideoMatchTheOfflineRunAcrossTheStartOfTheM
     }
 }
 
+// A frame size that is no whole multiple: 640x360 holds the picture at 1.5x, 480x360, between
+// bars 80 wide. The lossless video shows exactly what the PNG frames show.
+TEST(CaptureRun, AFrameSizeWithBarsIsTheSameInVideoAndInPngFrames)
+{
+    Scratch out;
+    const fs::path folder = out.path / "frames";
+    const fs::path mkv = out.path / "bars.mkv";
+    for (const fs::path &target : {fs::path(folder.string() + "/"), mkv}) {
+        const Outcome r = run(capture("--size 640x360 --from 9 --to 9.05 " + quote(target.string())), out.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(probe(mkv, "v:0", "stream=width,height"), "640\n360");
+    Scratch decoded;
+    const std::string png = decodeFrames((folder / "frame_%06d.png").string(), decoded.path);
+    const std::string video = decodeFrames(mkv.string(), decoded.path);
+    ASSERT_EQ(png.size(), std::size_t(3) * 640 * 360 * 3);
+    EXPECT_TRUE(png == video) << "the video's frames differ from the PNG frames";
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < png.size(); i += 3) {
+        const std::size_t x = i / 3 % 640;
+        const bool bar = x < 80 || x >= 560;
+        const bool black = png[i] == 0 && png[i + 1] == 0 && png[i + 2] == 0;
+        if (bar) {
+            ASSERT_TRUE(black) << "pixel " << i / 3 << " of the bars";
+        }
+        lit += !black;
+    }
+    EXPECT_GT(lit, std::size_t(3) * 480 * 360 / 2); // scene 1 fills the picture
+}
+
 TEST(CaptureRun, AKeyPressEndsTheDemoAndTheCapture)
 {
     Scratch out;

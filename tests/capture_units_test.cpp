@@ -1,5 +1,5 @@
-// The capture's command line, its timeline of held pictures and laid sound, the upscale and
-// the WAV writer streaming into a FIFO.
+// The capture's command line, its timeline of held pictures and laid sound, the scaler with
+// its bars and the WAV writer streaming into a FIFO.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,6 +54,24 @@ TEST(CaptureOptions, ReadsEveryOptionAndTellsTheFormatByTheName)
     EXPECT_EQ(parse({"--format", "png", "shots"}).kind, OutputKind::Png);
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_NE(usageText().find("--scale"), std::string::npos);
+    EXPECT_NE(usageText().find("--size"), std::string::npos);
+
+    // The frame: --scale's whole multiple by default, --size's frame with bars when given.
+    struct SizeCase {
+        std::vector<const char *> args;
+        Framing framing;
+    };
+    for (const SizeCase &c : {SizeCase{{"a.mp4"}, {960, 720, 0, 0, 960, 720}},
+                              SizeCase{{"--scale", "1", "a.mp4"}, {320, 240, 0, 0, 320, 240}},
+                              SizeCase{{"--size", "1920x1080", "a.mp4"}, {1920, 1080, 240, 0, 1440, 1080}},
+                              SizeCase{{"--size=1280x1024", "f/"}, {1280, 1024, 0, 32, 1280, 960}},
+                              SizeCase{{"--size", "320x240", "a.mkv"}, {320, 240, 0, 0, 320, 240}}}) {
+        const Framing f = parse(c.args).framing;
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ((std::vector<int>{f.width, f.height, f.left, f.top, f.pictureWidth, f.pictureHeight}),
+                  (std::vector<int>{c.framing.width, c.framing.height, c.framing.left, c.framing.top,
+                                    c.framing.pictureWidth, c.framing.pictureHeight}));
+    }
 }
 
 TEST(CaptureOptions, RejectsBadCommandLines)
@@ -76,6 +94,13 @@ TEST(CaptureOptions, RejectsBadCommandLines)
         {"--bogus", "a.mp4"},
         {"a.mp4", "b.mp4"},
         {"--data", "", "a.mp4"},
+        {"--size", "1920", "a.mp4"},
+        {"--size", "1921x1080", "a.mp4"},    // odd: H.264 cannot take it
+        {"--size", "318x240", "a.mp4"},      // smaller than the picture
+        {"--size", "-1920x1080", "a.mp4"},
+        {"--size", "1920x1080x2", "a.mp4"},
+        {"--size", "8000x4320", "a.mp4"},
+        {"--size", "1920x1080", "--scale", "2", "a.mp4"},
     };
     for (const auto &args : cases) {
         std::string line;
@@ -202,20 +227,38 @@ TEST(CaptureTimeline, SamplePositionsRoundToTheNearestPair)
     EXPECT_EQ(Timeline::sampleAt(7, 240), 1286); // 1286.25
 }
 
-TEST(CaptureUpscale, CopiesEachPixelIntoASquare)
+// Every pixel of the frame is the source pixel its position maps to, or black in a bar; at
+// 4.5x the source columns and rows alternate five and four pixels wide.
+TEST(CaptureFraming, ScalesByNearestNeighbourBetweenBlackBars)
 {
     std::vector<std::uint32_t> frame(std::size_t(kFrameWidth) * kFrameHeight);
     for (std::size_t i = 0; i < frame.size(); ++i)
-        frame[i] = std::uint32_t(i * 2654435761u) & 0xFFFFFFu;
-    for (int scale : {1, 3}) {
-        std::vector<std::uint32_t> out;
-        upscale(frame.data(), scale, out);
-        const int width = kFrameWidth * scale;
-        ASSERT_EQ(out.size(), frame.size() * std::size_t(scale * scale));
-        for (int y = 0; y < kFrameHeight * scale; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(out[std::size_t(y * width + x)], frame[std::size_t(y / scale * kFrameWidth + x / scale)])
-                    << scale << " at " << x << "," << y;
+        frame[i] = (std::uint32_t(i * 2654435761u) & 0xFFFFFFu) | 0x010101u; // never black
+    for (const Framing &framing : {wholeMultiple(1), wholeMultiple(3), fitted(1920, 1080), fitted(1280, 1024)}) {
+        SCOPED_TRACE(std::to_string(framing.width) + "x" + std::to_string(framing.height));
+        std::vector<std::uint32_t> out(7, 0xABCDEFu); // old contents must not show through
+        frameInto(frame.data(), framing, out);
+        ASSERT_EQ(out.size(), std::size_t(framing.width) * std::size_t(framing.height));
+        for (int y = 0; y < framing.height; ++y)
+            for (int x = 0; x < framing.width; ++x) {
+                const int px = x - framing.left, py = y - framing.top;
+                const bool inside = px >= 0 && py >= 0 && px < framing.pictureWidth && py < framing.pictureHeight;
+                const std::uint32_t expected =
+                    inside ? frame[std::size_t(py * kFrameHeight / framing.pictureHeight * kFrameWidth +
+                                               px * kFrameWidth / framing.pictureWidth)]
+                           : 0u;
+                ASSERT_EQ(out[std::size_t(y) * std::size_t(framing.width) + std::size_t(x)], expected)
+                    << "at " << x << "," << y;
+            }
+    }
+
+    // 1920x1080: source column 0 covers frame columns 240..244, column 1 covers 245..248.
+    const Framing hd = fitted(1920, 1080);
+    std::vector<std::uint32_t> out;
+    frameInto(frame.data(), hd, out);
+    for (int x = 239; x <= 249; ++x) {
+        const std::uint32_t expected = x < 240 ? 0u : x < 245 ? frame[0] : x < 249 ? frame[1] : frame[2];
+        EXPECT_EQ(out[std::size_t(x)], expected) << x;
     }
 }
 

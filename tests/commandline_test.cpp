@@ -172,6 +172,35 @@ TEST(DataSearch, TakesTheFirstFolderThatHoldsTheData)
     EXPECT_EQ(found.searched, (std::vector<std::string>{here}));
 }
 
+TEST(DataSearch, TheInstalledFolderFollowsTheProgramsFolder)
+{
+    struct Case {
+        const char *program;
+        const char *data;
+    };
+    for (const Case &c : {Case{"/usr/local/bin", "/usr/local/share/tarvinox/data"},
+                          Case{"/home/a/.local/bin", "/home/a/.local/share/tarvinox/data"},
+                          Case{"/usr/games", "/usr/share/games/tarvinox/data"},
+                          Case{"/opt/x/games", "/opt/x/share/games/tarvinox/data"},
+                          Case{"/opt/games/bin", "/opt/games/share/tarvinox/data"},
+                          Case{"/opt/mygames", "/opt/share/tarvinox/data"}}) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(installedDataFolder(c.program).string(), c.data);
+    }
+
+    // A program in games/ finds the data Debian's layout puts beside it, after its own data/.
+    const Scratch s;
+    const fs::path work = s.folder("work");
+    const fs::path games = s.folder("usr/games");
+    const std::string installed = (s.root() / "usr/share/games/tarvinox/data").string();
+    s.folder("usr/share/games/tarvinox/data", true);
+    const DataSearch found = findDataFolder("", work, games);
+    EXPECT_TRUE(found.found);
+    EXPECT_EQ(found.folder, installed);
+    EXPECT_EQ(found.searched,
+              (std::vector<std::string>{(work / "data").string(), (games / "data").string(), installed}));
+}
+
 TEST(DataSearch, AGivenFolderIsTakenWithoutASearch)
 {
     const Scratch s;

@@ -28,6 +28,10 @@ bool holdsData(const fs::path &folder)
 
 fs::path installedDataFolder(const fs::path &programFolder)
 {
+    // Debian's layout for games: the program in <prefix>/games, its data in
+    // <prefix>/share/games/tarvinox.
+    if (programFolder.filename() == "games")
+        return (programFolder / "../share/games/tarvinox/data").lexically_normal();
     // An absolute installed folder stays as it is; a relative one is taken from the program's.
     return (programFolder / fs::path(TARVINOX_INSTALLED_DATA)).lexically_normal();
 }

@@ -24,7 +24,8 @@ DataSearch findDataFolder(const std::string &given, const std::filesystem::path 
                           const std::filesystem::path &programFolder);
 
 // The installed data folder of a program that lives in programFolder
-// (<prefix>/bin -> <prefix>/share/tarvinox/data).
+// (<prefix>/bin -> <prefix>/share/tarvinox/data; Debian's games layout,
+// <prefix>/games -> <prefix>/share/games/tarvinox/data).
 std::filesystem::path installedDataFolder(const std::filesystem::path &programFolder);
 
 // The folder of the running program's executable, or an empty path when it cannot be told.

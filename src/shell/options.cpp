@@ -94,7 +94,8 @@ Data:
   Without --data, the first of these folders that holds data1.dat is used:
     data/ in the working folder
     data/ beside the program
-    the installed data folder (share/tarvinox/data beside the program's bin/)
+    the installed data folder (share/tarvinox/data beside the program's bin/,
+    or share/games/tarvinox/data beside games/ as Debian installs games)
 
 An unknown option or a bad value prints one line and exits with status 2.
 )";

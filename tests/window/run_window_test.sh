@@ -12,14 +12,20 @@
 #             line saying so
 #   signal    SIGINT, then SIGTERM, two seconds into the seven-second title card: the program
 #             ends at once (well before the card would), cleanly, with 0
-#   install   cmake --install into a temporary prefix: program, data, desktop entry, icon; the
-#             installed program, started from another folder without a sound device, shows
-#             image 1 from its installed data, plays on into the scenes, and a key ends it with 0
+#   install   cmake --install into a temporary prefix: program, data, desktop entry, icons,
+#             metainfo, manual page; the installed program, started from another folder without
+#             a sound device, shows image 1 from its installed data, plays on into the scenes,
+#             and a key ends it with 0
+#   elsewhere the program as it lies (an unpacked or installed release), started from a new
+#             folder without a sound device, finds DATA_DIR by itself: it shows image 1 from
+#             there, plays on into the scenes, and a key ends it with 0. RUNNER (e.g. wine) is
+#             put before the program, KEY (default space) is the key sent.
 #   whole     plays from the loading screen to its end by itself and exits 0
 set -euo pipefail
 
 case_name="$1"
 binary="$(realpath "$2")"
+runner="${RUNNER:-}"
 data_dir="$(realpath "$3")"
 work="$(mktemp -d /tmp/tarvinox-window-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -44,6 +50,7 @@ fullscreen) servernum=140 ;;
 scale) servernum=150 ;;
 signal) servernum=170 ;;
 install) servernum=160 ;;
+elsewhere) servernum=180 ;;
 whole) servernum=130 ;;
 *) servernum=99 ;;
 esac
@@ -61,7 +68,7 @@ play_and_shoot() {
     cat >"$work/body.sh" <<BODY
 set -euo pipefail
 cd '$folder'
-'$program' $* 2>'$work/stderr' &
+$runner '$program' $* 2>'$work/stderr' &
 pid=\$!
 for i in \$(seq 1 100); do
     win=\$(xdotool search --name '^Tarvinox\$' 2>/dev/null | tail -n1 || true)
@@ -78,7 +85,7 @@ if [ -n '${LATER:-}' ]; then
     sleep '${LATER:-0}'
     import -window "\$win" '$work/shot2.png'
 fi
-xdotool key --window "\$win" space
+xdotool key --window "\$win" '${KEY:-space}'
 for i in \$(seq 1 150); do
     kill -0 \$pid 2>/dev/null || break
     sleep 0.1
@@ -109,6 +116,21 @@ expect_card() {
     brightest=$(convert "$work/borders.png" -format "%[fx:maxima]" info:)
     [ "$brightest" = "0" ] || fail "the borders are not black (brightest $brightest)"
     echo "$width $height"
+}
+
+# Plays PROGRAM from a new folder without a sound device: it shows image 1 of DATA (which it
+# must find by itself), scaled by a whole factor and centred, then moves on into the scenes.
+play_elsewhere() {
+    local program="$1" data="$2"
+    mkdir -p "$work/elsewhere"
+    LATER=8 play_and_shoot "$work/elsewhere" "$program" --silent
+    [ -n "$runner" ] || [ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
+    read -r width height < <(identify -format "%w %h\n" "$work/shot1.png")
+    factor=$((width / 320))
+    expect_card "$work/shot1.png" "$data" $(((width - 320 * factor) / 2)) \
+        $(((height - 240 * factor) / 2)) "$factor" >/dev/null
+    diff=$(pixels_differing "$work/shot1.png" "$work/shot2.png")
+    [ "${diff%%.*}" -gt 1000 ] || fail "no scene after the title card: only $diff pixels differ"
 }
 
 case "$case_name" in
@@ -185,24 +207,27 @@ install)
     entry="$prefix/share/applications/tarvinox.desktop"
     grep -qx "Exec=\"$prefix/bin/tarvinox\"" "$entry" || fail "the desktop entry: $(cat "$entry")"
     grep -qx "Icon=tarvinox" "$entry" || fail "the desktop entry names no icon"
-    icon="$prefix/share/icons/hicolor/256x256/apps/tarvinox.png"
-    [ "$(identify -format "%w %h" "$icon")" = "256 256" ] || fail "the icon is not 256x256"
-    # The icon is the title card, shrunk to 256x192 between black bands.
-    convert "tga:$data_dir/data1.dat" -auto-orient -scale 256x192 "$work/card.png"
-    convert "$icon" -crop 256x192+0+32 +repage "$work/iconcard.png"
-    error=$(compare -metric RMSE "$work/iconcard.png" "$work/card.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
-    awk -v e="$error" 'BEGIN { exit !(e < 0.03) }' || fail "the icon is not the title card (error $error)"
+    # The icon at every size is the same mark, drawn for that size: each sampled down to 16 px
+    # is the 16 px icon.
+    icons="$prefix/share/icons/hicolor"
+    for size in 16 32 48 64 128 256; do
+        icon="$icons/${size}x${size}/apps/tarvinox.png"
+        [ "$(identify -format "%w %h" "$icon")" = "$size $size" ] || fail "no ${size}x${size} icon"
+        convert "$icon" -sample 16x16 "$work/icon16.png"
+        error=$(compare -metric RMSE "$work/icon16.png" "$icons/16x16/apps/tarvinox.png" null: 2>&1 |
+            sed 's/.*(\(.*\))/\1/' || true)
+        awk -v e="$error" 'BEGIN { exit !(e < 0.03) }' || fail "the ${size}x${size} icon is not the mark (error $error)"
+    done
+    metainfo="$(find "$prefix/share/metainfo" -name '*.metainfo.xml')"
+    grep -q "<binary>tarvinox</binary>" "$metainfo" || fail "no metainfo naming the program"
+    grep -q "$prefix/share/tarvinox/data" "$prefix/share/man/man6/tarvinox.6" ||
+        fail "the manual page does not name the installed data folder"
 
     # Played from another folder, without a sound device: the data comes from the install.
-    mkdir -p "$work/elsewhere"
-    LATER=8 play_and_shoot "$work/elsewhere" "$prefix/bin/tarvinox" --silent
-    [ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
-    read -r width height < <(identify -format "%w %h\n" "$work/shot1.png")
-    factor=$((width / 320))
-    expect_card "$work/shot1.png" "$prefix/share/tarvinox/data" $(((width - 320 * factor) / 2)) \
-        $(((height - 240 * factor) / 2)) "$factor" >/dev/null
-    diff=$(pixels_differing "$work/shot1.png" "$work/shot2.png")
-    [ "${diff%%.*}" -gt 1000 ] || fail "no scene after the title card: only $diff pixels differ"
+    play_elsewhere "$prefix/bin/tarvinox" "$prefix/share/tarvinox/data"
+    ;;
+elsewhere)
+    play_elsewhere "$binary" "$data_dir"
     ;;
 loading | moving)
     ln -s "$data_dir" "$work/data"

@@ -472,11 +472,11 @@ int runCapture(const Settings &s)
         std::unique_ptr<FfmpegVideoWriter> video;
         FrameSink *sink = &noFrames;
         if (s.kind == OutputKind::Png) {
-            pngs = std::make_unique<PngFolderWriter>(out.part.string(), s.scale);
+            pngs = std::make_unique<PngFolderWriter>(out.part.string(), s.framing);
             sink = pngs.get();
         } else if (usesFfmpeg) {
             video = std::make_unique<FfmpegVideoWriter>(out.video.string(), s.kind == OutputKind::Mkv, s.fps,
-                                                        s.scale, out.log.string());
+                                                        s.framing, out.log.string());
             sink = video.get();
         }
         InterruptibleFrames frames(*sink);

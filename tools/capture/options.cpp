@@ -1,8 +1,10 @@
 // The capture program's command line.
 #include "options.h"
+#include "timeline.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -43,6 +45,18 @@ int parseWhole(std::string_view option, const std::string &text, int lowest, int
     return int(value);
 }
 
+// WxH, each side even (H.264 needs it) and at least the demo's own size.
+Framing parseSize(const std::string &text)
+{
+    int width = 0, height = 0;
+    char x = 0, extra = 0;
+    const bool read = std::sscanf(text.c_str(), "%5d%c%5d%c", &width, &x, &height, &extra) == 3 && x == 'x';
+    if (!read || text.find_first_not_of("0123456789x") != std::string::npos || width < kFrameWidth ||
+        height < kFrameHeight || width > 7680 || height > 4320 || width % 2 != 0 || height % 2 != 0)
+        throw UsageError("--size expects WIDTHxHEIGHT, even, from 320x240 to 7680x4320, not '" + text + "'");
+    return fitted(width, height);
+}
+
 OutputKind parseKind(const std::string &text)
 {
     if (text == "mp4")
@@ -76,6 +90,8 @@ Settings parseArguments(int argc, const char *const *argv)
 {
     Settings s;
     bool kindGiven = false;
+    bool scaleGiven = false;
+    bool sizeGiven = false;
     ArgumentReader args(argc, argv);
     while (args.next()) {
         const std::string &arg = args.arg();
@@ -93,6 +109,10 @@ Settings parseArguments(int argc, const char *const *argv)
             s.fps = parseWhole(name, args.value(), 1, 240);
         } else if (name == "--scale") {
             s.scale = parseWhole(name, args.value(), 1, 8);
+            scaleGiven = true;
+        } else if (name == "--size") {
+            s.framing = parseSize(args.value());
+            sizeGiven = true;
         } else if (name == "--from") {
             s.from = parseSeconds(name, args.value());
         } else if (name == "--to") {
@@ -131,6 +151,10 @@ Settings parseArguments(int argc, const char *const *argv)
             throw UsageError("cannot tell the format of '" + s.output +
                              "': end it in .mp4, .mkv or .wav, or / for PNG frames, or give --format");
     }
+    if (scaleGiven && sizeGiven)
+        throw UsageError("--scale and --size cannot be given together");
+    if (!sizeGiven)
+        s.framing = wholeMultiple(s.scale);
     if (s.to >= 0.0 && s.to <= s.from)
         throw UsageError("--to must come after --from");
     return s;
@@ -161,6 +185,9 @@ Options:
   --fps N            video frames per second, 1 to 240 (default 60); the demo runs on a
                      clock advancing 1/N second per frame
   --scale N          nearest-neighbour upscale, 1 to 8 (default 3: 960x720; 4: 1280x960)
+  --size WxH         frames of W by H pixels (even, at least 320x240): the picture scaled
+                     by nearest neighbour to the largest 4:3 size that fits, centred
+                     between black bars (1920x1080: 1440x1080, 4.5x, bars 240 wide)
   --from T           start the capture at T on the video timeline (default 0)
   --to T             end the capture at T, exclusive (default: the end of the demo); the
                      run stops soon after T
@@ -179,6 +206,7 @@ music has run out without ending its scene would wait for a key for ever: withou
 Examples:
   tarvinox-capture tarvinox.mp4
   tarvinox-capture --scale 4 --from 0:30 --to 1:00 part.mp4
+  tarvinox-capture --size 1920x1080 tarvinox-1080p.mp4
   tarvinox-capture --scale 1 --from 7 --to 9 frames/
   tarvinox-capture --data build/data soundtrack.wav
 )";

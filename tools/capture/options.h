@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "framing.h"
 #include "shell/arguments.h"
 
 namespace capture {
@@ -14,6 +15,7 @@ struct Settings {
     OutputKind kind = OutputKind::Mp4;
     int fps = 60;                  // video frames per second; also the virtual clock's rate
     int scale = 3;                 // whole-number nearest-neighbour upscale of the 320x240 frames
+    Framing framing;               // the frame written: --scale's multiple, or --size's with bars
     double from = 0.0;             // seconds on the video timeline, inclusive
     double to = -1.0;              // seconds on the video timeline, exclusive; negative: the end
     double keyAt = -1.0;           // seconds: a key press at the first frame from then on; negative: none

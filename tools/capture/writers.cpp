@@ -49,25 +49,6 @@ std::string lastLine(const std::string &path)
 
 } // namespace
 
-void upscale(const std::uint32_t *pixels, int scale, std::vector<std::uint32_t> &out)
-{
-    const int width = kFrameWidth * scale;
-    out.resize(std::size_t(width) * std::size_t(kFrameHeight * scale));
-    std::uint32_t *row = out.data();
-    for (int y = 0; y < kFrameHeight; ++y) {
-        const std::uint32_t *source = pixels + std::size_t(y) * kFrameWidth;
-        std::uint32_t *first = row;
-        for (int x = 0; x < kFrameWidth; ++x)
-            for (int i = 0; i < scale; ++i)
-                *row++ = source[x];
-        // The other rows of this source row are copies of the first.
-        for (int i = 1; i < scale; ++i) {
-            std::memcpy(row, first, std::size_t(width) * sizeof(std::uint32_t));
-            row += width;
-        }
-    }
-}
-
 // ---------------------------------------------------------------- WAV
 
 namespace {
@@ -189,16 +170,19 @@ void WavWriter::close()
 
 // ---------------------------------------------------------------- PNG
 
-PngFolderWriter::PngFolderWriter(std::string folder, int scale) : folder_(std::move(folder)), scale_(scale) {}
+PngFolderWriter::PngFolderWriter(std::string folder, const Framing &framing)
+    : folder_(std::move(folder)), framing_(framing)
+{
+}
 
 void PngFolderWriter::frame(const std::uint32_t *pixels)
 {
     const std::uint32_t *source = pixels;
-    if (scale_ > 1) {
-        upscale(pixels, scale_, scaled_);
+    if (framing_.width != kFrameWidth || framing_.height != kFrameHeight) {
+        frameInto(pixels, framing_, scaled_);
         source = scaled_.data();
     }
-    const std::vector<std::uint8_t> png = imagefiles::encodePng(source, kFrameWidth * scale_, kFrameHeight * scale_);
+    const std::vector<std::uint8_t> png = imagefiles::encodePng(source, framing_.width, framing_.height);
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(count_));
     const std::string path = folder_ + name;
@@ -347,14 +331,25 @@ void Process::finish(const std::string &what)
 
 namespace {
 
-std::vector<std::string> videoArguments(const std::string &path, bool lossless, int fps, int scale)
+// ffmpeg scales a whole multiple itself, from the 320x240 frames; any other framing comes
+// framed from frameInto, so that the video shows the same pixels as PNG frames would.
+bool ffmpegScales(const Framing &framing)
 {
-    const std::string size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
-    const std::string scaled = std::to_string(kFrameWidth * scale) + ":" + std::to_string(kFrameHeight * scale);
+    return !framing.bars() && framing.pictureWidth % kFrameWidth == 0 &&
+           framing.pictureWidth / kFrameWidth == framing.pictureHeight / kFrameHeight;
+}
+
+std::vector<std::string> videoArguments(const std::string &path, bool lossless, int fps, const Framing &framing)
+{
+    const bool scales = ffmpegScales(framing);
+    const std::string size = scales ? std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight)
+                                    : std::to_string(framing.width) + "x" + std::to_string(framing.height);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size,
-                                     "-framerate", std::to_string(fps), "-i", "-",
-                                     "-vf", "scale=" + scaled + ":flags=neighbor"};
+                                     "-framerate", std::to_string(fps), "-i", "-"};
+    if (scales)
+        args.insert(args.end(), {"-vf", "scale=" + std::to_string(framing.width) + ":" +
+                                            std::to_string(framing.height) + ":flags=neighbor"});
     if (lossless) {
         args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-f", "matroska"});
     } else {
@@ -367,15 +362,21 @@ std::vector<std::string> videoArguments(const std::string &path, bool lossless, 
 
 } // namespace
 
-FfmpegVideoWriter::FfmpegVideoWriter(const std::string &path, bool lossless, int fps, int scale,
+FfmpegVideoWriter::FfmpegVideoWriter(const std::string &path, bool lossless, int fps, const Framing &framing,
                                      const std::string &logPath)
-    : process_(videoArguments(path, lossless, fps, scale), logPath, true)
+    : process_(videoArguments(path, lossless, fps, framing), logPath, true), framing_(framing),
+      framed_(!ffmpegScales(framing))
 {
 }
 
 void FfmpegVideoWriter::frame(const std::uint32_t *pixels)
 {
-    process_.feed(pixels, std::size_t(kFrameWidth) * kFrameHeight * sizeof(std::uint32_t));
+    if (!framed_) {
+        process_.feed(pixels, std::size_t(kFrameWidth) * kFrameHeight * sizeof(std::uint32_t));
+        return;
+    }
+    frameInto(pixels, framing_, scaled_);
+    process_.feed(scaled_.data(), scaled_.size() * sizeof(std::uint32_t));
 }
 
 void FfmpegVideoWriter::finish() { process_.finish("ffmpeg"); }

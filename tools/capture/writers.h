@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "framing.h"
 #include "timeline.h"
 
 namespace capture {
@@ -15,9 +16,6 @@ namespace capture {
 struct WriteError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Nearest-neighbour upscale of a 320x240 frame by a whole number into `out` (resized).
-void upscale(const std::uint32_t *pixels, int scale, std::vector<std::uint32_t> &out);
 
 // A 16-bit stereo 44100 Hz WAV file; the header's sizes are filled in by close(). Into a FIFO,
 // a device or standard output (path "-") the sound is streamed instead: the header's sizes say
@@ -45,16 +43,16 @@ private:
     std::vector<std::int16_t> silence_;
 };
 
-// Writes frame_000000.png, frame_000001.png, ... into a folder, upscaled.
+// Writes frame_000000.png, frame_000001.png, ... into a folder, framed as asked.
 class PngFolderWriter final : public FrameSink {
 public:
-    PngFolderWriter(std::string folder, int scale);
+    PngFolderWriter(std::string folder, const Framing &framing);
     void frame(const std::uint32_t *pixels) override; // throws WriteError, or std::runtime_error if zlib fails
     std::int64_t count() const { return count_; }
 
 private:
     std::string folder_;
-    int scale_;
+    Framing framing_;
     std::int64_t count_ = 0;
     std::vector<std::uint32_t> scaled_;
 };
@@ -79,16 +77,21 @@ private:
     std::string logPath_;
 };
 
-// The ffmpeg program fed raw 320x240 bgr0 frames through a pipe, writing the video stream
-// alone: H.264 (yuv420p) for MP4, FFV1 (lossless RGB) for MKV; upscaled with nearest neighbour.
+// The ffmpeg program fed raw bgr0 frames through a pipe, writing the video stream alone: H.264
+// (yuv420p) for MP4, FFV1 (lossless RGB) for MKV. A whole multiple is scaled by ffmpeg with
+// nearest neighbour; any other framing is fed as frameInto makes it.
 class FfmpegVideoWriter final : public FrameSink {
 public:
-    FfmpegVideoWriter(const std::string &path, bool lossless, int fps, int scale, const std::string &logPath);
+    FfmpegVideoWriter(const std::string &path, bool lossless, int fps, const Framing &framing,
+                      const std::string &logPath);
     void frame(const std::uint32_t *pixels) override; // throws WriteError
     void finish();                                     // throws WriteError
 
 private:
     Process process_;
+    Framing framing_;
+    bool framed_;                         // frames are fed framed, not at 320x240
+    std::vector<std::uint32_t> scaled_;
 };
 
 // Joins a video file and a WAV file into `path` ("-": standard output): the video stream

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Checks the release files in dist/ as the people who download them would use them:
+#   checksums   SHA256SUMS holds every file and each matches
+#   source      the source tarball holds what git archive holds, builds with the README's
+#               commands in another folder, and makes the same program and data as the release
+#   deb         lintian passes, the metainfo validates, the dependencies are SDL2's and
+#               libopenmpt's; installed with dpkg -i it plays under Xvfb from another folder;
+#               dpkg -r leaves none of its files behind
+#   linux       unpacked into a folder with a space in its name, it plays from there
+#   web         unpacked and served, the site shows the title card and plays in headless Chromium
+#   windows     unpacked, tarvinox.exe plays under Wine
+#   reproduce   (with --reproduce) a clone of the commit in another folder makes the same source
+#               tarball, Linux tarball and package, byte for byte; diffoscope shows any difference
+# Each check prints PASS or FAIL; the last line reads "N passed, N failed".
+# Usage: tests/release/check_release.sh [--reproduce]
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+dist="$root/dist"
+window_test="$root/tests/window/run_window_test.sh"
+reproduce=false
+[ "${1:-}" != --reproduce ] || reproduce=true
+
+work="$(mktemp -d /tmp/tarvinox-release-check-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+version="$(sed -nE 's/^project\(Tarvinox VERSION ([0-9][0-9.]*)[ )].*/\1/p' "$root/CMakeLists.txt")"
+passed=0
+failed=0
+
+# Runs one check (a function) with its output in a log; shows the log when it fails.
+check() {
+    local name="$1"
+    shift
+    local log="$work/$name.log"
+    printf '%-10s ... ' "$name"
+    if ("$@") >"$log" 2>&1; then
+        echo PASS
+        passed=$((passed + 1))
+    else
+        echo FAIL
+        sed 's/^/    /' "$log"
+        failed=$((failed + 1))
+    fi
+}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+need() { [ -f "$dist/$1" ] || fail "dist/ has no $1"; }
+
+check_checksums() {
+    need SHA256SUMS
+    (cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "a checksum does not match"
+    local listed present
+    listed="$(awk '{print $2}' "$dist/SHA256SUMS" | sed 's/^\*//' | sort)"
+    present="$(cd "$dist" && ls | grep -vx SHA256SUMS | sort)"
+    [ "$listed" = "$present" ] || fail "SHA256SUMS lists: $listed; dist/ holds: $present"
+}
+
+check_source() {
+    local tarball="tarvinox-$version.tar.gz"
+    need "$tarball"
+    diff <(tar -tzf "$dist/$tarball" | sort) <(git -C "$root" archive --prefix="tarvinox-$version/" HEAD | tar -t | sort) ||
+        fail "the tarball does not hold what git archive holds"
+    # The README's build, in a folder of its own.
+    mkdir -p "$work/source"
+    tar -xzf "$dist/$tarball" -C "$work/source"
+    local src="$work/source/tarvinox-$version"
+    (cd "$src" && cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVINOX_TESTS=OFF -DTARVINOX_BENCH=OFF &&
+        cmake --build build --parallel "$(nproc)" --target tarvinox tarvinox_data) >"$work/source-build.log" 2>&1 ||
+        { tail -n 30 "$work/source-build.log"; fail "the source tarball does not build"; }
+    [ "$("$src/build/tarvinox" --version)" = "tarvinox $version" ] || fail "the built program's version"
+    # The same program and data as the release's, though built in another folder.
+    local linux="tarvinox-$version-linux-x86_64"
+    if [ -f "$dist/$linux.tar.gz" ]; then
+        tar -xzf "$dist/$linux.tar.gz" -C "$work/source"
+        strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$work/source/built" \
+            "$src/build/tarvinox"
+        cmp "$work/source/built" "$work/source/$linux/tarvinox" || fail "the program differs from the release's"
+        diff -r "$src/build/data" "$work/source/$linux/data" || fail "the data differ from the release's"
+    fi
+}
+
+check_deb() {
+    local deb="$dist/tarvinox_${version}_amd64.deb"
+    need "$(basename "$deb")"
+    lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
+    local depends
+    depends="$(dpkg-deb -f "$deb" Depends)"
+    echo "Depends: $depends"
+    for lib in libsdl2-2.0-0 libopenmpt0; do
+        grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+    done
+    dpkg-deb -x "$deb" "$work/deb"
+    appstreamcli validate --no-net "$work"/deb/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+
+    dpkg -i "$deb" || fail "dpkg -i"
+    local files
+    files="$(dpkg -L tarvinox | while read -r f; do [ -d "$f" ] || echo "$f"; done)"
+    grep -qx /usr/games/tarvinox <<<"$files" || fail "no /usr/games/tarvinox"
+    grep -qx /usr/share/games/tarvinox/data/data29.dat <<<"$files" || fail "no data in /usr/share/games/tarvinox"
+    local played=0
+    "$window_test" elsewhere /usr/games/tarvinox /usr/share/games/tarvinox/data || played=1
+    dpkg -r tarvinox || fail "dpkg -r"
+    [ "$played" -eq 0 ] || fail "the installed program did not play"
+    local left
+    left="$(while read -r f; do [ ! -e "$f" ] || echo "$f"; done <<<"$files")"
+    [ -z "$left" ] || fail "dpkg -r left: $left"
+    [ ! -e /usr/share/games/tarvinox ] || fail "dpkg -r left /usr/share/games/tarvinox"
+}
+
+check_linux() {
+    local name="tarvinox-$version-linux-x86_64"
+    need "$name.tar.gz"
+    local folder="$work/un packed"
+    mkdir -p "$folder"
+    tar -xzf "$dist/$name.tar.gz" -C "$folder"
+    for f in tarvinox README.md data/data1.dat data/data29.dat; do
+        [ -f "$folder/$name/$f" ] || fail "the tarball has no $name/$f"
+    done
+    "$window_test" elsewhere "$folder/$name/tarvinox" "$folder/$name/data"
+}
+
+check_web() {
+    local name="tarvinox-$version-web"
+    need "$name.zip"
+    local folder="$work/web site"
+    mkdir -p "$folder"
+    unzip -q "$dist/$name.zip" -d "$folder"
+    (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci"
+    TARVINOX_RELEASE_SITE="$folder/$name" TARVINOX_CHROMIUM="${TARVINOX_CHROMIUM:-$(command -v chromium)}" \
+        node --test "$root/tests/release/site.test.mjs"
+}
+
+check_windows() {
+    local name="tarvinox-$version-windows-x86_64"
+    need "$name.zip"
+    command -v wine >/dev/null || fail "Wine is not installed (scripts/cross installs it)"
+    local folder="$work/win dows"
+    mkdir -p "$folder"
+    unzip -q "$dist/$name.zip" -d "$folder"
+    [ -f "$folder/$name/README.txt" ] || fail "no README.txt beside tarvinox.exe"
+    # Wine keeps its prefix in the cache: making one takes a while and 700 MB.
+    export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/tarvinox/wine-prefix" WINEDEBUG=-all
+    mkdir -p "$WINEPREFIX"
+    local status=0
+    RUNNER=wine KEY=alt+F4 "$window_test" elsewhere "$folder/$name/tarvinox.exe" "$folder/$name/data" || status=1
+    wineserver -k 2>/dev/null || true
+    [ "$status" -eq 0 ] || fail "tarvinox.exe did not play under Wine"
+}
+
+check_reproduce() {
+    local clone="$work/second clone"
+    git clone -q --no-hardlinks "$root" "$clone" || fail "git clone"
+    git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
+    (cd "$clone" && scripts/release --only source,linux,deb) >"$work/second-release.log" 2>&1 ||
+        { tail -n 30 "$work/second-release.log"; fail "the second release failed"; }
+    local differ=0
+    for f in "tarvinox-$version.tar.gz" "tarvinox-$version-linux-x86_64.tar.gz" "tarvinox_${version}_amd64.deb"; do
+        if cmp -s "$dist/$f" "$clone/dist/$f"; then
+            echo "same: $f"
+        else
+            echo "DIFFERENT: $f"
+            diffoscope --text - "$dist/$f" "$clone/dist/$f" | head -n 200
+            differ=1
+        fi
+    done
+    [ "$differ" -eq 0 ] || fail "the two releases differ"
+}
+
+check checksums check_checksums
+check source check_source
+check deb check_deb
+check linux check_linux
+check web check_web
+check windows check_windows
+! $reproduce || check reproduce check_reproduce
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
