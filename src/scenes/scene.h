@@ -65,14 +65,33 @@ struct SceneContext {
     std::any state;
 };
 
+// Where a scene's setup stands to the clearing of the end flag before its first frame.
+enum class EndFlag {
+    clearedAfterSetup,  // a marker that came during the setup is forgotten
+    clearedBeforeSetup, // a marker that came during the setup ends the scene before its first frame
+    kept,               // never cleared: a marker that came before its first frame ends it at once
+};
+
+// A scene's entry, written with designated initializers; what is left out takes the defaults.
 struct Scene {
-    const char *name;
+    const char *name = nullptr;
     // The images the scene reads (and kBlankSurface when it writes the blank surface).
     std::span<const ImageSlot> images;
-    void (*setup)(SceneContext &);      // null when the scene has none
-    void (*frame)(SceneContext &);      // runs with the back buffer locked
-    void (*endOfFrame)(SceneContext &); // runs after the present; null when the scene has none
-    bool clockBeforeLock;               // scene 8 takes its clock reading before the back buffer is locked
+    void (*setup)(SceneContext &) = nullptr;      // null when the scene has none
+    void (*frame)(SceneContext &) = nullptr;      // runs with the back buffer locked
+    void (*endOfFrame)(SceneContext &) = nullptr; // runs after the present; null when the scene has none
+    EndFlag endFlag = EndFlag::clearedAfterSetup;
+    // Once the end flag is set, the end-of-frame step is skipped, so the frame just drawn stays
+    // in the back buffer for the transition that follows.
+    bool keepsLastFrameAtEnd = false;
+    // The frame's clock reading is taken before the back buffer is locked, not after.
+    bool clockBeforeLock = false;
+
+    // Whether the end-of-frame step runs after a frame, with the marker flags as they are now.
+    bool runsEndOfFrame(const MarkerFlags &markers) const
+    {
+        return endOfFrame && !(keepsLastFrameAtEnd && markers.sceneEnd.load(std::memory_order_relaxed));
+    }
 };
 
 // The nine scenes, in the order the sequencer runs them.

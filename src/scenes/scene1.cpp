@@ -48,4 +48,10 @@ void endOfFrame(SceneContext &ctx)
 
 } // namespace
 
-const Scene kScene1 = {"zoom-blur opening", kImages, nullptr, frame, endOfFrame, false};
+const Scene kScene1 = {
+    .name = "zoom-blur opening",
+    .images = kImages,
+    .frame = frame,
+    .endOfFrame = endOfFrame,
+    .endFlag = EndFlag::kept,
+};

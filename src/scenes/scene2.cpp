@@ -71,4 +71,10 @@ void endOfFrame(SceneContext &ctx) { layBackground(ctx, kScene2Background); }
 
 } // namespace
 
-const Scene kScene2 = {"twin environment-mapped objects", kImages, setup, frame, endOfFrame, false};
+const Scene kScene2 = {
+    .name = "twin environment-mapped objects",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+    .endOfFrame = endOfFrame,
+};

@@ -68,13 +68,17 @@ void frame(SceneContext &ctx)
     addImage(ctx.images[kScene3Banner], bannerX, bannerY, ctx.screen);
 }
 
-// When the end marker has come, the frame just drawn stays for the transition that follows.
-void endOfFrame(SceneContext &ctx)
-{
-    if (!ctx.markers->sceneEnd.load(std::memory_order_relaxed))
-        layBackground(ctx, kScene3Background);
-}
+// Skipped once the end marker has come (keepsLastFrameAtEnd): the frame just drawn stays for
+// the transition that follows.
+void endOfFrame(SceneContext &ctx) { layBackground(ctx, kScene3Background); }
 
 } // namespace
 
-const Scene kScene3 = {"nested rings", kImages, setup, frame, endOfFrame, false};
+const Scene kScene3 = {
+    .name = "nested rings",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+    .endOfFrame = endOfFrame,
+    .keepsLastFrameAtEnd = true,
+};

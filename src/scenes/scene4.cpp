@@ -71,13 +71,18 @@ void frame(SceneContext &ctx)
     addImage(ctx.images[kScene4Banner], bannerX, bannerY, ctx.screen);
 }
 
-// When the end marker has come, the frame just drawn stays for the transition that follows.
-void endOfFrame(SceneContext &ctx)
-{
-    if (!ctx.markers->sceneEnd.load(std::memory_order_relaxed))
-        layBackground(ctx, kScene4Background);
-}
+// Skipped once the end marker has come (keepsLastFrameAtEnd): the frame just drawn stays for
+// the transition that follows.
+void endOfFrame(SceneContext &ctx) { layBackground(ctx, kScene4Background); }
 
 } // namespace
 
-const Scene kScene4 = {"object lattice", kImages, setup, frame, endOfFrame, false};
+const Scene kScene4 = {
+    .name = "object lattice",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+    .endOfFrame = endOfFrame,
+    .endFlag = EndFlag::clearedBeforeSetup,
+    .keepsLastFrameAtEnd = true,
+};

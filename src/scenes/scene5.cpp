@@ -84,4 +84,10 @@ void endOfFrame(SceneContext &ctx) { layBackground(ctx, kSpaceBackground); }
 
 } // namespace
 
-const Scene kScene5 = {"lettering fly-through", kImages, setup, frame, endOfFrame, false};
+const Scene kScene5 = {
+    .name = "lettering fly-through",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+    .endOfFrame = endOfFrame,
+};

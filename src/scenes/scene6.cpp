@@ -88,4 +88,9 @@ void frame(SceneContext &ctx)
 } // namespace
 
 // No end-of-frame step: the surroundings laid by the setup are never refreshed.
-const Scene kScene6 = {"rippling water surface", kImages, setup, frame, nullptr, false};
+const Scene kScene6 = {
+    .name = "rippling water surface",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+};

@@ -53,4 +53,10 @@ void endOfFrame(SceneContext &ctx) { layBackground(ctx, kScene7Background); }
 
 } // namespace
 
-const Scene kScene7 = {"textured object with reflective overlay", kImages, setup, frame, endOfFrame, false};
+const Scene kScene7 = {
+    .name = "textured object with reflective overlay",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+    .endOfFrame = endOfFrame,
+};

@@ -68,5 +68,10 @@ void frame(SceneContext &ctx)
 
 } // namespace
 
-// No end-of-frame step; the clock is read before the lock.
-const Scene kScene8 = {"spinning object with scrolling textures", kImages, setup, frame, nullptr, true};
+const Scene kScene8 = {
+    .name = "spinning object with scrolling textures",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+    .clockBeforeLock = true,
+};

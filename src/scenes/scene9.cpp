@@ -43,4 +43,10 @@ void endOfFrame(SceneContext &ctx) { layBackground(ctx, kSpaceBackground); }
 
 } // namespace
 
-const Scene kScene9 = {"slowly turning lettering", kImages, setup, frame, endOfFrame, false};
+const Scene kScene9 = {
+    .name = "slowly turning lettering",
+    .images = kImages,
+    .setup = setup,
+    .frame = frame,
+    .endOfFrame = endOfFrame,
+};

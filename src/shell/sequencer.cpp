@@ -22,13 +22,6 @@ SceneClock SceneClockReader::next(double reading)
 
 namespace {
 
-// Where a scene's setup stands to the clearing of the end flag.
-enum class EndFlag {
-    kept,              // scene 1: a marker that came before its first frame ends it at once
-    clearedBeforeSetup, // scene 4
-    clearedAfterSetup,  // every other scene
-};
-
 // Holds a scene's surfaces locked, with their views in the context, for as long as it lives.
 class LockedImages {
 public:
@@ -90,32 +83,32 @@ public:
         // of a program that never seeded it.
         std::srand(1);
 
-        play(kScene1, EndFlag::kept);
+        play(kScene1);
 
         context_.depth = buffers_.allocate(kScreenPixels);
-        play(kScene2, EndFlag::clearedAfterSetup);
+        play(kScene2);
         blurAndDarken();
 
-        play(kScene3, EndFlag::clearedAfterSetup);
+        play(kScene3);
         zoom();
 
-        play(kScene4, EndFlag::clearedBeforeSetup);
+        play(kScene4);
         zoom();
 
-        play(kScene5, EndFlag::clearedAfterSetup);
+        play(kScene5);
         blurAndDarken();
 
         allocateWater();
-        play(kScene6, EndFlag::clearedAfterSetup);
+        play(kScene6);
         releaseWater();
         blurAndDarken();
 
-        play(kScene7, EndFlag::clearedAfterSetup);
+        play(kScene7);
         zoom();
 
-        play(kScene8, EndFlag::clearedAfterSetup); // no transition follows
+        play(kScene8); // no transition follows
 
-        play(kScene9, EndFlag::clearedAfterSetup);
+        play(kScene9);
         fadeOut();
 
         buffers_.release(context_.depth);
@@ -151,18 +144,18 @@ private:
 
     // A scene from its setup to its last frame, its images locked all along; its state record
     // is dropped when it ends.
-    void play(const Scene &scene, EndFlag endFlag)
+    void play(const Scene &scene)
     {
         setSceneNumber(++scene_);
         LockedImages images(scene, res_, context_);
-        if (endFlag == EndFlag::clearedBeforeSetup)
+        if (scene.endFlag == EndFlag::clearedBeforeSetup)
             clearEndFlag();
         if (scene.setup) {
             lockScreen();
             scene.setup(context_);
             unlockScreen();
         }
-        if (endFlag == EndFlag::clearedAfterSetup)
+        if (scene.endFlag == EndFlag::clearedAfterSetup)
             clearEndFlag();
         runFrames(scene);
         context_.state.reset();
@@ -187,7 +180,7 @@ private:
             res_.backBuffer->copy(*res_.console);
             res_.console->update();
 
-            if (scene.endOfFrame) {
+            if (scene.runsEndOfFrame(*res_.markers)) {
                 lockScreen();
                 scene.endOfFrame(context_);
                 unlockScreen();

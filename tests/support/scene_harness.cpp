@@ -119,7 +119,7 @@ std::vector<Pixel32> SceneHarness::frame(const Scene &scene, float t, float dt)
     ctx_.screen = static_cast<Pixel32 *>(back_->lock());
     scene.frame(ctx_);
     std::vector<Pixel32> picture(ctx_.screen, ctx_.screen + kScreenPixels);
-    if (scene.endOfFrame)
+    if (scene.runsEndOfFrame(markers))
         scene.endOfFrame(ctx_);
     back_->unlock();
     ctx_.screen = nullptr;
@@ -132,7 +132,7 @@ Pixel32 SceneHarness::step(const Scene &scene, float t, float dt)
     ctx_.screen = static_cast<Pixel32 *>(back_->lock());
     scene.frame(ctx_);
     const Pixel32 centre = ctx_.screen[kScreenPixels / 2];
-    if (scene.endOfFrame)
+    if (scene.runsEndOfFrame(markers))
         scene.endOfFrame(ctx_);
     back_->unlock();
     ctx_.screen = nullptr;

@@ -32,7 +32,8 @@ public:
     // The setup with the back buffer locked, as the sequencer runs it.
     void setup(const Scene &scene);
     // One frame as the sequencer runs it: lock, frame step with the clock reading (t, dt),
-    // unlock; returns the presented picture; then the end-of-frame step.
+    // unlock; returns the presented picture; then the end-of-frame step, unless the record skips
+    // it once the end flag is set.
     std::vector<Pixel32> frame(const Scene &scene, float t, float dt);
     // The same frame without keeping the picture, for the benchmarks; returns the pixel at the
     // centre of the presented picture, so the work cannot be optimised away.

@@ -425,6 +425,255 @@ private:
 
 std::int64_t frameAt(double seconds, int fps) { return std::llround(seconds * fps); }
 
+// One capture. Made, it has checked the data folder, ffmpeg and the output's path; play()
+// prepares the output, opens the writers, plays the demo offline into them and puts the
+// output in place. Any step throws on a failure; what it had started to write is removed by
+// the cleanup, which outlives the run.
+class CaptureRun {
+public:
+    CaptureRun(const Settings &settings, Cleanup &cleanup)
+        : s_(settings), cleanup_(cleanup), data_(findDataFolder(settings.dataDir)),
+          usesFfmpeg_(settings.kind == OutputKind::Mp4 || settings.kind == OutputKind::Mkv),
+          out_(planWithFfmpeg(settings, usesFfmpeg_)), firstFrame_(frameAt(settings.from, settings.fps)),
+          endFrame_(settings.to >= 0.0 ? frameAt(settings.to, settings.fps) : -1),
+          framePeriod_(1.0 / settings.fps), fadeOut_(double(kFadeOutFrames) / settings.fps),
+          openEnded_(endFrame_ < 0 && settings.keyAt < 0.0)
+    {
+    }
+
+    // Written straight into a FIFO, a device or standard output, not renamed into place.
+    bool streamed() const { return out_.stream; }
+
+    void play()
+    {
+        if (endFrame_ >= 0 && endFrame_ <= firstFrame_)
+            throw Failure("the range from --from to --to holds no whole frame");
+        prepareOutput();
+        openWriters();
+        const std::int64_t endTick = runDemoOffline();
+        closeTimeline(endTick);
+        putOutputInPlace();
+    }
+
+private:
+    // The output's paths; ffmpeg is looked for first, as a missing one is the likelier fault.
+    static OutputPaths planWithFfmpeg(const Settings &s, bool usesFfmpeg)
+    {
+        if (usesFfmpeg && findOnPath("ffmpeg").empty())
+            throw Failure("the ffmpeg program is not on PATH: install it for .mp4 and .mkv "
+                          "(PNG frames and .wav need none)");
+        return planOutput(s);
+    }
+
+    // Clears killed captures' leftovers, names this run's scratch paths for removal and makes
+    // the PNG folder.
+    void prepareOutput()
+    {
+        std::error_code error;
+        removeLeftovers(fs::temp_directory_path(error), true);
+        if (!out_.stream)
+            removeLeftovers(out_.final.parent_path(), false);
+        if (out_.stream && usesFfmpeg_) {
+            makeScratch(out_);
+            cleanup_.add(out_.scratch);
+        } else if (!out_.stream) {
+            cleanup_.add(out_.part);
+            cleanup_.add(out_.video);
+            cleanup_.add(out_.wav);
+            cleanup_.add(out_.log);
+        }
+        if (s_.kind == OutputKind::Png && !fs::create_directory(out_.part, error))
+            throw Failure("cannot write '" + s_.output + "': cannot make the folder " + out_.part.string());
+    }
+
+    // The progress bar, the sound's writer, the frames' writer (PNG files, a video stream, or
+    // none for a WAV) and the timeline that feeds them.
+    void openWriters()
+    {
+        // Open-ended, the total is told once the song's length is (when the music starts).
+        progress_.emplace(s_.progress || ::isatty(2), endFrame_ >= 0 ? double(endFrame_) / s_.fps : kLoadingHold + fadeOut_,
+                          true);
+        wav_.emplace(out_.wav.string());
+        FrameSink *sink = &noFrames_;
+        if (s_.kind == OutputKind::Png) {
+            pngs_ = std::make_unique<PngFolderWriter>(out_.part.string(), s_.framing);
+            sink = pngs_.get();
+        } else if (usesFfmpeg_) {
+            video_ = std::make_unique<FfmpegVideoWriter>(out_.video.string(), s_.kind == OutputKind::Mkv, s_.fps,
+                                                         s_.framing, out_.log.string());
+            sink = video_.get();
+        }
+        frames_.emplace(*sink);
+        timeline_.emplace(s_.fps, firstFrame_, endFrame_, *frames_, *wav_);
+    }
+
+    // The demo from start-up to shutdown in a scratch working folder, against the virtual
+    // clock. A failure inside its callbacks is kept and ends the run through a key press, so
+    // the demo unwinds in its own way. Returns the clock's tick at the end.
+    std::int64_t runDemoOffline()
+    {
+        offline::Options options;
+        options.framePeriod = framePeriod_;
+        options.recordEvents = false;
+        options.keyAfterPresents = s_.keyAt == 0.0 ? 0 : -1;
+        options.onPresent = [this](const std::uint32_t *pixels, int width, int height, std::int64_t, double) {
+            onPresent(pixels, width, height);
+        };
+        options.onAudio = [this](const std::int16_t *samples, std::size_t count) { onAudio(samples, count); };
+
+        int status = 0;
+        std::int64_t endTick = 0;
+        {
+            const ScratchFolder scratch(data_);
+            offline::Session live(options);
+            session_ = &live;
+            DemoSettings settings;
+            settings.programName = "tarvinox-capture";
+            settings.tellMissingSoundtrack = false; // a capture that cannot end says why itself
+            settings.watch.sceneNumber = &playingScene_;
+            status = runDemo(settings);
+            endTick = tickNow();
+            session_ = nullptr;
+        }
+        if (interrupted)
+            throw Failure("interrupted; nothing written");
+        if (failure_)
+            throw Failure(*failure_);
+        if (status != 0)
+            throw Failure("the demo stopped with an error");
+        return endTick;
+    }
+
+    void onPresent(const std::uint32_t *pixels, int width, int height)
+    {
+        keepFailure([&] {
+            if (width != kFrameWidth || height != kFrameHeight)
+                throw WriteError("the demo presented a frame of " + std::to_string(width) + "x" +
+                                 std::to_string(height));
+            timeline_->present(pixels, tickNow());
+        });
+        if (!timeline_->pastEnd())
+            scene_ = playingScene_.load(std::memory_order_relaxed);
+        progress_->update(timeline_->nextFrame(), scene_, s_.fps);
+        afterCallback();
+    }
+
+    void onAudio(const std::int16_t *samples, std::size_t count)
+    {
+        if (!musicKnown_ && endFrame_ < 0) {
+            const double song = session_->music().length;
+            if (song > 0.0)
+                progress_->setTotal(session_->now() - framePeriod_ + song + fadeOut_, false);
+            musicKnown_ = true;
+        }
+        keepFailure([&] { timeline_->music(samples, count, tickNow()); });
+        afterCallback();
+    }
+
+    // Hands the timeline what a callback brought while the run goes on; a failure is kept.
+    template <typename Write>
+    void keepFailure(Write write)
+    {
+        if (failure_ || timeline_->pastEnd() || interrupted)
+            return;
+        try {
+            write();
+        } catch (const std::exception &e) {
+            failure_ = e.what();
+        }
+    }
+
+    // Ends the demo with a key press once the run has failed, was interrupted, has every frame
+    // of its range, or has reached --key.
+    void afterCallback()
+    {
+        checkStuck();
+        if (interrupted || failure_ || timeline_->pastEnd() || (s_.keyAt >= 0.0 && session_->now() >= s_.keyAt))
+            session_->pressKey();
+    }
+
+    // An open-ended capture of a demo that waits for a key after its music has run out would
+    // run for ever: it stops with the reason.
+    void checkStuck()
+    {
+        const offline::MusicProgress music = session_->music();
+        if (!openEnded_ || failure_ || music.endedAt < 0.0)
+            return;
+        if (presentsAtMusicEnd_ < 0)
+            presentsAtMusicEnd_ = session_->presents();
+        const int now = playingScene_.load(std::memory_order_relaxed);
+        if (session_->now() < music.endedAt + kStuckSeconds ||
+            session_->presents() < presentsAtMusicEnd_ + kStuckPresents || now < 1 || now > 9)
+            return;
+        failure_ = (music.loaded ? "the soundtrack ended at " + clockText(music.endedAt) + " without ending scene " +
+                                       std::to_string(now)
+                                 : std::string("the soundtrack did not load, so scene 1 never ends")) +
+                   " (give --to or --key to capture up to a time)";
+    }
+
+    std::int64_t tickNow() const { return std::llround(session_->now() * s_.fps); }
+
+    // Holds the last picture and evens out the sound to the end of the range, and shows the
+    // finished bar.
+    void closeTimeline(std::int64_t endTick)
+    {
+        timeline_->finish(endTick);
+        progress_->setTotal(double(timeline_->nextFrame()) / s_.fps, true);
+        progress_->update(timeline_->nextFrame(), scene_, s_.fps, true);
+        progress_->close();
+        if (timeline_->framesWritten() == 0)
+            throw Failure("the demo ends at " + clockText(double(endTick) / s_.fps) + ", before --from");
+    }
+
+    // Closes the writers, muxes a video with its sound, and renames a file or folder output
+    // into place.
+    void putOutputInPlace()
+    {
+        wav_->close();
+        if (video_) {
+            video_->finish();
+            muxWithFfmpeg(out_.video.string(), out_.wav.string(), out_.written, s_.kind == OutputKind::Mkv,
+                          out_.log.string());
+        }
+        if (out_.stream)
+            return;
+        std::error_code error;
+        if (s_.kind == OutputKind::Png && fs::is_directory(out_.final, error))
+            fs::remove(out_.final, error); // an empty folder, checked by planOutput
+        fs::rename(out_.part, out_.final, error);
+        if (error)
+            throw Failure("cannot write '" + s_.output + "': " + error.message());
+    }
+
+    const Settings &s_;
+    Cleanup &cleanup_;
+    const fs::path data_;
+    const bool usesFfmpeg_;
+    OutputPaths out_;
+    const std::int64_t firstFrame_;
+    const std::int64_t endFrame_; // negative: open-ended
+    const double framePeriod_;
+    const double fadeOut_;
+    const bool openEnded_; // no --to and no --key: the demo's own end ends the run
+
+    // The writers, opened by openWriters() and closed in the reverse order.
+    std::optional<Progress> progress_;
+    std::optional<WavWriter> wav_;
+    NullFrameSink noFrames_;
+    std::unique_ptr<PngFolderWriter> pngs_;
+    std::unique_ptr<FfmpegVideoWriter> video_;
+    std::optional<InterruptibleFrames> frames_;
+    std::optional<Timeline> timeline_;
+
+    // The run itself, as its callbacks see it.
+    offline::Session *session_ = nullptr; // while the demo runs
+    std::atomic<int> playingScene_{0};    // the sequence's step, written by the demo
+    int scene_ = 0;                       // the step the progress bar shows
+    bool musicKnown_ = false;             // the progress bar's total was told from the song
+    std::int64_t presentsAtMusicEnd_ = -1;
+    std::optional<std::string> failure_;
+};
+
 } // namespace
 
 int runCapture(const Settings &s)
@@ -433,164 +682,9 @@ int runCapture(const Settings &s)
     bool streamed = false;
     try {
         const SignalScope signals;
-        const fs::path data = findDataFolder(s.dataDir);
-        const bool usesFfmpeg = s.kind == OutputKind::Mp4 || s.kind == OutputKind::Mkv;
-        if (usesFfmpeg && findOnPath("ffmpeg").empty())
-            throw Failure("the ffmpeg program is not on PATH: install it for .mp4 and .mkv "
-                          "(PNG frames and .wav need none)");
-        OutputPaths out = planOutput(s);
-        streamed = out.stream;
-        const std::int64_t firstFrame = frameAt(s.from, s.fps);
-        const std::int64_t endFrame = s.to >= 0.0 ? frameAt(s.to, s.fps) : -1;
-        if (endFrame >= 0 && endFrame <= firstFrame)
-            throw Failure("the range from --from to --to holds no whole frame");
-
-        std::error_code error;
-        removeLeftovers(fs::temp_directory_path(error), true);
-        if (!out.stream)
-            removeLeftovers(out.final.parent_path(), false);
-        if (out.stream && usesFfmpeg) {
-            makeScratch(out);
-            cleanup.add(out.scratch);
-        } else if (!out.stream) {
-            cleanup.add(out.part);
-            cleanup.add(out.video);
-            cleanup.add(out.wav);
-            cleanup.add(out.log);
-        }
-        if (s.kind == OutputKind::Png && !fs::create_directory(out.part, error))
-            throw Failure("cannot write '" + s.output + "': cannot make the folder " + out.part.string());
-
-        const double fadeOut = double(kFadeOutFrames) / s.fps;
-        // Open-ended, the total is told once the song's length is (when the music starts).
-        Progress progress(s.progress || ::isatty(2),
-                          endFrame >= 0 ? double(endFrame) / s.fps : kLoadingHold + fadeOut, true);
-
-        WavWriter wav(out.wav.string());
-        NullFrameSink noFrames;
-        std::unique_ptr<PngFolderWriter> pngs;
-        std::unique_ptr<FfmpegVideoWriter> video;
-        FrameSink *sink = &noFrames;
-        if (s.kind == OutputKind::Png) {
-            pngs = std::make_unique<PngFolderWriter>(out.part.string(), s.framing);
-            sink = pngs.get();
-        } else if (usesFfmpeg) {
-            video = std::make_unique<FfmpegVideoWriter>(out.video.string(), s.kind == OutputKind::Mkv, s.fps,
-                                                        s.framing, out.log.string());
-            sink = video.get();
-        }
-        InterruptibleFrames frames(*sink);
-        Timeline timeline(s.fps, firstFrame, endFrame, frames, wav);
-
-        // The run itself. A failure inside the demo's callbacks is kept and ends the run
-        // through a key press, so the demo unwinds in its own way.
-        std::optional<std::string> failure;
-        bool musicKnown = false;
-        int scene = 0;
-        std::atomic<int> playingScene{0};
-        offline::Session *session = nullptr;
-        auto tickNow = [&] { return std::llround(session->now() * s.fps); };
-        // An open-ended capture of a demo that waits for a key after its music has run out
-        // would run for ever: it stops with the reason.
-        const bool openEnded = endFrame < 0 && s.keyAt < 0.0;
-        std::int64_t presentsAtMusicEnd = -1;
-        auto checkStuck = [&] {
-            const offline::MusicProgress music = session->music();
-            if (!openEnded || failure || music.endedAt < 0.0)
-                return;
-            if (presentsAtMusicEnd < 0)
-                presentsAtMusicEnd = session->presents();
-            const int now = playingScene.load(std::memory_order_relaxed);
-            if (session->now() < music.endedAt + kStuckSeconds ||
-                session->presents() < presentsAtMusicEnd + kStuckPresents || now < 1 || now > 9)
-                return;
-            failure = (music.loaded ? "the soundtrack ended at " + clockText(music.endedAt) + " without ending scene " +
-                                          std::to_string(now)
-                                    : std::string("the soundtrack did not load, so scene 1 never ends")) +
-                      " (give --to or --key to capture up to a time)";
-        };
-        auto afterCallback = [&] {
-            checkStuck();
-            if (interrupted || failure || timeline.pastEnd() || (s.keyAt >= 0.0 && session->now() >= s.keyAt))
-                session->pressKey();
-        };
-        offline::Options options;
-        options.framePeriod = 1.0 / s.fps;
-        options.recordEvents = false;
-        options.keyAfterPresents = s.keyAt == 0.0 ? 0 : -1;
-        options.onPresent = [&](const std::uint32_t *pixels, int width, int height, std::int64_t, double) {
-            if (!failure && !timeline.pastEnd() && !interrupted) {
-                try {
-                    if (width != kFrameWidth || height != kFrameHeight)
-                        throw WriteError("the demo presented a frame of " + std::to_string(width) + "x" +
-                                         std::to_string(height));
-                    timeline.present(pixels, tickNow());
-                } catch (const std::exception &e) {
-                    failure = e.what();
-                }
-            }
-            if (!timeline.pastEnd())
-                scene = playingScene.load(std::memory_order_relaxed);
-            progress.update(timeline.nextFrame(), scene, s.fps);
-            afterCallback();
-        };
-        options.onAudio = [&](const std::int16_t *samples, std::size_t count) {
-            if (!musicKnown && endFrame < 0) {
-                const double song = session->music().length;
-                if (song > 0.0)
-                    progress.setTotal(session->now() - options.framePeriod + song + fadeOut, false);
-                musicKnown = true;
-            }
-            if (!failure && !timeline.pastEnd() && !interrupted) {
-                try {
-                    timeline.music(samples, count, tickNow());
-                } catch (const std::exception &e) {
-                    failure = e.what();
-                }
-            }
-            afterCallback();
-        };
-
-        int status = 0;
-        std::int64_t endTick = 0;
-        {
-            const ScratchFolder scratch(data);
-            offline::Session live(options);
-            session = &live;
-            DemoSettings settings;
-            settings.programName = "tarvinox-capture";
-            settings.tellMissingSoundtrack = false; // a capture that cannot end says why itself
-            settings.watch.sceneNumber = &playingScene;
-            status = runDemo(settings);
-            endTick = tickNow();
-            session = nullptr;
-        }
-        if (interrupted)
-            throw Failure("interrupted; nothing written");
-        if (failure)
-            throw Failure(*failure);
-        if (status != 0)
-            throw Failure("the demo stopped with an error");
-        timeline.finish(endTick);
-        progress.setTotal(double(timeline.nextFrame()) / s.fps, true);
-        progress.update(timeline.nextFrame(), scene, s.fps, true);
-        progress.close();
-        if (timeline.framesWritten() == 0)
-            throw Failure("the demo ends at " + clockText(double(endTick) / s.fps) + ", before --from");
-
-        wav.close();
-        if (video) {
-            video->finish();
-            muxWithFfmpeg(out.video.string(), out.wav.string(), out.written, s.kind == OutputKind::Mkv,
-                          out.log.string());
-        }
-        if (out.stream)
-            return 0;
-        if (s.kind == OutputKind::Png && fs::is_directory(out.final, error))
-            fs::remove(out.final, error); // an empty folder, checked above
-        fs::rename(out.part, out.final, error);
-        if (error)
-            throw Failure("cannot write '" + s.output + "': " + error.message());
+        CaptureRun run(s, cleanup);
+        streamed = run.streamed();
+        run.play();
         return 0;
     } catch (const std::exception &e) {
         // An interrupt may surface as any failure (a write or an open cut short): it is named as such.

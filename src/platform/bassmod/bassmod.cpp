@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/bassmod/offline_output_local.h"
-#include "platform/bassmod/realtime_local.h"
 #include "platform/bassmod/syncs_local.h"
+#include "realtime_local.h" // the backend's outputs, from the folder the build puts on the include path
 
 namespace bassmod::detail {
 

@@ -1,5 +1,5 @@
 // The real-time outputs: SDL's default audio device, or silence on the monotonic clock.
-#include "platform/bassmod/realtime_local.h"
+#include "platform/bassmod/sdl/realtime_local.h"
 
 #include <SDL.h>
 

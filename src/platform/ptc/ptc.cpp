@@ -12,7 +12,7 @@
 #include "common/pixel.h"
 #include "platform/bassmod/heard_clock_local.h"
 #include "platform/offline/session_local.h"
-#include "platform/ptc/window_local.h"
+#include "window_local.h" // the backend's window, from the folder the build puts on the include path
 
 namespace ptc {
 

@@ -1,6 +1,6 @@
 // The real-time outputs in the browser: the page's Web Audio output, or silence on the
 // monotonic clock. Both work in the turns the demo gives the browser (web_local.h).
-#include "platform/bassmod/realtime_local.h"
+#include "platform/bassmod/web/realtime_local.h"
 
 #include <emscripten.h>
 
