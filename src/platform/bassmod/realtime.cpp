@@ -3,7 +3,11 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -14,26 +18,41 @@ namespace bassmod::detail {
 
 namespace {
 
+#if defined(_WIN32)
+// The C runtime's names for the descriptor calls, and Windows' null device.
+int duplicate(int fd) { return _dup(fd); }
+int duplicateTo(int fd, int to) { return _dup2(fd, to); }
+int openNullDevice() { return _open("NUL", _O_WRONLY); }
+void closeDescriptor(int fd) { _close(fd); }
+#else
+int duplicate(int fd) { return dup(fd); }
+int duplicateTo(int fd, int to) { return dup2(fd, to); }
+int openNullDevice() { return ::open("/dev/null", O_WRONLY); }
+void closeDescriptor(int fd) { ::close(fd); }
+#endif
+constexpr int kStderr = 2;
+
 // Audio back ends (ALSA above all) print to standard error when there is no sound card.
-// Opening a device is allowed to fail quietly, so their chatter goes to /dev/null meanwhile.
+// Opening a device is allowed to fail quietly, so their chatter goes to the null device
+// meanwhile.
 class QuietStderr {
 public:
     QuietStderr()
     {
         std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
+        saved_ = duplicate(kStderr);
+        const int null = openNullDevice();
         if (saved_ >= 0 && null >= 0)
-            dup2(null, STDERR_FILENO);
+            duplicateTo(null, kStderr);
         if (null >= 0)
-            ::close(null);
+            closeDescriptor(null);
     }
     ~QuietStderr()
     {
         std::fflush(stderr);
         if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
+            duplicateTo(saved_, kStderr);
+            closeDescriptor(saved_);
         }
     }
     QuietStderr(const QuietStderr &) = delete;
