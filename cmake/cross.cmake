@@ -6,8 +6,12 @@ set(TARVINOX_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
 set(TARVINOX_DATA_DIR "" CACHE PATH "The native build's data/ folder, copied beside the program")
 
 # SDL2 and libopenmpt are linked in; pkg-config's static flags name the system libraries SDL2
-# needs on the target.
-set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_LINK_LIBRARIES ${SDL2_STATIC_LDFLAGS})
+# needs on the target. Its -mwindows is left to the program alone: the tools and the tests are
+# console programs.
+set(sdl2_link ${SDL2_STATIC_LDFLAGS})
+list(REMOVE_ITEM sdl2_link -mwindows)
+set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_LINK_LIBRARIES ${sdl2_link})
+set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_LINK_OPTIONS "")
 if(WIN32)
     # The C and C++ runtimes too: one tarvinox.exe that needs no DLL beside it.
     add_link_options(-static)
