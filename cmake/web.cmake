@@ -13,7 +13,7 @@ set(TARVINOX_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-include(${CMAKE_CURRENT_LIST_DIR}/libopenmpt_web.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/libopenmpt_source.cmake)
 
 # The demo's own code uses WebAssembly's 128-bit SIMD (every current browser runs it): the
 # compiler vectorises loops as it does natively, and -msse2 lets the pixel effects and the

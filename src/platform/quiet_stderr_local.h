@@ -5,35 +5,53 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace platform::detail {
 
-// Standard error goes to /dev/null for as long as this lives.
+#if defined(_WIN32)
+// The C runtime's names for the descriptor calls, and Windows' null device.
+inline int duplicate(int fd) { return _dup(fd); }
+inline int duplicateTo(int fd, int to) { return _dup2(fd, to); }
+inline int openNullDevice() { return _open("NUL", _O_WRONLY); }
+inline void closeDescriptor(int fd) { _close(fd); }
+#else
+inline int duplicate(int fd) { return dup(fd); }
+inline int duplicateTo(int fd, int to) { return dup2(fd, to); }
+inline int openNullDevice() { return ::open("/dev/null", O_WRONLY); }
+inline void closeDescriptor(int fd) { ::close(fd); }
+#endif
+
+// Standard error goes to the null device for as long as this lives.
 class QuietStderr {
 public:
     QuietStderr()
     {
         std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
+        saved_ = duplicate(kStderr);
+        const int null = openNullDevice();
         if (saved_ >= 0 && null >= 0)
-            dup2(null, STDERR_FILENO);
+            duplicateTo(null, kStderr);
         if (null >= 0)
-            ::close(null);
+            closeDescriptor(null);
     }
     ~QuietStderr()
     {
         std::fflush(stderr);
         if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
+            duplicateTo(saved_, kStderr);
+            closeDescriptor(saved_);
         }
     }
     QuietStderr(const QuietStderr &) = delete;
     QuietStderr &operator=(const QuietStderr &) = delete;
 
 private:
+    static constexpr int kStderr = 2;
     int saved_ = -1;
 };
 

@@ -8,6 +8,9 @@
 #if defined(__APPLE__)
 #include <cstdint>
 #include <mach-o/dyld.h>
+#elif defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 #ifndef TARVINOX_INSTALLED_DATA
@@ -88,6 +91,13 @@ fs::path programFolder(const char *argv0)
         const fs::path self = fs::weakly_canonical(fs::path(buffer.c_str()), error);
         if (!error)
             return self.parent_path();
+    }
+#elif defined(_WIN32)
+    std::wstring buffer(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+    if (length > 0 && length < buffer.size()) {
+        buffer.resize(length);
+        return fs::path(buffer).parent_path();
     }
 #endif
     // Elsewhere, a path the program was started by names its folder; a bare name found on the

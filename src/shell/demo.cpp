@@ -18,6 +18,10 @@
 #include "shell/loader.h"
 #include "shell/sequencer.h"
 
+#if defined(_WIN32)
+#include "platform/windows/console_windows.h"
+#endif
+
 void beatCallback(std::uint32_t, std::uint32_t, void *markers)
 {
     static_cast<MarkerFlags *>(markers)->beat.store(1, std::memory_order_relaxed);
@@ -171,8 +175,14 @@ int runDemo(const DemoSettings &settings)
         // program's name on its line.
         std::fprintf(stderr, "%s: ", settings.programName.c_str());
         error.report();
-        if (!loading.empty() && !settings.searchedFolders.empty())
-            std::fprintf(stderr, "%s\n", missingDataLine(loading, settings.searchedFolders).c_str());
+        if (!loading.empty() && !settings.searchedFolders.empty()) {
+            const std::string line = missingDataLine(loading, settings.searchedFolders);
+            std::fprintf(stderr, "%s\n", line.c_str());
+#if defined(_WIN32)
+            // A program started from Explorer has no console: the user sees this box instead.
+            windows_console::showErrorIfNoConsole(error.message() + "\n\n" + line);
+#endif
+        }
         BASSMOD_Free();
         return 1; // a failure is never reported as success
     }

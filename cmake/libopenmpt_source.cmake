@@ -1,11 +1,12 @@
-# libopenmpt for the WebAssembly build: the Debian source package (0.6.9), fetched by scripts/web
-# into a cache folder, compiled by the same emcc as the demo into a static library. Only its
+# libopenmpt from Debian's source package (0.6.9), fetched by scripts/lib/debian-fetch into a
+# cache folder and compiled by the build's own compiler into a static library: by emcc for the
+# browser version, by the cross compilers for Windows and ARM64 (cmake/libopenmpt/). Only its
 # plain C++ sources are taken; no zlib, mpg123 or Vorbis (the soundtrack needs none of them).
 #
-# In: TARVINOX_LIBOPENMPT_SOURCE, the unpacked source tree. Out: the target openmpt_web.
+# In: TARVINOX_LIBOPENMPT_SOURCE, the unpacked source tree. Out: the target openmpt_source.
 
 if(NOT TARVINOX_LIBOPENMPT_SOURCE OR NOT EXISTS ${TARVINOX_LIBOPENMPT_SOURCE}/libopenmpt/libopenmpt.hpp)
-    message(FATAL_ERROR "TARVINOX_LIBOPENMPT_SOURCE must name libopenmpt's unpacked source (scripts/web fetches it)")
+    message(FATAL_ERROR "TARVINOX_LIBOPENMPT_SOURCE must name libopenmpt's unpacked source (scripts/lib/debian-fetch fetches it)")
 endif()
 set(mpt ${TARVINOX_LIBOPENMPT_SOURCE})
 
@@ -26,11 +27,11 @@ list(APPEND mpt_sources
     ${mpt}/libopenmpt/libopenmpt_ext_impl.cpp
     ${mpt}/libopenmpt/libopenmpt_impl.cpp)
 
-add_library(openmpt_web STATIC ${mpt_sources})
-set_target_properties(openmpt_web PROPERTIES CXX_STANDARD 17 CXX_EXTENSIONS OFF)
-target_compile_definitions(openmpt_web PRIVATE LIBOPENMPT_BUILD)
-target_include_directories(openmpt_web
+add_library(openmpt_source STATIC ${mpt_sources})
+set_target_properties(openmpt_source PROPERTIES CXX_STANDARD 17 CXX_EXTENSIONS OFF)
+target_compile_definitions(openmpt_source PRIVATE LIBOPENMPT_BUILD)
+target_include_directories(openmpt_source
     PRIVATE ${mpt} ${mpt}/src ${mpt}/common ${mpt}/build/svn_version
     # The demo includes <libopenmpt/libopenmpt.hpp>, as with the system's library.
     PUBLIC ${mpt})
-target_compile_options(openmpt_web PRIVATE -w)
+target_compile_options(openmpt_source PRIVATE -w)
