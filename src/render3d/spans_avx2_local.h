@@ -89,8 +89,8 @@ X86_AVX2_INLINE bool drawClampFreeRun(const TexturedSpan &span, int first, int n
     return passed != 0;
 }
 
-// The clamp-free walk drawClampedRuns hands its stretches to: built for AVX2, and left for the
-// compiler to inline into drawClamped (a function with no target cannot always inline it).
+// The clamp-free walk drawClampedRuns hands its stretches to: built for AVX2 and not always
+// inlined (drawClampedRuns, which has no target, could not take it), so drawClamped flattens.
 struct ClampFreeRun {
     template <TexelOp kOp>
     X86_AVX2 static bool draw(const TexturedSpan &span, int first, int n, Depth8 &z, int &u, int &v, int uStep,
@@ -100,9 +100,9 @@ struct ClampFreeRun {
     }
 };
 
-// A span where a clamp acts somewhere (rare): out of line.
+// A span where a clamp acts somewhere (rare): out of line, with the clamp-free walk inlined.
 template <TexelOp kOp>
-X86_AVX2 SPAN_OUTLINE bool drawClamped(TexturedSpan span)
+X86_AVX2_FLATTEN SPAN_OUTLINE bool drawClamped(TexturedSpan span)
 {
     return drawClampedRuns<kOp, ClampFreeRun>(span);
 }
