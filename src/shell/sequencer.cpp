@@ -75,7 +75,7 @@ public:
         // Only reached with buffers still held when an error unwinds the sequence.
         releaseWater();
         if (context_.depth)
-            buffers_.release(context_.depth);
+            buffers_.releaseDepthBuffer(context_.depth);
     }
 
     Sequencer(const Sequencer &) = delete;
@@ -88,7 +88,7 @@ public:
 
         play(kScene1, EndFlag::kept);
 
-        context_.depth = buffers_.allocate(kScreenPixels);
+        context_.depth = buffers_.allocateDepthBuffer();
         play(kScene2, EndFlag::clearedAfterSetup);
         blurAndDarken();
 
@@ -114,7 +114,7 @@ public:
         play(kScene9, EndFlag::clearedAfterSetup);
         fadeOut();
 
-        buffers_.release(context_.depth);
+        buffers_.releaseDepthBuffer(context_.depth);
         context_.depth = nullptr;
         setSceneNumber(10);
     }
@@ -231,7 +231,7 @@ private:
     void allocateWater()
     {
         for (WaterHeight *&field : context_.water)
-            field = buffers_.allocate(kWaterEntries);
+            field = buffers_.allocateWaterField();
     }
 
     void releaseWater()
@@ -239,7 +239,7 @@ private:
         // The field allocated first is released first.
         for (WaterHeight *&field : context_.water) {
             if (field)
-                buffers_.release(field);
+                buffers_.releaseWaterField(field);
             field = nullptr;
         }
     }
