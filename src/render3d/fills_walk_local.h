@@ -168,7 +168,8 @@ FILL_INLINE void depthPassOf(const FillTriangle *triangles, const Index16 *order
 }
 
 // The fills of the eight-row walk (fills_x86.cpp) over the AVX2 or the AVX-512 span set; null
-// for another kind, or where the processor lacks the set's extensions.
+// for another kind, or where the processor lacks the set's extensions. Defined only behind the
+// x86 gate (x86_local.h), and called only there.
 const FillSet *eightRowFills(SpanSetKind kind);
 
 } // namespace render3d_detail
