@@ -13,7 +13,8 @@
 // commonest spans of small triangles its own way, those of at most eight pixels whose
 // coordinates stay on the texture (shortOnTexture):
 //     template <TexelOp> static bool shortTextured(const TexturedSpan &);
-// The fills hand every textured span to drawTexturedSpan below, which alone picks that path.
+// The eight-row fills hand each textured span to drawTexturedSpan below, which alone picks
+// that path (the row-by-row walk draws with the sets that have none).
 //
 // Which set owns each routine, and whose routine a set borrows (a using-declaration in the
 // set, so that the call goes straight to the owner's code):
