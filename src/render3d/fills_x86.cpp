@@ -234,7 +234,7 @@ FaceRows fillTexturedEight(const FillTriangle &t, const Depth8 *depth, const Pix
         });
         matched.addGroup(found, y);
     };
-    if (!walkRowsEight<true>(t, rows, draw))
+    if (!walkRowsEight<true>(t, rows, draw)) [[unlikely]]
         return fillTexturedThroughRowTable(t, depth, texture, screen, kOp == TexelOp::Add, rows);
     return matched.rows();
 }
@@ -263,7 +263,7 @@ FaceRows fillDepthEight(const FillTriangle &t, Depth8 *depth)
         });
         reached.addGroup(found, y);
     };
-    if (!walkRowsEight<false>(t, kEveryRow, draw))
+    if (!walkRowsEight<false>(t, kEveryRow, draw)) [[unlikely]]
         return fillDepthThroughRowTable(t, depth);
     return reached.rows();
 }
