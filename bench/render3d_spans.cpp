@@ -7,16 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include "common/config.h"
-#include "render3d/spans.h"
-#include "render3d/spans_scalar.h"
-#if defined(__SSE2__)
-#include "render3d/spans_sse2.h"
-#endif
-#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define BENCH_AVX2 1
-#include "render3d/spans_avx2.h"
-#include "render3d/spans_avx512.h"
-#endif
+#include "render3d/spans_avx2_local.h"
+#include "render3d/spans_avx512_local.h"
+#include "render3d/spans_local.h"
+#include "render3d/spans_scalar_local.h"
+#include "render3d/spans_sse2_local.h"
+#include "render3d/x86_local.h"
 
 namespace {
 
@@ -46,7 +42,7 @@ struct SpanRow {
 template <class SpanSet>
 bool canRun(benchmark::State &state)
 {
-#if defined(BENCH_AVX2)
+#if TARVINOX_X86
     if (std::is_same_v<SpanSet, Avx2Spans> && !processorHasAvx2()) {
         state.SkipWithError("this processor has no AVX2");
         return false;
@@ -89,11 +85,9 @@ void BM_TexturedSpan(benchmark::State &state)
     const auto uStep = static_cast<Texel64>(16000 / count), vStep = static_cast<Texel64>(4000 / count);
     const TexturedSpan span{row.depth.data(), row.screen.data(), SpanRow::kStart, count, SpanRow::kZ, SpanRow::kZStep,
                             100, 200, uStep, vStep, row.texture.data()};
+    const bool isShort = shortOnTexture(span);
     for (auto _ : state) {
-        if constexpr (kOp == TexelOp::Copy)
-            SpanSet::textured(span);
-        else
-            SpanSet::texturedAdd(span);
+        drawTexturedSpan<SpanSet, kOp>(span, isShort); // as the fills draw it
         benchmark::DoNotOptimize(row.screen.data());
         benchmark::ClobberMemory();
     }
@@ -106,10 +100,8 @@ void BM_TexturedSpan(benchmark::State &state)
     BENCHMARK(BM_TexturedSpan<Set, TexelOp::Add>)->Arg(8)->Arg(40)->Arg(300);
 
 SPAN_BENCHMARKS(ScalarSpans)
-#if defined(__SSE2__)
+#if TARVINOX_X86
 SPAN_BENCHMARKS(Sse2Spans)
-#endif
-#if defined(BENCH_AVX2)
 SPAN_BENCHMARKS(Avx2Spans)
 SPAN_BENCHMARKS(Avx512Spans)
 #endif

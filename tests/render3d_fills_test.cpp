@@ -8,7 +8,7 @@
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
-#include "render3d/spans.h"
+#include "render3d/spans_local.h"
 #include "render3d/render3d.h"
 
 namespace {

@@ -12,15 +12,12 @@
 #include "common/config.h"
 #include "render3d/fills_local.h"
 #include "render3d/render3d.h"
-#include "render3d/spans.h"
-#include "render3d/spans_scalar.h"
-#if defined(__SSE2__)
-#include "render3d/spans_sse2.h"
-#endif
-#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include "render3d/spans_avx2.h"
-#include "render3d/spans_avx512.h"
-#endif
+#include "render3d/spans_avx2_local.h"
+#include "render3d/spans_avx512_local.h"
+#include "render3d/spans_local.h"
+#include "render3d/spans_scalar_local.h"
+#include "render3d/spans_sse2_local.h"
+#include "render3d/x86_local.h"
 
 namespace {
 
@@ -155,14 +152,14 @@ void expectSameAsScalar(unsigned seed)
                 << (copy ? "textured" : "additive") << " span " << i << ": start " << s.start << ", count "
                 << s.count << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step " << s.vStep;
             ASSERT_EQ(plainMatched, fastMatched) << (copy ? "textured" : "additive") << " span " << i;
-            // A set's own way with short spans that stay on the texture, as the fills call it.
+            // A set's own way with short spans that stay on the texture, as the fills take it.
             if constexpr (requires { SpanSet::template shortTextured<TexelOp::Copy>(f); }) {
-                if (s.count <= 8 && staysOnTexture(s)) {
+                if (shortOnTexture(s)) {
                     Rows shortT = before;
                     f.depthRow = shortT.depthRow();
                     f.screenRow = shortT.screenRow();
-                    const bool shortMatched = copy ? SpanSet::template shortTextured<TexelOp::Copy>(f)
-                                                   : SpanSet::template shortTextured<TexelOp::Add>(f);
+                    const bool shortMatched = copy ? drawTexturedSpan<SpanSet, TexelOp::Copy>(f, true)
+                                                   : drawTexturedSpan<SpanSet, TexelOp::Add>(f, true);
                     ASSERT_EQ(plainT.screen, shortT.screen) << "short span " << i << ": start " << s.start
                                                             << ", count " << s.count;
                     ASSERT_EQ(plainMatched, shortMatched) << "short span " << i;
@@ -216,16 +213,16 @@ void expectSameAnswersAsScalar(unsigned seed)
 
 TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
 {
-#if defined(__SSE2__)
+#if TARVINOX_X86
     expectSameAnswersAsScalar<Sse2Spans>(15);
 #else
-    GTEST_SKIP() << "built without SSE2";
+    GTEST_SKIP() << "built without the x86 span sets";
 #endif
 }
 
 TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
 {
-#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if TARVINOX_X86
     if (!processorHasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
     expectSameAnswersAsScalar<Avx2Spans>(16);
@@ -236,7 +233,7 @@ TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
 
 TEST(Spans, Avx512SpansDrawTheSameBitsAsThePlainSpans)
 {
-#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if TARVINOX_X86
     if (!processorHasAvx512())
         GTEST_SKIP() << "this processor has no AVX-512 (foundation, byte-and-word, vector-length)";
     expectSameAnswersAsScalar<Avx512Spans>(18);

@@ -22,7 +22,8 @@ struct FillTriangle {
     FillCorner corner[3];
 };
 
-// The span sets the fills can draw with (spans.h): the plain reference, SSE2, AVX2 and AVX-512.
+// The span sets the fills can draw with (spans_local.h): the plain reference, SSE2, AVX2 and
+// AVX-512.
 enum class SpanSetKind { Scalar, Sse2, Avx2, Avx512 };
 
 // The fastest span set this build and this processor can run; the fills use it unless told
@@ -76,7 +77,8 @@ bool hiddenInDepth(const FillTriangle &t, const Depth8 *depth);
 
 // The fills over the plain spans with every triangle's edges walked into a table of span ends
 // per row first, the way the fills take only where an end could be mistaken for a free slot:
-// the reference the fills' row walk is held to. For tests.
+// the reference the fills' row walk is held to (tests), and the walk the eight-row fills hand
+// such a triangle to.
 FaceRows fillDepthThroughRowTable(const FillTriangle &t, Depth8 *depth);
 FaceRows fillTexturedThroughRowTable(const FillTriangle &t, const Depth8 *depth, const Pixel32 *texture,
                                      Pixel32 *screen, bool add, FaceRows rows = kEveryRow);

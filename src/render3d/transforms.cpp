@@ -4,13 +4,10 @@
 
 #include "render3d/render3d.h"
 #include "render3d/transforms_local.h"
+#include "render3d/x86_local.h"
 
-// The turns of rotateObject run four vectors at a time with AVX2 where the processor has it;
-// the plain turn is the reference, and the only turn of the portable build.
-#if !defined(TARVINOX_RENDER3D_PORTABLE) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TRANSFORMS_AVX2 1
-#include <immintrin.h>
-#endif
+// The turns of rotateObject run four vectors at a time with AVX2 where the processor has it
+// (behind the x86 gate); the plain turn is the reference, and the only turn elsewhere.
 
 void placeObject(Object3D &object, float x, float y, float z)
 {
@@ -109,7 +106,7 @@ void turnAllScalar(Object3D &object, NormalList &vertexNormals, NormalList &face
 
 } // namespace
 
-#if defined(TRANSFORMS_AVX2)
+#if TARVINOX_X86
 
 // ---- The AVX2 turn: four vectors at a time, one per lane of a 256-bit register of doubles.
 // Every lane goes through the same IEEE double operations as turnVector: two products, then
@@ -127,11 +124,7 @@ void turnAllScalar(Object3D &object, NormalList &vertexNormals, NormalList &face
 // where a turned value may wrap in its width, is turned by the plain turn.
 namespace {
 
-#define TURN_AVX2 [[gnu::target("avx2")]]
-#define TURN_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
-
 static_assert(sizeof(Vertex3) == 12 && sizeof(Normal3) == 6, "vectors are read as packed components");
-
 
 // One component of four vectors, as 32-bit integers.
 struct Lanes {
@@ -141,7 +134,7 @@ struct Lanes {
 // Four vectors as stored, x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3, split into their components.
 // Two blends gather each component's four lanes in a swapped order that one shuffle puts
 // right; each shuffle is its own inverse, which interleave() relies on.
-TURN_AVX2_INLINE Lanes deinterleave(__m128i m0, __m128i m1, __m128i m2)
+X86_AVX2_INLINE Lanes deinterleave(__m128i m0, __m128i m1, __m128i m2)
 {
     const __m128i xs = _mm_blend_epi32(_mm_blend_epi32(m0, m1, 0b0100), m2, 0b0010); // x0 x3 x2 x1
     const __m128i ys = _mm_blend_epi32(_mm_blend_epi32(m0, m1, 0b1001), m2, 0b0100); // y1 y0 y3 y2
@@ -151,7 +144,7 @@ TURN_AVX2_INLINE Lanes deinterleave(__m128i m0, __m128i m1, __m128i m2)
 }
 
 // The inverse of deinterleave: components back into the stored order, in m[0], m[1], m[2].
-TURN_AVX2_INLINE void interleave(const Lanes &l, __m128i m[3])
+X86_AVX2_INLINE void interleave(const Lanes &l, __m128i m[3])
 {
     const __m128i xs = _mm_shuffle_epi32(l.x, _MM_SHUFFLE(1, 2, 3, 0)); // x0 x3 x2 x1
     const __m128i ys = _mm_shuffle_epi32(l.y, _MM_SHUFFLE(2, 3, 0, 1)); // y1 y0 y3 y2
@@ -162,10 +155,10 @@ TURN_AVX2_INLINE void interleave(const Lanes &l, __m128i m[3])
 }
 
 // v for v >= 0, -v - 1 below: a magnitude that cannot overflow.
-TURN_AVX2_INLINE __m128i folded(__m128i v) { return _mm_xor_si128(v, _mm_srai_epi32(v, 31)); }
+X86_AVX2_INLINE __m128i folded(__m128i v) { return _mm_xor_si128(v, _mm_srai_epi32(v, 31)); }
 
 // True when every component of the group lies within [-largest - 1, largest].
-TURN_AVX2_INLINE bool within(__m128i m0, __m128i m1, __m128i m2, std::int32_t largest)
+X86_AVX2_INLINE bool within(__m128i m0, __m128i m1, __m128i m2, std::int32_t largest)
 {
     const __m128i most = _mm_max_epi32(_mm_max_epi32(folded(m0), folded(m1)), folded(m2));
     const __m128i over = _mm_cmpgt_epi32(most, _mm_set1_epi32(largest));
@@ -178,25 +171,25 @@ struct TurnLanes {
 };
 
 // p·c − q·s and p·s + q·c, in that order of operations, as turnVector forms them.
-TURN_AVX2_INLINE __m256d turnedFirst(__m256d p, __m256d q, const TurnLanes &t)
+X86_AVX2_INLINE __m256d turnedFirst(__m256d p, __m256d q, const TurnLanes &t)
 {
     return _mm256_sub_pd(_mm256_mul_pd(p, t.c), _mm256_mul_pd(q, t.s));
 }
-TURN_AVX2_INLINE __m256d turnedSecond(__m256d p, __m256d q, const TurnLanes &t)
+X86_AVX2_INLINE __m256d turnedSecond(__m256d p, __m256d q, const TurnLanes &t)
 {
     return _mm256_add_pd(_mm256_mul_pd(p, t.s), _mm256_mul_pd(q, t.c));
 }
 
 // Rounded to single precision: to float and back is exact to that rounding.
-TURN_AVX2_INLINE __m256d viaFloat4(__m256d value) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(value)); }
+X86_AVX2_INLINE __m256d viaFloat4(__m256d value) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(value)); }
 // Truncated toward zero, still a double.
-TURN_AVX2_INLINE __m256d truncated(__m256d value)
+X86_AVX2_INLINE __m256d truncated(__m256d value)
 {
     return _mm256_round_pd(value, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
 }
 
 // turnVector on four vectors at once, all of whose values stay inside the stored width.
-TURN_AVX2_INLINE Lanes turnLanes(const Lanes &in, const TurnLanes t[3])
+X86_AVX2_INLINE Lanes turnLanes(const Lanes &in, const TurnLanes t[3])
 {
     const __m256d x = _mm256_cvtepi32_pd(in.x), y = _mm256_cvtepi32_pd(in.y), z = _mm256_cvtepi32_pd(in.z);
     const __m256d x1 = truncated(viaFloat4(turnedFirst(x, y, t[0])));
@@ -211,7 +204,7 @@ TURN_AVX2_INLINE Lanes turnLanes(const Lanes &in, const TurnLanes t[3])
     return {_mm_cvttps_epi32(x2), _mm_cvttps_epi32(y3), _mm_cvttps_epi32(z3)};
 }
 
-TURN_AVX2_INLINE void turnLanesFor(const Turns &t, TurnLanes lanes[3])
+X86_AVX2_INLINE void turnLanesFor(const Turns &t, TurnLanes lanes[3])
 {
     const Turn *plane[3] = {&t.a, &t.b, &t.c};
     for (int k = 0; k < 3; ++k)
@@ -223,7 +216,7 @@ struct VertexGroup {
     using Record = Vertex3;
     static constexpr std::int32_t kLargest = (1 << 30) - 1;
 
-    TURN_AVX2_INLINE static void load(const Vertex3 *v, __m128i m[3])
+    X86_AVX2_INLINE static void load(const Vertex3 *v, __m128i m[3])
     {
         const auto *p = reinterpret_cast<const __m128i *>(v);
         m[0] = _mm_loadu_si128(p);
@@ -231,7 +224,7 @@ struct VertexGroup {
         m[2] = _mm_loadu_si128(p + 2);
     }
 
-    TURN_AVX2_INLINE static void store(Vertex3 *v, const __m128i m[3])
+    X86_AVX2_INLINE static void store(Vertex3 *v, const __m128i m[3])
     {
         auto *p = reinterpret_cast<__m128i *>(v);
         _mm_storeu_si128(p, m[0]);
@@ -245,7 +238,7 @@ struct NormalGroup {
     using Record = Normal3;
     static constexpr std::int32_t kLargest = 18000; // unit normals (16384) always pass
 
-    TURN_AVX2_INLINE static void load(const Normal3 *n, __m128i m[3])
+    X86_AVX2_INLINE static void load(const Normal3 *n, __m128i m[3])
     {
         const char *p = reinterpret_cast<const char *>(n);
         for (int k = 0; k < 3; ++k)
@@ -253,7 +246,7 @@ struct NormalGroup {
     }
 
     // Every turned component fits in 16 bits, so the saturating pack keeps it as it is.
-    TURN_AVX2_INLINE static void store(Normal3 *n, const __m128i m[3])
+    X86_AVX2_INLINE static void store(Normal3 *n, const __m128i m[3])
     {
         char *p = reinterpret_cast<char *>(n);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packs_epi32(m[0], m[1]));
@@ -264,7 +257,7 @@ struct NormalGroup {
 // The records four at a time; a group with a component beyond the layout's largest, and the
 // last one to three records, through the plain turn.
 template <class Group>
-TURN_AVX2_INLINE void turnInGroups(typename Group::Record *r, int count, const Turns &t)
+X86_AVX2_INLINE void turnInGroups(typename Group::Record *r, int count, const Turns &t)
 {
     TurnLanes lanes[3];
     turnLanesFor(t, lanes);
@@ -284,9 +277,9 @@ TURN_AVX2_INLINE void turnInGroups(typename Group::Record *r, int count, const T
         turnVector(r[i].x, r[i].y, r[i].z, t);
 }
 
-TURN_AVX2 void turnVerticesAvx2(Vertex3 *v, int count, const Turns &t) { turnInGroups<VertexGroup>(v, count, t); }
+X86_AVX2 void turnVerticesAvx2(Vertex3 *v, int count, const Turns &t) { turnInGroups<VertexGroup>(v, count, t); }
 
-TURN_AVX2 void turnNormalsAvx2(Normal3 *n, int count, const Turns &t) { turnInGroups<NormalGroup>(n, count, t); }
+X86_AVX2 void turnNormalsAvx2(Normal3 *n, int count, const Turns &t) { turnInGroups<NormalGroup>(n, count, t); }
 
 // The vertices, then the vertex normals, then the face normals: the plain turn's order for
 // lists that do not overlap (a vertex and a normal record never share memory).
@@ -304,11 +297,9 @@ void rotateObjectAvx2(Object3D &object, NormalList &vertexNormals, NormalList &f
     turnAllAvx2(object, vertexNormals, faceNormals, turnsFor(a, b, c));
 }
 
-bool processorHasAvx2() { return __builtin_cpu_supports("avx2"); }
-
 } // namespace
 
-#endif // TRANSFORMS_AVX2
+#endif // TARVINOX_X86
 
 namespace render3d_detail {
 
@@ -320,8 +311,8 @@ void rotateObjectScalar(Object3D &object, NormalList &vertexNormals, NormalList 
 
 RotateFunction avx2Rotate()
 {
-#if defined(TRANSFORMS_AVX2)
-    if (processorHasAvx2())
+#if TARVINOX_X86
+    if (render3d_detail::processorHasAvx2())
         return rotateObjectAvx2;
 #endif
     return nullptr;
@@ -333,8 +324,8 @@ void rotateObject(Object3D &object, NormalList &vertexNormals, NormalList &faceN
                   Angle100 a, Angle100 b, Angle100 c)
 {
     const Turns t = turnsFor(a, b, c);
-#if defined(TRANSFORMS_AVX2)
-    if (processorHasAvx2()) {
+#if TARVINOX_X86
+    if (render3d_detail::processorHasAvx2()) {
         turnAllAvx2(object, vertexNormals, faceNormals, t);
         return;
     }

@@ -69,7 +69,7 @@ public:
         // Only reached with buffers still held when an error unwinds the sequence.
         releaseWater();
         if (context_.depth)
-            buffers_.release(context_.depth);
+            buffers_.releaseDepthBuffer(context_.depth);
     }
 
     Sequencer(const Sequencer &) = delete;
@@ -85,7 +85,7 @@ public:
 
         play(kScene1);
 
-        context_.depth = buffers_.allocate(kScreenPixels);
+        context_.depth = buffers_.allocateDepthBuffer();
         play(kScene2);
         blurAndDarken();
 
@@ -111,7 +111,7 @@ public:
         play(kScene9);
         fadeOut();
 
-        buffers_.release(context_.depth);
+        buffers_.releaseDepthBuffer(context_.depth);
         context_.depth = nullptr;
         setSceneNumber(10);
     }
@@ -228,7 +228,7 @@ private:
     void allocateWater()
     {
         for (WaterHeight *&field : context_.water)
-            field = buffers_.allocate(kWaterEntries);
+            field = buffers_.allocateWaterField();
     }
 
     void releaseWater()
@@ -236,7 +236,7 @@ private:
         // The field allocated first is released first.
         for (WaterHeight *&field : context_.water) {
             if (field)
-                buffers_.release(field);
+                buffers_.releaseWaterField(field);
             field = nullptr;
         }
     }

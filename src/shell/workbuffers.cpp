@@ -16,17 +16,17 @@ namespace {
 
 } // namespace
 
-std::int16_t *WorkBuffers::allocate(std::size_t entries)
+WorkEntry *WorkBuffers::allocate(std::size_t entries)
 {
     const int index = allocations_++;
-    std::int16_t *buffer = hooks_ && hooks_->allocate ? hooks_->allocate(index, entries)
-                                                      : new (std::nothrow) std::int16_t[entries];
+    WorkEntry *buffer = hooks_ && hooks_->allocate ? hooks_->allocate(index, entries)
+                                                   : new (std::nothrow) WorkEntry[entries];
     if (!buffer)
         failAllocation();
     return buffer;
 }
 
-void WorkBuffers::release(std::int16_t *buffer)
+void WorkBuffers::release(WorkEntry *buffer)
 {
     if (hooks_ && hooks_->release)
         hooks_->release(buffer);

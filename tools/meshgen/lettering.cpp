@@ -257,24 +257,27 @@ double segmentLength(const Segment &s)
     return len;
 }
 
-}  // namespace
+// The outline as points: every point once, and each contour a loop of point indices.
+struct FlatOutline {
+    std::vector<P2> pts;
+    std::vector<std::vector<int>> loops;
+};
 
-MeshData makeLettering(const LetteringDesign &design, const std::string &fontPath)
+// How many pieces each outline segment is drawn with, at most `budget` points in all (one per
+// piece); `used` is left at the points taken. Curves first: a curve gets one more piece at a
+// time, the longest piece first, while pieces are longer than a fiftieth of the cap height
+// and points remain.
+std::vector<std::vector<int>> piecesPerSegment(const Outline &outline, int budget, int &used,
+                                               const std::string &name)
 {
-    Outline outline = layOut(design.lines, fontPath);
-    const int extra = design.vertices % 2;
-    const int budget = design.vertices / 2;
-
-    // Curves first: give a curve one more piece at a time, the longest piece first, while
-    // pieces are longer than a fiftieth of the cap height and outline points remain.
     std::vector<std::vector<int>> pieces(outline.contours.size());
-    int used = 0;
+    used = 0;
     for (std::size_t c = 0; c < outline.contours.size(); ++c) {
         pieces[c].assign(outline.contours[c].size(), 1);
         used += static_cast<int>(outline.contours[c].size());
     }
     if (used > budget)
-        throw std::runtime_error(design.name + ": outline has more points than the mesh allows");
+        throw std::runtime_error(name + ": outline has more points than the mesh allows");
     const double finest = 1493.0 / 50.0;
     while (used < budget) {
         double longest = finest;
@@ -292,20 +295,35 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
         ++pieces[bc][bs];
         ++used;
     }
-    std::vector<P2> pts;
-    std::vector<std::vector<int>> loops;
+    return pieces;
+}
+
+// The outline's points, each segment cut into its pieces (a curve at equal steps of its
+// parameter), contour by contour.
+FlatOutline flatten(const Outline &outline, const std::vector<std::vector<int>> &pieces)
+{
+    FlatOutline flat;
     for (std::size_t c = 0; c < outline.contours.size(); ++c) {
         std::vector<int> loop;
         for (std::size_t s = 0; s < outline.contours[c].size(); ++s) {
             const Segment &seg = outline.contours[c][s];
             for (int k = 0; k < pieces[c][s]; ++k) {
-                loop.push_back(static_cast<int>(pts.size()));
-                pts.push_back(seg.curve ? bezier(seg, static_cast<double>(k) / pieces[c][s]) : seg.start);
+                loop.push_back(static_cast<int>(flat.pts.size()));
+                flat.pts.push_back(seg.curve ? bezier(seg, static_cast<double>(k) / pieces[c][s]) : seg.start);
             }
         }
-        loops.push_back(loop);
+        flat.loops.push_back(loop);
     }
-    // Outer loops counter-clockwise, holes (inside an odd number of loops) clockwise.
+    return flat;
+}
+
+// Turns outer loops counter-clockwise and holes (inside an odd number of loops) clockwise,
+// and triangulates each outer loop with the holes that belong to it: each hole to the
+// smallest outer loop around it.
+std::vector<Tri> triangulateLoops(FlatOutline &flat)
+{
+    const std::vector<P2> &pts = flat.pts;
+    std::vector<std::vector<int>> &loops = flat.loops;
     std::vector<int> depth(loops.size(), 0);
     for (std::size_t a = 0; a < loops.size(); ++a)
         for (std::size_t b = 0; b < loops.size(); ++b)
@@ -316,7 +334,6 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
         if ((signedArea(pts, loops[a]) > 0) == hole)
             std::reverse(loops[a].begin(), loops[a].end());
     }
-    // Pieces: each hole belongs to the smallest outer loop around it.
     std::vector<Tri> front;
     for (std::size_t a = 0; a < loops.size(); ++a) {
         if (depth[a] % 2 == 1)
@@ -328,9 +345,16 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
         for (const Tri &t : triangulate(pts, loops[a], holes))
             front.push_back(t);
     }
-    // The remaining points split the longest outline edges; each split also splits the one
-    // triangle on that edge.
-    while (used < budget) {
+    return front;
+}
+
+// Spends `count` more points on the outline: each splits the longest outline edge at its
+// middle, and the one triangle on that edge with it.
+void splitLongestEdges(FlatOutline &flat, std::vector<Tri> &front, int count, const std::string &name)
+{
+    std::vector<P2> &pts = flat.pts;
+    std::vector<std::vector<int>> &loops = flat.loops;
+    for (; count > 0; --count) {
         double longest = -1;
         std::size_t bl = 0, be = 0;
         for (std::size_t l = 0; l < loops.size(); ++l)
@@ -353,62 +377,83 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
                     split = true;
                 }
         if (!split)
-            throw std::runtime_error(design.name + ": outline edge without a triangle");
-        ++used;
+            throw std::runtime_error(name + ": outline edge without a triangle");
     }
+}
 
-    // Renumber in loop order and fit the extents (x along the text, z the letters' height).
+// The lettering's face: its points numbered in loop order, fitted to the design's extents
+// (x along the text, z the letters' height, y zero), with the loops and the triangles in
+// that numbering.
+struct Face {
+    std::vector<Vec3> flat;                 // point i in the new numbering
+    std::vector<P2> outline;                // the same points before the fit
+    std::vector<std::vector<int>> loops;
+    std::vector<Tri> triangles;
+};
+
+Face numberInLoopOrder(const FlatOutline &flat, const std::vector<Tri> &front, const LetteringDesign &design)
+{
     std::vector<int> order;
-    for (const auto &loop : loops)
+    for (const auto &loop : flat.loops)
         order.insert(order.end(), loop.begin(), loop.end());
     const int n = static_cast<int>(order.size());
-    std::vector<int> slot(pts.size(), -1);
+    std::vector<int> slot(flat.pts.size(), -1);
     for (int i = 0; i < n; ++i)
         slot[order[i]] = i;
-    std::vector<Vec3> flat;
-    for (int i = 0; i < n; ++i)
-        flat.push_back({pts[order[i]].x, 0, pts[order[i]].y});
-    flat.push_back({0, 1, 0});  // gives the y axis a span for the fit; dropped below
-    fitExtents(flat, {design.lo.x, 0, design.lo.z}, {design.hi.x, 1, design.hi.z});
-    flat.pop_back();
-    for (auto &loop : loops)
+    Face face;
+    for (int i = 0; i < n; ++i) {
+        face.flat.push_back({flat.pts[order[i]].x, 0, flat.pts[order[i]].y});
+        face.outline.push_back(flat.pts[order[i]]);
+    }
+    face.flat.push_back({0, 1, 0});  // gives the y axis a span for the fit; dropped below
+    fitExtents(face.flat, {design.lo.x, 0, design.lo.z}, {design.hi.x, 1, design.hi.z});
+    face.flat.pop_back();
+    face.loops = flat.loops;
+    for (auto &loop : face.loops)
         for (int &v : loop)
             v = slot[v];
-    for (Tri &t : front)
+    face.triangles = front;
+    for (Tri &t : face.triangles)
         for (int &v : t)
             v = slot[v];
+    return face;
+}
 
-    MeshData mesh;
-    mesh.name = design.name;
-    std::string text;
-    for (const std::string &line : design.lines)
-        text += (text.empty() ? "" : " / ") + line;
-    mesh.role = "extruded lettering \"" + text + "\"";
-    for (const Vec3 &p : flat)
-        mesh.positions.push_back({p.x, design.hi.y, p.z});
-    for (const Vec3 &p : flat)
-        mesh.positions.push_back({p.x, design.lo.y, p.z});
-    const double width = design.hi.x - design.lo.x, zMid = (design.lo.z + design.hi.z) / 2;
-    const double texelsPerUnit = 256.0 / width;
-    auto planar = [&](Vec3 p) {
+// The planar texture map of the front: the text's width across the texture, centred in v.
+struct PlanarMap {
+    double left, zMid, texelsPerUnit;
+    Uv operator()(Vec3 p) const
+    {
         const double v = std::clamp(128.0 + (p.z - zMid) * texelsPerUnit, 0.0, 256.0);
-        return Uv{static_cast<int>((p.x - design.lo.x) * texelsPerUnit), static_cast<int>(v)};
-    };
-    // Front face: planar pairs; seen from the front its triangles are reversed.
+        return Uv{static_cast<int>((p.x - left) * texelsPerUnit), static_cast<int>(v)};
+    }
+};
+
+// The front and back faces: vertices 0 .. n - 1 on the front (y = hi.y), n .. 2n - 1 behind
+// them on the back (y = lo.y). With `extra`, one more front vertex at the centre of the
+// largest triangle splits it in three (vertex 2n). Seen from the front the front triangles
+// are reversed; the back takes the planar map mirrored in u, so it reads from behind.
+void addFaces(MeshData &mesh, const Face &face, const LetteringDesign &design, const PlanarMap &planar, bool extra)
+{
+    const int n = static_cast<int>(face.flat.size());
+    for (const Vec3 &p : face.flat)
+        mesh.positions.push_back({p.x, design.hi.y, p.z});
+    for (const Vec3 &p : face.flat)
+        mesh.positions.push_back({p.x, design.lo.y, p.z});
     for (int i = 0; i < n; ++i)
-        mesh.uvs.push_back(planar(flat[i]));
-    const std::vector<Tri> frontUnsplit = front;
+        mesh.uvs.push_back(planar(face.flat[i]));
+    std::vector<Tri> front = face.triangles;
     if (extra) {
         std::size_t largest = 0;
         double area = -1;
+        const std::vector<P2> &pts = face.outline;
         for (std::size_t t = 0; t < front.size(); ++t) {
-            const double a = std::abs(cross2(pts[order[front[t][1]]] - pts[order[front[t][0]]],
-                                             pts[order[front[t][2]]] - pts[order[front[t][0]]]));
+            const double a = std::abs(cross2(pts[front[t][1]] - pts[front[t][0]], pts[front[t][2]] - pts[front[t][0]]));
             if (a > area)
                 area = a, largest = t;
         }
         const Tri t = front[largest];
-        const Vec3 centre = (flat[t[0]] + flat[t[1]] + flat[t[2]]) * (1.0 / 3.0);
+        const Vec3 centre = (face.flat[t[0]] + face.flat[t[1]] + face.flat[t[2]]) * (1.0 / 3.0);
         const int e = 2 * n;
         mesh.positions.push_back({centre.x, design.hi.y, centre.z});
         front[largest] = {t[0], t[1], e};
@@ -423,25 +468,22 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
         mesh.faces.push_back({t[0], t[2], t[1]});
         mesh.uvFaces.push_back({frontPair(t[0]), frontPair(t[2]), frontPair(t[1])});
     }
-    // Back face: the planar map mirrored in u, so it reads correctly from behind.
     const int backPairs = static_cast<int>(mesh.uvs.size());
     for (int i = 0; i < n; ++i) {
-        const Uv p = planar(flat[i]);
+        const Uv p = planar(face.flat[i]);
         mesh.uvs.push_back({256 - p[0], p[1]});
     }
-    for (const Tri &t : frontUnsplit) {
+    for (const Tri &t : face.triangles) {
         mesh.faces.push_back({n + t[0], n + t[1], n + t[2]});
         mesh.uvFaces.push_back({backPairs + t[0], backPairs + t[1], backPairs + t[2]});
     }
-    // Side walls: a strip per loop, u along the outline, v across the thickness. The strip
-    // is cut into runs at its sharpest corners (every loop at least once), as many as the
-    // pair count asks for.
-    const int wallPairs = design.pairs - static_cast<int>(mesh.uvs.size());
-    const int seams = (wallPairs - 2 * n) / 2;
-    const int halfSeams = (wallPairs - 2 * n) % 2;
-    if (seams < static_cast<int>(loops.size()) || seams > n)
-        throw std::runtime_error(design.name + ": texture pair count cannot be met");
-    std::vector<std::vector<double>> turn(loops.size());
+}
+
+// Where the side walls' texture strips are cut: `seams` outline corners in all, the sharpest
+// corner of every loop, then the sharpest of the rest (ties in loop order).
+std::vector<std::vector<char>> chooseSeams(const Face &face, int seams)
+{
+    const auto &loops = face.loops;
     std::vector<std::pair<double, std::pair<int, int>>> corners;
     std::vector<std::vector<char>> isSeam(loops.size());
     for (std::size_t l = 0; l < loops.size(); ++l) {
@@ -451,7 +493,7 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
         std::size_t sharpest = 0;
         double sharpestTurn = -1;
         for (std::size_t i = 0; i < m; ++i) {
-            const Vec3 a = flat[loop[(i + m - 1) % m]], b = flat[loop[i]], c = flat[loop[(i + 1) % m]];
+            const Vec3 a = face.flat[loop[(i + m - 1) % m]], b = face.flat[loop[i]], c = face.flat[loop[(i + 1) % m]];
             const P2 u{b.x - a.x, b.z - a.z}, w{c.x - b.x, c.z - b.z};
             const double t = std::abs(std::atan2(cross2(u, w), u.x * w.x + u.y * w.y));
             if (t > sharpestTurn + 1e-12)
@@ -469,22 +511,33 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
         if (!s)
             s = 1, ++placed;
     }
+    return isSeam;
+}
+
+// Distance between two points of the face, in the xz plane.
+double apart(Vec3 a, Vec3 b) { return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z)); }
+
+// The side walls: a strip per loop, u along the outline, v across the thickness, in runs
+// between seams; each run's u starts at 0 and grows with the outline length. The first
+// `halfSeams` columns carry their back pair twice (the same value) to make the pair count.
+void addWalls(MeshData &mesh, const Face &face, const std::vector<std::vector<char>> &isSeam, int halfSeams,
+              double texelsPerUnit)
+{
+    const int n = static_cast<int>(face.flat.size());
     const int backV = static_cast<int>(std::lround(15.0 * texelsPerUnit));
     int halfLeft = halfSeams;
-    for (std::size_t l = 0; l < loops.size(); ++l) {
-        const auto &loop = loops[l];
+    for (std::size_t l = 0; l < face.loops.size(); ++l) {
+        const auto &loop = face.loops[l];
         const int m = static_cast<int>(loop.size());
         int start = 0;
         while (!isSeam[l][start])
             ++start;
-        // Runs between seams; each run's u starts at 0 and grows with the outline length.
         int i = start;
         do {
             int end = i, edges = 0;
             double runLength = 0;
             do {
-                const Vec3 a = flat[loop[end]], b = flat[loop[(end + 1) % m]];
-                runLength += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
+                runLength += apart(face.flat[loop[end]], face.flat[loop[(end + 1) % m]]);
                 end = (end + 1) % m;
                 ++edges;
             } while (!isSeam[l][end]);
@@ -496,8 +549,7 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
             mesh.uvs.push_back({0, backV});
             for (int step = 0, k = i; step < edges; ++step, k = (k + 1) % m) {
                 const int a = loop[k], b = loop[(k + 1) % m];
-                const Vec3 pa = flat[a], pb = flat[b];
-                u += std::sqrt((pb.x - pa.x) * (pb.x - pa.x) + (pb.z - pa.z) * (pb.z - pa.z)) * scale;
+                u += apart(face.flat[a], face.flat[b]) * scale;
                 const int uu = std::min(256, static_cast<int>(u));
                 const int nextFront = static_cast<int>(mesh.uvs.size());
                 mesh.uvs.push_back({uu, 0});
@@ -510,7 +562,6 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
                 frontCol = nextFront;
                 backCol = nextBack;
                 if (halfLeft > 0 && step + 1 < edges) {
-                    // One column carries its back pair twice (same value) to make the count.
                     backCol = static_cast<int>(mesh.uvs.size());
                     mesh.uvs.push_back({uu, backV});
                     --halfLeft;
@@ -519,6 +570,12 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
             i = end;
         } while (i != start);
     }
+}
+
+// Checks the counts against the design, quantises, and sets the normals: the front's
+// vertices face +y, the back's -y.
+void finish(MeshData &mesh, const LetteringDesign &design, int n)
+{
     if (static_cast<int>(mesh.uvs.size()) != design.pairs || static_cast<int>(mesh.faces.size()) != design.faces ||
         static_cast<int>(mesh.positions.size()) != design.vertices)
         throw std::runtime_error(design.name + ": counts " + std::to_string(mesh.positions.size()) + " " +
@@ -530,6 +587,39 @@ MeshData makeLettering(const LetteringDesign &design, const std::string &fontPat
     for (std::size_t v = 0; v < mesh.vertexNormals.size(); ++v)
         mesh.vertexNormals[v] = (static_cast<int>(v) < n || static_cast<int>(v) == 2 * n) ? Int3{0, 16384, 0}
                                                                                           : Int3{0, -16384, 0};
+}
+
+}  // namespace
+
+MeshData makeLettering(const LetteringDesign &design, const std::string &fontPath)
+{
+    const Outline outline = layOut(design.lines, fontPath);
+    const int budget = design.vertices / 2; // front points; the back repeats them
+    int used = 0;
+    FlatOutline flat = flatten(outline, piecesPerSegment(outline, budget, used, design.name));
+    std::vector<Tri> front = triangulateLoops(flat);
+    splitLongestEdges(flat, front, budget - used, design.name);
+    const Face face = numberInLoopOrder(flat, front, design);
+    const int n = static_cast<int>(face.flat.size());
+
+    MeshData mesh;
+    mesh.name = design.name;
+    std::string text;
+    for (const std::string &line : design.lines)
+        text += (text.empty() ? "" : " / ") + line;
+    mesh.role = "extruded lettering \"" + text + "\"";
+    const double width = design.hi.x - design.lo.x;
+    const PlanarMap planar{design.lo.x, (design.lo.z + design.hi.z) / 2, 256.0 / width};
+    addFaces(mesh, face, design, planar, design.vertices % 2 != 0);
+
+    // The side walls take the pairs left over: two per outline point, two more per seam, and
+    // one for each column that repeats its back pair.
+    const int wallPairs = design.pairs - static_cast<int>(mesh.uvs.size());
+    const int seams = (wallPairs - 2 * n) / 2;
+    if (seams < static_cast<int>(face.loops.size()) || seams > n)
+        throw std::runtime_error(design.name + ": texture pair count cannot be met");
+    addWalls(mesh, face, chooseSeams(face, seams), (wallPairs - 2 * n) % 2, planar.texelsPerUnit);
+    finish(mesh, design, n);
     return mesh;
 }
 

@@ -3,47 +3,45 @@
 // the passing pixels, so a span shorter than eight pixels (or its last one to seven) goes
 // through the same path, its lanes past the span's end masked off; one of at most eight
 // pixels that stays on the texture (shortTextured) also skips the set-up of a longer walk.
-// The depth span is the SSE2 one.
+// The depth span is the SSE2 one (borrowed, spans_local.h).
 //
-// These functions are built for AVX2 on their own (a target attribute), so the rest of the
-// program runs on any x86-64 processor; the fills call them only where the processor has AVX2.
+// Built behind the x86 gate, for AVX2 on its own (x86_local.h); the fills call these only
+// where the processor has AVX2.
 #pragma once
+
+#include "render3d/x86_local.h"
+
+#if TARVINOX_X86
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-
-#include <immintrin.h>
 
 #include "common/config.h"
 #include "common/pixel.h"
-#include "render3d/spans.h"
-#include "render3d/spans_sse2.h"
-
-#if defined(__GNUC__)
-#define SPAN_AVX2 [[gnu::target("avx2")]]
-#define SPAN_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
-#else
-#define SPAN_AVX2
-#define SPAN_AVX2_INLINE inline
-#endif
+#include "render3d/spans_local.h"
+#include "render3d/spans_sse2_local.h"
 
 namespace render3d_detail {
 
 namespace avx2_spans {
 
-// n pixels of a span during which neither coordinate reaches a clamp or wraps: u and v step
-// as plain integers (a step of zero for a coordinate held at 16320). `room` is the number of
-// entries from d to the end of the row: a block of eight is read only where it fits in the
-// row, and the pixels of a block that would not are drawn one at a time. z, u and v are left
-// at the last pixel; true when some pixel's depth matched.
+// Pixels k + 1 .. k + n of a span during which neither coordinate reaches a clamp or wraps:
+// u and v step as plain integers (a step of zero for a coordinate held at 16320). A block of
+// eight depth entries is read only where it fits in the row; the pixels of a block that would
+// not are drawn one at a time. z, u and v are left at the last pixel; true when some pixel's
+// depth matched.
 template <TexelOp kOp>
-SPAN_AVX2_INLINE bool drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int room, const Pixel32 *texture,
-                                       Depth8 &zRunning, Depth8 zStep, int &u, int &v, int uStep, int vStep)
+X86_AVX2_INLINE bool drawClampFreeRun(const TexturedSpan &span, int first, int n, Depth8 &zRunning, int &u, int &v,
+                                      int uStep, int vStep)
 {
     const __m128i lane16 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lane32 = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
+    const Depth8 *d = span.depthRow + span.start + first;
+    Pixel32 *s = span.screenRow + span.start + first;
+    const int room = kScreenWidth - span.start - first; // entries from d to the end of the row
+    const Pixel32 *texture = span.texture;
     const int *texels = reinterpret_cast<const int *>(texture);
+    const Depth8 zStep = span.zStep;
     Depth8 z = zRunning;
     int k = 0;
     int passed = 0;
@@ -91,70 +89,43 @@ SPAN_AVX2_INLINE bool drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, int r
     return passed != 0;
 }
 
-// A span where a coordinate reaches the clamp somewhere: stretches where neither coordinate
-// is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
-// drawn on its own, exactly as defined.
-template <TexelOp kOp>
-SPAN_AVX2 SPAN_OUTLINE bool drawClampedRuns(TexturedSpan span)
-{
-    bool passed = false;
-    using sse2_spans::clampFreeSteps;
-    using sse2_spans::pinnedAtMax;
-    const Depth8 *d = span.depthRow + span.start;
-    Pixel32 *s = span.screenRow + span.start;
-    const int n = span.count;
-    const int room = kScreenWidth - span.start;
-    const Pixel32 *texture = span.texture;
-    const Depth8 zStep = span.zStep;
-    const Texel64 uStep = span.uStep, vStep = span.vStep;
-    Depth8 z = span.z;
-    std::uint16_t u = span.u, v = span.v;
-    int k = 0;
-    while (k < n) {
-        const bool uPinned = pinnedAtMax(u, uStep), vPinned = pinnedAtMax(v, vStep);
-        const int uSteps = uPinned ? std::numeric_limits<int>::max() : clampFreeSteps(u, uStep);
-        const int vSteps = vPinned ? std::numeric_limits<int>::max() : clampFreeSteps(v, vStep);
-        const int run = std::min({uSteps, vSteps, n - k});
-        if (run > 0) {
-            int uRun = u, vRun = v;
-            passed |= drawClampFreeRun<kOp>(d + k, s + k, run, room - k, texture, z, zStep, uRun, vRun,
-                                            uPinned ? 0 : uStep, vPinned ? 0 : vStep);
-            u = static_cast<std::uint16_t>(uRun);
-            v = static_cast<std::uint16_t>(vRun);
-            k += run;
-        } else {
-            z = static_cast<Depth8>(z + zStep);
-            u = std::min<std::uint16_t>(static_cast<std::uint16_t>(u + uStep), kTexelMax64);
-            v = std::min<std::uint16_t>(static_cast<std::uint16_t>(v + vStep), kTexelMax64);
-            if (z == d[k]) {
-                putTexel<kOp>(s[k], texelAt(texture, u, v));
-                passed = true;
-            }
-            ++k;
-        }
+// The clamp-free walk drawClampedRuns hands its stretches to: built for AVX2 and not always
+// inlined (drawClampedRuns, which has no target, could not take it), so drawClamped flattens.
+struct ClampFreeRun {
+    template <TexelOp kOp>
+    X86_AVX2 static bool draw(const TexturedSpan &span, int first, int n, Depth8 &z, int &u, int &v, int uStep,
+                              int vStep)
+    {
+        return drawClampFreeRun<kOp>(span, first, n, z, u, v, uStep, vStep);
     }
-    return passed;
+};
+
+// A span where a clamp acts somewhere (rare): out of line, with the clamp-free walk inlined.
+template <TexelOp kOp>
+X86_AVX2_FLATTEN SPAN_OUTLINE bool drawClamped(TexturedSpan span)
+{
+    return drawClampedRuns<kOp, ClampFreeRun>(span);
 }
 
+// A whole textured span: the clamp-free walk where it stays on the texture, else by stretches.
 template <TexelOp kOp>
-SPAN_AVX2_INLINE bool drawTexturedSpan(const TexturedSpan &span)
+X86_AVX2_INLINE bool drawWholeSpan(const TexturedSpan &span)
 {
     if (!staysOnTexture(span))
-        return drawClampedRuns<kOp>(span);
+        return drawClamped<kOp>(span);
     Depth8 z = span.z;
     int u = span.u, v = span.v;
-    return drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count,
-                          kScreenWidth - span.start, span.texture, z, span.zStep, u, v, span.uStep, span.vStep);
+    return drawClampFreeRun<kOp>(span, 0, span.count, z, u, v, span.uStep, span.vStep);
 }
 
 // u and v of pixels 1 .. 8 of a span (u + k uStep, v + k vStep) side by side in 16-bit lanes,
 // v in the upper half of each pixel's lane: the true values while they stay within 0..16320.
-SPAN_AVX2_INLINE __m256i sideBySide(std::uint16_t u, std::uint16_t v)
+X86_AVX2_INLINE __m256i sideBySide(std::uint16_t u, std::uint16_t v)
 {
     return _mm256_set1_epi32(static_cast<int>(u | (std::uint32_t{v} << 16)));
 }
 
-SPAN_AVX2_INLINE __m256i texelsAtSideBySide(const TexturedSpan &span)
+X86_AVX2_INLINE __m256i texelsAtSideBySide(const TexturedSpan &span)
 {
     const __m256i steps = sideBySide(static_cast<std::uint16_t>(span.uStep), static_cast<std::uint16_t>(span.vStep));
     return _mm256_add_epi16(sideBySide(span.u, span.v),
@@ -163,7 +134,7 @@ SPAN_AVX2_INLINE __m256i texelsAtSideBySide(const TexturedSpan &span)
 
 // The texel index (v >> 6) * 256 + (u >> 6) of each lane of texelsAtSideBySide: (v << 16) >> 14
 // with its low byte cleared, and the low byte of the lane >> 6.
-SPAN_AVX2_INLINE __m256i texelIndexSideBySide(__m256i at)
+X86_AVX2_INLINE __m256i texelIndexSideBySide(__m256i at)
 {
     return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(at, 14), _mm256_set1_epi32(~0xFF)),
                            _mm256_and_si256(_mm256_srli_epi32(at, 6), _mm256_set1_epi32(0xFF)));
@@ -172,10 +143,11 @@ SPAN_AVX2_INLINE __m256i texelIndexSideBySide(__m256i at)
 } // namespace avx2_spans
 
 // Only to be called where the processor has AVX2 (processorHasAvx2()).
-struct Avx2Spans {
-    SPAN_INLINE static bool depth(const DepthSpan &span) { return Sse2Spans::depth(span); }
+struct Avx2Spans : private Sse2Spans {
+    using Sse2Spans::depth;
+
     // Sixteen columns at a time, as Sse2Spans::behind takes eight.
-    SPAN_AVX2 static bool behind(const DepthBox &box)
+    X86_AVX2 static bool behind(const DepthBox &box)
     {
         const __m256i nearest = _mm256_set1_epi16(box.nearest);
         for (int x = box.left; x <= box.right; x += 16) {
@@ -197,22 +169,22 @@ struct Avx2Spans {
         }
         return true;
     }
-    SPAN_AVX2 static bool textured(const TexturedSpan &span)
+    X86_AVX2 static bool textured(const TexturedSpan &span)
     {
-        return avx2_spans::drawTexturedSpan<TexelOp::Copy>(span);
+        return avx2_spans::drawWholeSpan<TexelOp::Copy>(span);
     }
-    SPAN_AVX2 static bool texturedAdd(const TexturedSpan &span)
+    X86_AVX2 static bool texturedAdd(const TexturedSpan &span)
     {
-        return avx2_spans::drawTexturedSpan<TexelOp::Add>(span);
+        return avx2_spans::drawWholeSpan<TexelOp::Add>(span);
     }
     // A span of at most eight pixels whose coordinates stay on the texture (staysOnTexture):
     // where the row has room for a block of eight from its start, one pass with u and v side
     // by side in 16-bit lanes (v in the upper half of each pixel's lane); else as textured().
     template <TexelOp kOp>
-    SPAN_AVX2 static bool shortTextured(const TexturedSpan &span)
+    X86_AVX2 static bool shortTextured(const TexturedSpan &span)
     {
         if (span.start + 8 > kScreenWidth)
-            return avx2_spans::drawTexturedSpan<kOp>(span);
+            return avx2_spans::drawWholeSpan<kOp>(span);
         const Depth8 *d = span.depthRow + span.start;
         const __m128i inSpan = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<std::int16_t>(span.count)),
                                                _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
@@ -235,14 +207,6 @@ struct Avx2Spans {
     }
 };
 
-// True when the processor this runs on has AVX2 (and the system saves its registers).
-inline bool processorHasAvx2()
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 } // namespace render3d_detail
+
+#endif // TARVINOX_X86

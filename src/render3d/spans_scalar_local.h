@@ -1,4 +1,4 @@
-// The plain span routines: one pixel at a time, exactly as spans.h defines a span. The
+// The plain span routines: one pixel at a time, exactly as spans_local.h defines a span. The
 // portable build draws with these, and the faster span sets are held to them.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include "common/config.h"
 #include "common/pixel.h"
-#include "render3d/spans.h"
+#include "render3d/spans_local.h"
 
 namespace render3d_detail {
 

@@ -1,16 +1,18 @@
 // The SSE2 span routines: the same bits as ScalarSpans, with eight depth entries tested (or
-// raised) at a time.
+// raised) at a time. Built only behind the x86 gate (x86_local.h); the AVX2 and AVX-512 sets
+// take their eight running depths and whole blocks of depth entries from here too.
 #pragma once
+
+#include "render3d/x86_local.h"
+
+#if TARVINOX_X86
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-
-#include <emmintrin.h>
 
 #include "common/config.h"
 #include "common/pixel.h"
-#include "render3d/spans.h"
+#include "render3d/spans_local.h"
 
 namespace render3d_detail {
 
@@ -55,13 +57,17 @@ inline void addEight(Pixel32 *s, const Pixel32 *texture, int &u, int &v, int uSt
     }
 }
 
-// n pixels of a span during which neither coordinate reaches a clamp or wraps: u and v step
-// as plain integers by uStep and vStep (zero for a coordinate held at 16320). z, u and v
-// are left at the last pixel; true when some pixel's depth matched.
+// Pixels k + 1 .. k + n of a span during which neither coordinate reaches a clamp or wraps:
+// u and v step as plain integers by uStep and vStep (zero for a coordinate held at 16320).
+// z, u and v are left at the last pixel; true when some pixel's depth matched.
 template <TexelOp kOp>
-SPAN_INLINE bool drawClampFreeRun(const Depth8 *d, Pixel32 *s, int n, const Pixel32 *texture, Depth8 &zRunning,
-                                  Depth8 zStep, int &u, int &v, int uStep, int vStep)
+SPAN_INLINE bool drawClampFreeRun(const TexturedSpan &span, int first, int n, Depth8 &zRunning, int &u, int &v,
+                                  int uStep, int vStep)
 {
+    const Depth8 *d = span.depthRow + span.start + first;
+    Pixel32 *s = span.screenRow + span.start + first;
+    const Pixel32 *texture = span.texture;
+    const Depth8 zStep = span.zStep;
     Depth8 z = zRunning;
     int k = 0;
     int passed = 0;
@@ -125,80 +131,32 @@ inline int raiseWholeBlocks(Depth8 *d, int n, Depth8 zStep, __m128i &zs, __m128i
     return k;
 }
 
-// How many of the next steps keep a coordinate inside 0..16320 without wrapping or being
-// clamped, starting from `value` (not counting it); the count is large when none ever would.
-inline int clampFreeSteps(std::uint16_t value, Texel64 step)
-{
-    constexpr int kAlways = std::numeric_limits<int>::max();
-    if (step == 0)
-        return value <= kTexelMax64 ? kAlways : 0;
-    if (step > 0)
-        return value <= kTexelMax64 ? (kTexelMax64 - value) / step : 0;
-    // Falling: every step stays at or below the first, and the walk ends where it would go
-    // below zero (it would wrap to a large unsigned value there).
-    if (value + step > kTexelMax64)
-        return 0;
-    return value / -step;
-}
-
-// A coordinate clamped to 16320 that stays there: each further step goes past 16320, either
-// upward or, for a step below -16320, by wrapping below zero.
-inline bool pinnedAtMax(std::uint16_t value, Texel64 step)
-{
-    return value == kTexelMax64 && (step > 0 || step < -kTexelMax64);
-}
-
-// A span where a coordinate reaches the clamp somewhere: stretches where neither coordinate
-// is clamped (or one stays held at 16320) take the fast walk; a pixel where a clamp acts is
-// drawn on its own, exactly as defined.
-template <TexelOp kOp>
-SPAN_OUTLINE bool drawClampedRuns(TexturedSpan span)
-{
-    const Depth8 *d = span.depthRow + span.start;
-    Pixel32 *s = span.screenRow + span.start;
-    const int n = span.count;
-    const Pixel32 *texture = span.texture;
-    const Depth8 zStep = span.zStep;
-    const Texel64 uStep = span.uStep, vStep = span.vStep;
-    Depth8 z = span.z;
-    std::uint16_t u = span.u, v = span.v;
-    int k = 0;
-    bool passed = false;
-    while (k < n) {
-        const bool uPinned = pinnedAtMax(u, uStep), vPinned = pinnedAtMax(v, vStep);
-        const int uSteps = uPinned ? std::numeric_limits<int>::max() : clampFreeSteps(u, uStep);
-        const int vSteps = vPinned ? std::numeric_limits<int>::max() : clampFreeSteps(v, vStep);
-        const int run = std::min({uSteps, vSteps, n - k});
-        if (run > 0) {
-            int uRun = u, vRun = v;
-            passed |= drawClampFreeRun<kOp>(d + k, s + k, run, texture, z, zStep, uRun, vRun, uPinned ? 0 : uStep,
-                                            vPinned ? 0 : vStep);
-            u = static_cast<std::uint16_t>(uRun);
-            v = static_cast<std::uint16_t>(vRun);
-            k += run;
-        } else {
-            z = static_cast<Depth8>(z + zStep);
-            u = std::min<std::uint16_t>(static_cast<std::uint16_t>(u + uStep), kTexelMax64);
-            v = std::min<std::uint16_t>(static_cast<std::uint16_t>(v + vStep), kTexelMax64);
-            if (z == d[k]) {
-                putTexel<kOp>(s[k], texelAt(texture, u, v));
-                passed = true;
-            }
-            ++k;
-        }
+// The clamp-free walk drawClampedRuns hands its stretches to.
+struct ClampFreeRun {
+    template <TexelOp kOp>
+    SPAN_INLINE static bool draw(const TexturedSpan &span, int first, int n, Depth8 &z, int &u, int &v, int uStep,
+                                 int vStep)
+    {
+        return drawClampFreeRun<kOp>(span, first, n, z, u, v, uStep, vStep);
     }
-    return passed;
+};
+
+// A span where a clamp acts somewhere (rare): out of line.
+template <TexelOp kOp>
+SPAN_OUTLINE bool drawClamped(TexturedSpan span)
+{
+    return drawClampedRuns<kOp, ClampFreeRun>(span);
 }
 
+// A whole textured span: the clamp-free walk where it stays on the texture, else by stretches.
 template <TexelOp kOp>
-SPAN_INLINE bool drawTexturedSpan(const TexturedSpan &span)
+SPAN_INLINE bool drawWholeSpan(const TexturedSpan &span)
 {
     if (!staysOnTexture(span))
-        return drawClampedRuns<kOp>(span);
+        return drawClamped<kOp>(span);
     Depth8 z = span.z;
     int u = span.u, v = span.v;
-    return drawClampFreeRun<kOp>(span.depthRow + span.start, span.screenRow + span.start, span.count, span.texture, z,
-                          span.zStep, u, v, span.uStep, span.vStep);
+    return drawClampFreeRun<kOp>(span, 0, span.count, z, u, v, span.uStep, span.vStep);
 }
 
 } // namespace sse2_spans
@@ -262,12 +220,14 @@ struct Sse2Spans {
 
     SPAN_INLINE static bool textured(const TexturedSpan &span)
     {
-        return sse2_spans::drawTexturedSpan<TexelOp::Copy>(span);
+        return sse2_spans::drawWholeSpan<TexelOp::Copy>(span);
     }
     SPAN_INLINE static bool texturedAdd(const TexturedSpan &span)
     {
-        return sse2_spans::drawTexturedSpan<TexelOp::Add>(span);
+        return sse2_spans::drawWholeSpan<TexelOp::Add>(span);
     }
 };
 
 } // namespace render3d_detail
+
+#endif // TARVINOX_X86

@@ -2,36 +2,33 @@
 // most eight pixels (most spans of small triangles) is drawn in one pass under a mask of its
 // pixels, which needs neither a blend nor room past its end in the row; the depth span takes
 // a longer one eight entries at a time as the SSE2 one does, its last one to seven under the
-// mask. Longer textured spans, and those whose coordinates reach a clamp, are the AVX2 ones.
+// mask. Longer textured spans, and those whose coordinates reach a clamp, are the AVX2 ones,
+// and so is the test of a box behind the depth (borrowed, spans_local.h).
 //
-// Built for these extensions on their own (a target attribute), like the AVX2 routines; the
-// fills call them only where the processor has them.
+// Built behind the x86 gate, for these extensions on their own (x86_local.h); the fills call
+// these only where the processor has them.
 #pragma once
+
+#include "render3d/x86_local.h"
+
+#if TARVINOX_X86
 
 #include <cstdint>
 
-#include <immintrin.h>
-
 #include "common/config.h"
-#include "render3d/spans.h"
-#include "render3d/spans_avx2.h"
-#include "render3d/spans_sse2.h"
-
-#if defined(__GNUC__)
-#define SPAN_AVX512_TARGET "avx2,bmi,bmi2,avx512f,avx512bw,avx512vl"
-#define SPAN_AVX512 [[gnu::target(SPAN_AVX512_TARGET)]]
-#define SPAN_AVX512_INLINE [[gnu::target(SPAN_AVX512_TARGET), gnu::always_inline]] inline
-#else
-#define SPAN_AVX512_TARGET ""
-#define SPAN_AVX512
-#define SPAN_AVX512_INLINE inline
-#endif
+#include "render3d/spans_avx2_local.h"
+#include "render3d/spans_local.h"
+#include "render3d/spans_sse2_local.h"
 
 namespace render3d_detail {
 
 // Only to be called where the processor has these extensions (processorHasAvx512()).
-struct Avx512Spans {
-    SPAN_AVX512 static bool depth(const DepthSpan &span)
+struct Avx512Spans : private Avx2Spans {
+    using Avx2Spans::behind;
+    using Avx2Spans::textured;
+    using Avx2Spans::texturedAdd;
+
+    X86_AVX512 static bool depth(const DepthSpan &span)
     {
         Depth8 *d = span.depthRow + span.start;
         const int n = span.count;
@@ -57,16 +54,12 @@ struct Avx512Spans {
         }
         return reachedAny;
     }
-    SPAN_AVX512 static bool behind(const DepthBox &box) { return Avx2Spans::behind(box); }
-    SPAN_AVX512 static bool textured(const TexturedSpan &span) { return drawTexturedSpan<TexelOp::Copy>(span); }
-    SPAN_AVX512 static bool texturedAdd(const TexturedSpan &span) { return drawTexturedSpan<TexelOp::Add>(span); }
-
     // A span of at most eight pixels whose coordinates stay on the texture (staysOnTexture) in
     // one masked pass: its pixels' depths, and u and v side by side in 16-bit lanes (v in the
     // upper half of each pixel's lane); the texels of the matching pixels gathered and stored
     // under the mask.
     template <TexelOp kOp>
-    SPAN_AVX512 static bool shortTextured(const TexturedSpan &span)
+    X86_AVX512 static bool shortTextured(const TexturedSpan &span)
     {
         const auto inSpan = static_cast<__mmask8>(_bzhi_u32(0xFFu, static_cast<unsigned>(span.count)));
         const Depth8 *d = span.depthRow + span.start;
@@ -84,29 +77,8 @@ struct Avx512Spans {
         _mm256_mask_storeu_epi32(s, pass, texel);
         return true;
     }
-
-private:
-    template <TexelOp kOp>
-    SPAN_AVX512_INLINE static bool drawTexturedSpan(const TexturedSpan &span)
-    {
-        if (span.count <= 8 && staysOnTexture(span))
-            return shortTextured<kOp>(span);
-        return kOp == TexelOp::Copy ? Avx2Spans::textured(span) : Avx2Spans::texturedAdd(span);
-    }
 };
 
-// True when the processor this runs on has AVX2, the bit-manipulation extensions and the
-// AVX-512 foundation, byte-and-word and vector-length extensions (and the system saves their
-// registers).
-inline bool processorHasAvx512()
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-           __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl");
-#else
-    return false;
-#endif
-}
-
 } // namespace render3d_detail
+
+#endif // TARVINOX_X86
