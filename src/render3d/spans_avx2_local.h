@@ -25,23 +25,22 @@ namespace render3d_detail {
 
 namespace avx2_spans {
 
-// Pixels k + 1 .. k + n of a span during which neither coordinate reaches a clamp or wraps:
+// The pixels of a stretch of a span during which neither coordinate reaches a clamp or wraps:
 // u and v step as plain integers (a step of zero for a coordinate held at 16320). A block of
-// eight depth entries is read only where it fits in the row; the pixels of a block that would
-// not are drawn one at a time. z, u and v are left at the last pixel; true when some pixel's
-// depth matched.
+// eight depth entries is read only where it fits in the row (run.room); the pixels of a block
+// that would not are drawn one at a time. z, u and v are left at the last pixel; true when
+// some pixel's depth matched.
 template <TexelOp kOp>
-X86_AVX2_INLINE bool drawClampFreeRun(const TexturedSpan &span, int first, int n, Depth8 &zRunning, int &u, int &v,
-                                      int uStep, int vStep)
+X86_AVX2_INLINE bool drawClampFreeRun(ClampFreeStretch run, Depth8 &zRunning, int &u, int &v, int uStep, int vStep)
 {
     const __m128i lane16 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lane32 = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
-    const Depth8 *d = span.depthRow + span.start + first;
-    Pixel32 *s = span.screenRow + span.start + first;
-    const int room = kScreenWidth - span.start - first; // entries from d to the end of the row
-    const Pixel32 *texture = span.texture;
+    const Depth8 *d = run.depth;
+    Pixel32 *s = run.screen;
+    const int n = run.count, room = run.room;
+    const Pixel32 *texture = run.texture;
     const int *texels = reinterpret_cast<const int *>(texture);
-    const Depth8 zStep = span.zStep;
+    const Depth8 zStep = run.zStep;
     Depth8 z = zRunning;
     int k = 0;
     int passed = 0;
@@ -93,10 +92,9 @@ X86_AVX2_INLINE bool drawClampFreeRun(const TexturedSpan &span, int first, int n
 // inlined (drawClampedRuns, which has no target, could not take it), so drawClamped flattens.
 struct ClampFreeRun {
     template <TexelOp kOp>
-    X86_AVX2 static bool draw(const TexturedSpan &span, int first, int n, Depth8 &z, int &u, int &v, int uStep,
-                              int vStep)
+    X86_AVX2 static bool draw(ClampFreeStretch run, Depth8 &z, int &u, int &v, int uStep, int vStep)
     {
-        return drawClampFreeRun<kOp>(span, first, n, z, u, v, uStep, vStep);
+        return drawClampFreeRun<kOp>(run, z, u, v, uStep, vStep);
     }
 };
 
@@ -115,7 +113,7 @@ X86_AVX2_INLINE bool drawWholeSpan(const TexturedSpan &span)
         return drawClamped<kOp>(span);
     Depth8 z = span.z;
     int u = span.u, v = span.v;
-    return drawClampFreeRun<kOp>(span, 0, span.count, z, u, v, span.uStep, span.vStep);
+    return drawClampFreeRun<kOp>(stretchOf(span, 0, span.count), z, u, v, span.uStep, span.vStep);
 }
 
 // u and v of pixels 1 .. 8 of a span (u + k uStep, v + k vStep) side by side in 16-bit lanes,

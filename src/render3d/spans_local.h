@@ -178,11 +178,31 @@ inline bool pinnedAtMax(std::uint16_t value, Texel64 step)
     return value == kTexelMax64 && (step > 0 || step < -kTexelMax64);
 }
 
+// Pixels first + 1 .. first + count of a span, where no clamp acts, as the sets' clamp-free
+// walks take them: a small record of its own, handed on by value. Were the walk handed the
+// span itself, by reference, the span's address would escape from the out-of-line clamped
+// span, whose span could then no longer be passed in registers; every span of the eight-row
+// fills, which may end up there, would be written out to memory first.
+struct ClampFreeStretch {
+    const Depth8 *depth;    // the first pixel's depth entry
+    Pixel32 *screen;        // and its pixel
+    int count;              // pixels, at least one
+    int room;               // entries from `depth` to the end of the row
+    const Pixel32 *texture; // the span's texture
+    Depth8 zStep;           // the span's depth step
+};
+
+inline ClampFreeStretch stretchOf(const TexturedSpan &span, int first, int count)
+{
+    const int at = span.start + first;
+    return {span.depthRow + at, span.screenRow + at, count, kScreenWidth - at, span.texture, span.zStep};
+}
+
 // A span where a coordinate reaches the clamp somewhere, for a set with a faster walk where no
 // clamp acts: the stretches where neither coordinate is clamped (or one stays held at 16320)
-// go to that walk, Run::draw<kOp>(span, k, n, z, u, v, uStep, vStep), which draws pixels
-// k + 1 .. k + n as plain integer steps of u and v (a step of zero for a held coordinate) and
-// leaves z, u and v at the last of them; a pixel where a clamp acts is drawn on its own.
+// go to that walk, Run::draw<kOp>(stretch, z, u, v, uStep, vStep), which draws the stretch's
+// pixels as plain integer steps of u and v (a step of zero for a held coordinate) and leaves
+// z, u and v at the last of them; a pixel where a clamp acts is drawn on its own.
 template <TexelOp kOp, class Run>
 SPAN_INLINE bool drawClampedRuns(const TexturedSpan &span)
 {
@@ -198,7 +218,7 @@ SPAN_INLINE bool drawClampedRuns(const TexturedSpan &span)
         const int run = std::min({uSteps, vSteps, n - k});
         if (run > 0) {
             int uRun = u, vRun = v;
-            passed |= Run::template draw<kOp>(span, k, run, z, uRun, vRun, uPinned ? 0 : span.uStep,
+            passed |= Run::template draw<kOp>(stretchOf(span, k, run), z, uRun, vRun, uPinned ? 0 : span.uStep,
                                               vPinned ? 0 : span.vStep);
             u = static_cast<std::uint16_t>(uRun);
             v = static_cast<std::uint16_t>(vRun);
@@ -218,8 +238,11 @@ inline bool shortOnTexture(const TexturedSpan &span) { return span.count <= 8 &&
 // One textured span through a span set, the one place that picks its path: the set's short
 // path where the span is short and on the texture (`isShort`, which the caller has from
 // shortOnTexture or the eight-row walk) and the set has one, else its textured or additive span.
+// Static, so that each file has its own copy: as an ordinary inline function GCC 12 built the
+// eight-row fills' row loop with the mask of rows still to draw kept in memory, not in a
+// register, and the scenes with the most small triangles took up to 7 % longer.
 template <class SpanSet, TexelOp kOp>
-SPAN_INLINE bool drawTexturedSpan(const TexturedSpan &span, bool isShort)
+SPAN_INLINE static bool drawTexturedSpan(const TexturedSpan &span, bool isShort)
 {
     if constexpr (requires { SpanSet::template shortTextured<kOp>(span); }) {
         if (isShort)

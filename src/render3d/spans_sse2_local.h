@@ -57,17 +57,17 @@ inline void addEight(Pixel32 *s, const Pixel32 *texture, int &u, int &v, int uSt
     }
 }
 
-// Pixels k + 1 .. k + n of a span during which neither coordinate reaches a clamp or wraps:
+// The pixels of a stretch of a span during which neither coordinate reaches a clamp or wraps:
 // u and v step as plain integers by uStep and vStep (zero for a coordinate held at 16320).
 // z, u and v are left at the last pixel; true when some pixel's depth matched.
 template <TexelOp kOp>
-SPAN_INLINE bool drawClampFreeRun(const TexturedSpan &span, int first, int n, Depth8 &zRunning, int &u, int &v,
-                                  int uStep, int vStep)
+SPAN_INLINE bool drawClampFreeRun(ClampFreeStretch run, Depth8 &zRunning, int &u, int &v, int uStep, int vStep)
 {
-    const Depth8 *d = span.depthRow + span.start + first;
-    Pixel32 *s = span.screenRow + span.start + first;
-    const Pixel32 *texture = span.texture;
-    const Depth8 zStep = span.zStep;
+    const Depth8 *d = run.depth;
+    Pixel32 *s = run.screen;
+    const int n = run.count;
+    const Pixel32 *texture = run.texture;
+    const Depth8 zStep = run.zStep;
     Depth8 z = zRunning;
     int k = 0;
     int passed = 0;
@@ -134,10 +134,9 @@ inline int raiseWholeBlocks(Depth8 *d, int n, Depth8 zStep, __m128i &zs, __m128i
 // The clamp-free walk drawClampedRuns hands its stretches to.
 struct ClampFreeRun {
     template <TexelOp kOp>
-    SPAN_INLINE static bool draw(const TexturedSpan &span, int first, int n, Depth8 &z, int &u, int &v, int uStep,
-                                 int vStep)
+    SPAN_INLINE static bool draw(ClampFreeStretch run, Depth8 &z, int &u, int &v, int uStep, int vStep)
     {
-        return drawClampFreeRun<kOp>(span, first, n, z, u, v, uStep, vStep);
+        return drawClampFreeRun<kOp>(run, z, u, v, uStep, vStep);
     }
 };
 
@@ -156,7 +155,7 @@ SPAN_INLINE bool drawWholeSpan(const TexturedSpan &span)
         return drawClamped<kOp>(span);
     Depth8 z = span.z;
     int u = span.u, v = span.v;
-    return drawClampFreeRun<kOp>(span, 0, span.count, z, u, v, span.uStep, span.vStep);
+    return drawClampFreeRun<kOp>(stretchOf(span, 0, span.count), z, u, v, span.uStep, span.vStep);
 }
 
 } // namespace sse2_spans
