@@ -179,10 +179,10 @@ inline bool pinnedAtMax(std::uint16_t value, Texel64 step)
 }
 
 // Pixels first + 1 .. first + count of a span, where no clamp acts, as the sets' clamp-free
-// walks take them: a small record of its own, handed on by value. Were the walk handed the
-// span itself, by reference, the span's address would escape from the out-of-line clamped
-// span, whose span could then no longer be passed in registers; every span of the eight-row
-// fills, which may end up there, would be written out to memory first.
+// walks take them: a small record of its own, handed on by value. Handed the span itself by
+// reference, a walk that is not inlined takes the span's address, and the out-of-line clamped
+// span could no longer receive its span in registers: the eight-row fills would write every
+// span out to memory first, in case it goes there.
 struct ClampFreeStretch {
     const Depth8 *depth;    // the first pixel's depth entry
     Pixel32 *screen;        // and its pixel
@@ -240,7 +240,8 @@ inline bool shortOnTexture(const TexturedSpan &span) { return span.count <= 8 &&
 // shortOnTexture or the eight-row walk) and the set has one, else its textured or additive span.
 // Static, so that each file has its own copy: as an ordinary inline function GCC 12 built the
 // eight-row fills' row loop with the mask of rows still to draw kept in memory, not in a
-// register, and the scenes with the most small triangles took up to 7 % longer.
+// register, and the scenes with the most small triangles took up to 7 % longer (the scenes
+// benchmark, old and new builds run alternately, is what shows it).
 template <class SpanSet, TexelOp kOp>
 SPAN_INLINE static bool drawTexturedSpan(const TexturedSpan &span, bool isShort)
 {
