@@ -261,8 +261,8 @@ TEST(DataSearch, TheProgramFolderIsTheExecutables)
 
 TEST(DataSearch, TheMissingFileLineNamesTheFileAndEveryFolder)
 {
-    EXPECT_EQ(missingDataLine("/w/data/data5.dat", {"/w/data", "/p/bin/data", "/p/share/tarvinox/data"}),
-              "tarvinox: cannot read /w/data/data5.dat; data folders searched: /w/data, /p/bin/data, "
+    EXPECT_EQ(missingDataLine("/w/data/data5.dat", "no such file", {"/w/data", "/p/bin/data", "/p/share/tarvinox/data"}),
+              "tarvinox: cannot read /w/data/data5.dat (no such file); data folders searched: /w/data, /p/bin/data, "
               "/p/share/tarvinox/data (see tarvinox --help)");
 }
 
@@ -365,7 +365,7 @@ TEST(Program, AMissingImageIsFollowedByTheFileAndTheFoldersSearched)
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     std::ifstream in(s.root() / "err.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) + "\n");
+    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", "no such file", {data.string()}) + "\n");
 }
 
 } // namespace

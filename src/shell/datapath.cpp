@@ -1,7 +1,11 @@
 // Finding the data folder: the candidates in order, the first that holds data1.dat wins.
 #include "shell/datapath.h"
 
+#include "common/utf8_path.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <cstring>
 #include <system_error>
 
@@ -27,6 +31,13 @@ bool holdsData(const fs::path &folder)
     return fs::is_regular_file(folder / "data1.dat", error);
 }
 
+// Something named data1.dat is there, though perhaps not a file that can be read.
+bool namesData(const fs::path &folder)
+{
+    std::error_code error;
+    return fs::exists(folder / "data1.dat", error);
+}
+
 } // namespace
 
 fs::path installedDataFolder(const fs::path &programFolder)
@@ -50,9 +61,10 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
 {
     DataSearch search;
     if (!given.empty()) {
-        search.folder = givenDataFolder(given).string();
+        const fs::path folder = givenDataFolder(utf8Path(given).make_preferred());
+        search.folder = utf8Text(folder);
         search.searched = {search.folder};
-        search.found = holdsData(search.folder);
+        search.found = holdsData(folder);
         return search;
     }
 
@@ -61,8 +73,8 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
         candidates.push_back((programFolder / "data").lexically_normal());
         candidates.push_back(installedDataFolder(programFolder));
     }
-    for (const fs::path &candidate : candidates) {
-        const std::string name = candidate.string();
+    for (fs::path &candidate : candidates) {
+        const std::string name = utf8Text(candidate.make_preferred());
         if (std::find(search.searched.begin(), search.searched.end(), name) != search.searched.end())
             continue;
         search.searched.push_back(name);
@@ -72,7 +84,14 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
             return search;
         }
     }
+    // None holds the data: the first where something named data1.dat was found is the one to
+    // tell about (a folder of that name, a file that cannot be read), else the first searched.
     search.folder = search.searched.front();
+    for (const std::string &name : search.searched)
+        if (namesData(utf8Path(name))) {
+            search.folder = name;
+            break;
+        }
     return search;
 }
 
@@ -110,10 +129,50 @@ fs::path programFolder(const char *argv0)
     return {};
 }
 
-std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched)
+std::string dataFileName(const std::string &folder, int n)
 {
-    std::string line = "tarvinox: cannot read " + file + "; data folders searched: ";
+    return utf8Text(utf8Path(folder) / ("data" + std::to_string(n) + ".dat"));
+}
+
+std::string readTrouble(const std::string &file)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(utf8Path(file), error);
+    if (status.type() == fs::file_type::not_found)
+        return "no such file";
+    if (status.type() == fs::file_type::directory)
+        return "a folder, not a file";
+    if (error)
+        return error.message();
+    errno = 0;
+    std::ifstream in(utf8Path(file), std::ios::binary);
+    if (!in && errno != 0)
+        return std::strerror(errno);
+    return in ? "" : "it cannot be opened";
+}
+
+std::string missingDataLine(const std::string &file, const std::string &why, const std::vector<std::string> &searched)
+{
+    std::string line = "tarvinox: cannot read " + file + " (" + why + "); data folders searched: ";
     for (std::size_t i = 0; i < searched.size(); ++i)
         line += (i ? ", " : "") + searched[i];
     return line + " (see tarvinox --help)";
+}
+
+std::string missingDataMessage(const std::string &file, const std::string &why,
+                               const std::vector<std::string> &searched, const std::string &program)
+{
+    std::error_code error;
+    const fs::path folder = utf8Path(file).parent_path();
+    if (why == "no such file" && !fs::is_directory(folder, error) && searched.size() > 1) {
+        std::string text = "The data folder was not found beside " + program +
+                           ".\n\nTarvinox looked for data1.dat in these folders, first to last:\n";
+        for (const std::string &name : searched)
+            text += name + "\n";
+        return text + "\nKeep the data folder beside " + program + ", as it comes in the zip file.";
+    }
+    if (why == "no such file" && searched.size() == 1 && searched.front() == utf8Text(folder))
+        return "The data folder " + utf8Text(folder) + " was not found, or holds no " +
+               utf8Text(utf8Path(file).filename()) + ".";
+    return "Tarvinox could not read its data file " + file + " (" + why + ").";
 }

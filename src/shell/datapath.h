@@ -17,7 +17,10 @@ struct DataSearch {
 std::filesystem::path givenDataFolder(const std::filesystem::path &given);
 
 // A folder holds the data when data1.dat is a file in it. A given folder is taken as
-// givenDataFolder() reads it, without a search. Otherwise the candidates are workingFolder/data, programFolder/data and the
+// givenDataFolder() reads it, without a search. When no candidate holds the data, the folder is
+// the first where something named data1.dat is (a folder, a file that cannot be read), else the
+// first searched, so that the error names what was found. Folders are written with the
+// system's separator. Otherwise the candidates are workingFolder/data, programFolder/data and the
 // installed folder relative to programFolder (the last two only when programFolder is known,
 // i.e. not empty); a candidate that repeats an earlier one is looked at once.
 DataSearch findDataFolder(const std::string &given, const std::filesystem::path &workingFolder,
@@ -32,5 +35,20 @@ std::filesystem::path installedDataFolder(const std::filesystem::path &programFo
 // argv0 is the program's first argument, used where the system cannot say.
 std::filesystem::path programFolder(const char *argv0);
 
-// The line that follows "could not load image": the file that failed and the folders searched.
-std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched);
+// The name of data file n (1 to 29) in a folder, with the system's separator.
+std::string dataFileName(const std::string &folder, int n);
+
+// Why a data file could not be read, in a few words: "no such file", "a folder, not a file",
+// or the system's reason; empty when it opens (it was its reading that
+// failed, or what it holds).
+std::string readTrouble(const std::string &file);
+
+// The line that follows "could not load image": the file that failed, why, and the folders
+// searched.
+std::string missingDataLine(const std::string &file, const std::string &why, const std::vector<std::string> &searched);
+
+// The same in plain words, for a message box: that the data folder was not found beside the
+// program (named `program`), with every folder searched; that a given folder holds no data; or
+// which file could not be read and why.
+std::string missingDataMessage(const std::string &file, const std::string &why,
+                               const std::vector<std::string> &searched, const std::string &program);

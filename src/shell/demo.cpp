@@ -14,13 +14,11 @@
 #include "common/image_table.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
+#include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
 
-#if defined(_WIN32)
-#include "platform/windows/console_windows.h"
-#endif
 
 void beatCallback(std::uint32_t, std::uint32_t, void *markers)
 {
@@ -34,25 +32,13 @@ void sceneEndCallback(std::uint32_t, std::uint32_t, void *markers)
 
 namespace {
 
-std::string dataFileName(const DemoSettings &settings, int n)
-{
-    return settings.dataFolder + "/data" + std::to_string(n) + ".dat";
-}
+std::string dataFileName(const DemoSettings &settings, int n) { return ::dataFileName(settings.dataFolder, n); }
 
 // Why a soundtrack file did not load, in a few words.
 std::string soundtrackTrouble(const std::string &path)
 {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return "no such file";
-    if (status.type() == std::filesystem::file_type::directory)
-        return "a folder, not a file";
-    if (std::FILE *file = std::fopen(path.c_str(), "rb"))
-        std::fclose(file);
-    else
-        return std::strerror(errno);
-    return "not a module that can be played";
+    const std::string why = readTrouble(path);
+    return why.empty() ? "not a module that can be played" : why;
 }
 
 // Surfaces created after the timer: images 2 to 19, the blank surface, images 20 to 28.
@@ -175,14 +161,18 @@ int runDemo(const DemoSettings &settings)
         // program's name on its line.
         std::fprintf(stderr, "%s: ", settings.programName.c_str());
         error.report();
+        std::string plain = "Tarvinox could not start: " + error.message() + ".";
         if (!loading.empty() && !settings.searchedFolders.empty()) {
-            const std::string line = missingDataLine(loading, settings.searchedFolders);
+            std::string why = readTrouble(loading);
+            if (why.empty())
+                why = "a read error";
+            const std::string line = missingDataLine(loading, why, settings.searchedFolders);
             std::fprintf(stderr, "%s\n", line.c_str());
-#if defined(_WIN32)
-            // A program started from Explorer has no console: the user sees this box instead.
-            windows_console::showErrorIfNoConsole(error.message() + "\n\n" + line);
-#endif
+            plain = missingDataMessage(loading, why, settings.searchedFolders, platform::programFileName());
         }
+        std::fflush(stderr);
+        // Started without a console (from Explorer), the user sees this box instead.
+        platform::showFatalError(plain);
         BASSMOD_Free();
         return 1; // a failure is never reported as success
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "shell/datapath.h"
 #include "shell/demo.h"
 #include "shell/options.h"
@@ -34,7 +35,7 @@ int runProgram(int argc, char **argv, const SequenceWatch &watch)
         return writeAnswer("tarvinox", versionText());
 
     std::error_code error;
-    if (!line.dataFolder.empty() && !std::filesystem::is_directory(line.dataFolder, error))
+    if (!line.dataFolder.empty() && !std::filesystem::is_directory(utf8Path(line.dataFolder), error))
         return usageFailure("--data: no folder '" + line.dataFolder + "'");
     std::filesystem::path working = std::filesystem::current_path(error);
     const DataSearch search = findDataFolder(line.dataFolder, working, programFolder(argc > 0 ? argv[0] : nullptr));

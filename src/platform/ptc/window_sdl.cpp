@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "platform/quiet_stderr_local.h"
+#if defined(_WIN32)
+#include "platform/windows/console_windows.h"
+#endif
 
 namespace ptc {
 
@@ -95,6 +98,10 @@ std::string noDisplayMessage()
 struct Console::Window::Signals {
     SignalCatch interrupt{SIGINT};
     SignalCatch terminate{SIGTERM};
+#if defined(_WIN32)
+    // Windows tells a program to end through its console's control events.
+    platform::windows::ConsoleControlCatch control{noteInterrupt};
+#endif
 };
 
 Console::Window *Console::Window::open_ = nullptr;
@@ -110,6 +117,9 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
 {
     // SIGINT and SIGTERM latch like a key, and also end the title card's wait (interrupted()).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window is sized and drawn in the display's real pixels on a scaled desktop (Windows
+    // would otherwise stretch it as a bitmap, blurring the pixels); other systems ignore it.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     {
         // Probing for a display makes the libraries talk (Wayland without a runtime folder).
         QuietStderr quiet;

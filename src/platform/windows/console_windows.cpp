@@ -1,15 +1,29 @@
-// Windows: joins the parent's console, and shows the fatal error in a box when no one would
-// read it otherwise.
+// Windows: the program's start (its UTF-8 arguments, the console it joins, whether anyone reads
+// its standard error), its message box, its help's words and the console's control events.
 #include "platform/windows/console_windows.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <shellapi.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
-namespace windows_console {
+#include "platform/system.h"
+
+namespace platform {
 
 namespace {
+
+// Decided once, at the start: nobody reads standard error, so a fatal error goes in a box.
+// (Later the handles can no longer tell: the quiet-stderr helper's _dup2 gives the process a
+// standard error handle of its own while SDL opens the window.)
+bool unseen = false;
+
+// The console's output code page when the program came, restored when it leaves.
+UINT consoleCodePage = 0;
 
 bool usable(DWORD which)
 {
@@ -28,24 +42,114 @@ std::wstring wide(const std::string &text)
     return result;
 }
 
+std::string utf8(const wchar_t *text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return "";
+    std::string result(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
+    result.resize(std::size_t(length - 1));
+    return result;
+}
+
+void restoreConsoleCodePage()
+{
+    if (consoleCodePage != 0)
+        SetConsoleOutputCP(consoleCodePage);
+}
+
 } // namespace
 
-void attachParentConsole()
+ProgramStart::ProgramStart(int argc, char **argv)
 {
-    if (usable(STD_ERROR_HANDLE))
-        return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
-        return;
-    std::freopen("CONOUT$", "w", stdout);
-    std::freopen("CONOUT$", "w", stderr);
+    const bool ownConsole = GetConsoleWindow() != nullptr;
+    const bool redirected = usable(STD_ERROR_HANDLE);
+    // A program linked for the desktop gets no console of its own; started from one (cmd,
+    // PowerShell) with its streams leading nowhere, it joins that console. Streams redirected
+    // to a file or a pipe stay as they are.
+    bool joined = false;
+    if (!redirected && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+        joined = true;
+    }
+    unseen = !ownConsole && !redirected && !joined;
+
+    // The program writes UTF-8 (folder names in any script); a console shows it as such.
+    if (GetConsoleWindow() != nullptr) {
+        const UINT previous = GetConsoleOutputCP();
+        if (previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+            consoleCodePage = previous;
+            std::atexit(restoreConsoleCodePage);
+        }
+    }
+
+    // The arguments as typed, whatever the ANSI code page could hold of them.
+    int count = 0;
+    if (wchar_t **wideArguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments_.push_back(utf8(wideArguments[i]));
+        LocalFree(wideArguments);
+    } else {
+        arguments_.assign(argv, argv + argc);
+    }
+    for (std::string &argument : arguments_)
+        pointers_.push_back(argument.data());
+    pointers_.push_back(nullptr);
 }
 
-void showErrorIfNoConsole(const std::string &text)
+void showFatalError(const std::string &text)
 {
-    // A console of its own or its parent's, or a standard error redirected somewhere.
-    if (GetConsoleWindow() != nullptr || usable(STD_ERROR_HANDLE))
-        return;
-    MessageBoxW(nullptr, wide(text).c_str(), L"Tarvinox", MB_OK | MB_ICONERROR);
+    if (unseen)
+        MessageBoxW(nullptr, wide(text).c_str(), L"Tarvinox", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
-} // namespace windows_console
+const char *programFileName() { return "tarvinox.exe"; }
+
+const HelpWords &helpWords()
+{
+    static const HelpWords words{
+        "Ctrl+C in the console",
+        "-h, --help, /?",
+        "DIR\\data",
+        "    data\\ in the working folder\n"
+        "    data\\ beside tarvinox.exe (where the zip file puts it)\n",
+    };
+    return words;
+}
+
+namespace windows {
+
+namespace {
+
+std::atomic<void (*)(int)> noted{nullptr};
+
+BOOL WINAPI onControl(DWORD event)
+{
+    void (*note)(int) = noted.load();
+    if (note == nullptr)
+        return FALSE;
+    note(SIGINT);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(5000); // the program ends meanwhile; Windows ends it when this returns
+    return TRUE;
+}
+
+} // namespace
+
+ConsoleControlCatch::ConsoleControlCatch(void (*note)(int))
+{
+    noted.store(note);
+    SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+ConsoleControlCatch::~ConsoleControlCatch()
+{
+    SetConsoleCtrlHandler(onControl, FALSE);
+    noted.store(nullptr);
+}
+
+} // namespace windows
+
+} // namespace platform

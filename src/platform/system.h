@@ -1,0 +1,49 @@
+// What the operating system asks of the program beyond its window and sound: how it starts
+// (its arguments, its console), where a fatal error is shown, and the words its help uses for
+// what differs between systems.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Made first in main, before anything opens a file or writes a line. Holds the program's
+// arguments in UTF-8 (on Windows read from the wide command line, so that any folder name
+// arrives whole). On Windows it also decides, once, whether anyone sees the program's
+// standard error: a program started from a console joins it (and writes UTF-8 to it); one
+// started without a console and without a redirected standard error (from Explorer) shows
+// its fatal error in a message box instead (showFatalError).
+class ProgramStart {
+public:
+    ProgramStart(int argc, char **argv);
+    ProgramStart(const ProgramStart &) = delete;
+    ProgramStart &operator=(const ProgramStart &) = delete;
+
+    int argc() const { return int(arguments_.size()); }
+    char **argv() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<char *> pointers_; // into arguments_, then a null pointer
+};
+
+// Shows a fatal error where the user sees it although standard error leads nowhere: on
+// Windows a message box titled "Tarvinox" when the program was started without a console;
+// nothing otherwise (the error is on standard error already). Never blocks a run whose
+// messages are read (a console, a test, a script).
+void showFatalError(const std::string &text);
+
+// The program's file name as its users see it ("tarvinox.exe" on Windows).
+const char *programFileName();
+
+// The lines of the --help text that differ between systems.
+struct HelpWords {
+    const char *endings;    // what ends the demo besides a key and closing the window
+    const char *helpOption; // the help option's column in the list of options
+    const char *dataFolder; // DIR's data folder, as written on this system ("DIR/data")
+    const char *search;     // the folders searched for the data, one line each
+};
+const HelpWords &helpWords();
+
+} // namespace platform
