@@ -160,19 +160,20 @@ std::string missingDataLine(const std::string &file, const std::string &why, con
 }
 
 std::string missingDataMessage(const std::string &file, const std::string &why,
-                               const std::vector<std::string> &searched, const std::string &program)
+                               const std::vector<std::string> &searched, bool given, const std::string &program)
 {
     std::error_code error;
     const fs::path folder = utf8Path(file).parent_path();
-    if (why == "no such file" && !fs::is_directory(folder, error) && searched.size() > 1) {
-        std::string text = "The data folder was not found beside " + program +
-                           ".\n\nTarvinox looked for data1.dat in these folders, first to last:\n";
+    const bool noFolder = why == "no such file" && !fs::is_directory(folder, error);
+    if (noFolder && !given) {
+        std::string text = "The data folder was not found beside " + program + ".\n\nTarvinox looked for " +
+                           utf8Text(utf8Path(file).filename()) + " in " +
+                           (searched.size() > 1 ? "these folders, first to last:\n" : "this folder:\n");
         for (const std::string &name : searched)
             text += name + "\n";
         return text + "\nKeep the data folder beside " + program + ", as it comes in the zip file.";
     }
-    if (why == "no such file" && searched.size() == 1 && searched.front() == utf8Text(folder))
-        return "The data folder " + utf8Text(folder) + " was not found, or holds no " +
-               utf8Text(utf8Path(file).filename()) + ".";
+    if (noFolder)
+        return "The data folder " + utf8Text(folder) + " given with --data was not found.";
     return "Tarvinox could not read its data file " + file + " (" + why + ").";
 }

@@ -48,7 +48,7 @@ std::string readTrouble(const std::string &file);
 std::string missingDataLine(const std::string &file, const std::string &why, const std::vector<std::string> &searched);
 
 // The same in plain words, for a message box: that the data folder was not found beside the
-// program (named `program`), with every folder searched; that a given folder holds no data; or
-// which file could not be read and why.
+// program (named `program`), with every folder searched; that the folder given with --data
+// (`given`) was not found; or which file could not be read and why.
 std::string missingDataMessage(const std::string &file, const std::string &why,
-                               const std::vector<std::string> &searched, const std::string &program);
+                               const std::vector<std::string> &searched, bool given, const std::string &program);

@@ -168,7 +168,8 @@ int runDemo(const DemoSettings &settings)
                 why = "a read error";
             const std::string line = missingDataLine(loading, why, settings.searchedFolders);
             std::fprintf(stderr, "%s\n", line.c_str());
-            plain = missingDataMessage(loading, why, settings.searchedFolders, platform::programFileName());
+            plain = missingDataMessage(loading, why, settings.searchedFolders, settings.dataFolderGiven,
+                                       platform::programFileName());
         }
         std::fflush(stderr);
         // Started without a console (from Explorer), the user sees this box instead.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/utf8_path.h"
+#include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/demo.h"
 #include "shell/options.h"
@@ -16,6 +17,8 @@ namespace {
 int usageFailure(const std::string &message)
 {
     std::fprintf(stderr, "tarvinox: %s\n", message.c_str());
+    std::fflush(stderr);
+    platform::showFatalError("Tarvinox cannot start: " + message + ".");
     return 2;
 }
 
@@ -43,6 +46,7 @@ int runProgram(int argc, char **argv, const SequenceWatch &watch)
     DemoSettings settings;
     settings.dataFolder = search.folder;
     settings.searchedFolders = search.searched;
+    settings.dataFolderGiven = !line.dataFolder.empty();
     settings.fullscreen = line.fullscreen;
     settings.scale = line.scale;
     settings.silent = line.silent;
