@@ -15,6 +15,8 @@ void showFatalError(const std::string &) {}
 
 const char *programFileName() { return "tarvinox"; }
 
+bool hasInstalledDataFolder() { return true; }
+
 const HelpWords &helpWords()
 {
     static const HelpWords words{

@@ -37,6 +37,10 @@ void showFatalError(const std::string &text);
 // The program's file name as its users see it ("tarvinox.exe" on Windows).
 const char *programFileName();
 
+// Whether the program is installed apart from its data (Linux: bin/ and share/), so that the
+// installed data folder is searched; a Windows program is unzipped with its data beside it.
+bool hasInstalledDataFolder();
+
 // The lines of the --help text that differ between systems.
 struct HelpWords {
     const char *endings;    // what ends the demo besides a key and closing the window

@@ -2,6 +2,7 @@
 #include "shell/datapath.h"
 
 #include "common/utf8_path.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,7 +72,8 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
     std::vector<fs::path> candidates{(workingFolder / "data").lexically_normal()};
     if (!programFolder.empty()) {
         candidates.push_back((programFolder / "data").lexically_normal());
-        candidates.push_back(installedDataFolder(programFolder));
+        if (platform::hasInstalledDataFolder())
+            candidates.push_back(installedDataFolder(programFolder));
     }
     for (fs::path &candidate : candidates) {
         const std::string name = utf8Text(candidate.make_preferred());

@@ -22,7 +22,8 @@ std::filesystem::path givenDataFolder(const std::filesystem::path &given);
 // first searched, so that the error names what was found. Folders are written with the
 // system's separator. Otherwise the candidates are workingFolder/data, programFolder/data and the
 // installed folder relative to programFolder (the last two only when programFolder is known,
-// i.e. not empty); a candidate that repeats an earlier one is looked at once.
+// i.e. not empty, the last only on systems that install it apart); a candidate that repeats an
+// earlier one is looked at once.
 DataSearch findDataFolder(const std::string &given, const std::filesystem::path &workingFolder,
                           const std::filesystem::path &programFolder);
 

@@ -107,6 +107,8 @@ void showFatalError(const std::string &text)
 
 const char *programFileName() { return "tarvinox.exe"; }
 
+bool hasInstalledDataFolder() { return false; }
+
 const HelpWords &helpWords()
 {
     static const HelpWords words{
