@@ -156,6 +156,7 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
                      "%d times (%dx%d)\n",
                      windowMode.scale, width, height, windowMode.scale * width, windowMode.scale * height, usable.w,
                      usable.h, k, k * width, k * height);
+    std::fflush(stderr);
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
     if (windowMode.fullscreen) {

@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -76,8 +79,24 @@ ProgramStart::ProgramStart(int argc, char **argv)
     }
     unseen = !ownConsole && !redirected && !joined;
 
-    // The program writes UTF-8 (folder names in any script); a console shows it as such.
-    if (GetConsoleWindow() != nullptr) {
+    // The program writes UTF-8 (folder names in any script); a console shows it as such. The
+    // C library's text mode may convert the bytes on their way to a console on its own terms,
+    // and an unbuffered stream may reach it a byte at a time, splitting a letter: a stream
+    // that is a console gets the bytes untouched (the console starts a new line at '\n' by
+    // itself), a line or a text at a time (each message is flushed when written). Files and
+    // pipes keep their CR LF line ends.
+    bool console = false;
+    for (std::FILE *stream : {stdout, stderr}) {
+        DWORD mode = 0;
+        const HANDLE handle = HANDLE(_get_osfhandle(_fileno(stream)));
+        if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+            std::fflush(stream);
+            _setmode(_fileno(stream), _O_BINARY);
+            std::setvbuf(stream, nullptr, _IOFBF, 4096);
+            console = true;
+        }
+    }
+    if (console) {
         const UINT previous = GetConsoleOutputCP();
         if (previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
             consoleCodePage = previous;
