@@ -233,7 +233,8 @@ TEST(SequenceFrames, AnEndMarkerDuringASetupEndsOnlyTheScenesThatDoNotClearTheFl
             ++(p.sceneFrame ? sceneFrames : transitionFrames)[p.scene];
         for (int scene = 1; scene <= 9; ++scene)
             EXPECT_EQ(sceneFrames[scene], scene == c.scene ? c.frames : 2) << "frames of scene " << scene;
-        EXPECT_EQ(transitionFrames, (std::map<int, int>{{2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {9, 30}}));
+        const std::map<int, int> transitions{{2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {9, 30}};
+        EXPECT_EQ(transitionFrames, transitions);
     }
 }
 
