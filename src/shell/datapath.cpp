@@ -1,13 +1,10 @@
 // Finding the data folder: the candidates in order, the first that holds data1.dat wins.
 #include "shell/datapath.h"
 
-#include "common/utf8_path.h"
-#include "platform/system.h"
-
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 #if defined(__APPLE__)
@@ -17,6 +14,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
+
+#include "common/utf8_path.h"
+#include "platform/system.h"
 
 #ifndef TARVINOX_INSTALLED_DATA
 #error "TARVINOX_INSTALLED_DATA is set by the build"

@@ -40,8 +40,7 @@ std::filesystem::path programFolder(const char *argv0);
 std::string dataFileName(const std::string &folder, int n);
 
 // Why a data file could not be read, in a few words: "no such file", "a folder, not a file",
-// or the system's reason; empty when it opens (it was its reading that
-// failed, or what it holds).
+// or the system's reason; empty when it opens (its reading failed, or what it holds is wrong).
 std::string readTrouble(const std::string &file);
 
 // The line that follows "could not load image": the file that failed, why, and the folders

@@ -2,10 +2,7 @@
 // shutdown, all under the one error handler.
 #include "shell/demo.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +15,6 @@
 #include "shell/datapath.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
-
 
 void beatCallback(std::uint32_t, std::uint32_t, void *markers)
 {

@@ -147,7 +147,7 @@ nodata)
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     [ "$(sed -n 1p "$work/stderr")" = "tarvinox: could not load image" ] ||
         fail "no 'tarvinox: could not load image' on stderr: $(cat "$work/stderr")"
-    expected="tarvinox: cannot read $work/elsewhere/data/data1.dat; data folders searched: $work/elsewhere/data, $work/bin/data, $work/share/tarvinox/data (see tarvinox --help)"
+    expected="tarvinox: cannot read $work/elsewhere/data/data1.dat (no such file); data folders searched: $work/elsewhere/data, $work/bin/data, $work/share/tarvinox/data (see tarvinox --help)"
     [ "$(sed -n 2p "$work/stderr")" = "$expected" ] || fail "second line: $(sed -n 2p "$work/stderr")"
     ;;
 fullscreen)
