@@ -231,6 +231,7 @@ void countEffects(const Patterns &patterns, const std::vector<int> &played, int 
             }
             if (effect || volumeEffect) ++f.effectCells;
             if (setsPanning(c)) ++f.panningCells;
+            if (c.eff == 0x4 || c.eff == 0x6 || (c.vol >= 0xA0 && c.vol < 0xC0)) ++f.vibratoCells;
             if (effect) ++f.kinds[effectName(c.eff, c.par)];
             if (volumeEffect) ++f.kinds[volumeEffectName(c.vol)];
         }

@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 
+
+
 namespace soundcheck {
 
 namespace {
@@ -152,6 +154,27 @@ void nonChordTones(const Grid &g, const Roles &roles, WritingFacts &f) {
     }
 }
 
+// Two-bar openings of the melody channels: a span's first four notes, as their rows within it
+// and the steps between them.
+void openings(const std::vector<Strike> &all, const Roles &roles, WritingFacts &f) {
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> spans;  // (channel, span) -> (row, note)
+    for (const Strike &s : all)
+        if (std::find(roles.melody.begin(), roles.melody.end(), s.channel) != roles.melody.end())
+            spans[{s.channel, s.row / (2 * kBarRows)}].push_back({s.row % (2 * kBarRows), s.note});
+    std::map<std::array<int, 7>, int> seen;
+    std::vector<std::array<int, 7>> keys;
+    for (const auto &[where, notes] : spans) {
+        if (notes.size() < 4) continue;
+        std::array<int, 7> key{};
+        for (std::size_t i = 0; i < 4; ++i) key[i] = notes[i].first;
+        for (std::size_t i = 1; i < 4; ++i) key[3 + i] = notes[i].second - notes[i - 1].second;
+        ++seen[key];
+        keys.push_back(key);
+    }
+    f.openings = static_cast<int>(keys.size());
+    for (const auto &key : keys) f.recurringOpenings += seen[key] > 1;
+}
+
 }  // namespace
 
 WritingFacts analyseWriting(const std::vector<std::uint8_t> &xm, const Roles &roles) {
@@ -167,6 +190,7 @@ WritingFacts analyseWriting(const std::vector<std::uint8_t> &xm, const Roles &ro
     f.distinctMains = static_cast<int>(mains.size());
     rhythms(g, all, f);
     nonChordTones(g, roles, f);
+    openings(all, roles, f);
     for (const Strike &s : all)
         if (std::binary_search(f.pitchedInstruments.begin(), f.pitchedInstruments.end(), s.ins))
             f.lastPitchedOnset = std::max(f.lastPitchedOnset, s.row * g.rowSeconds);
