@@ -10,7 +10,7 @@ namespace gen::score {
 
 namespace {
 
-constexpr int kMixGain = 19;  // tenths
+constexpr int kMixGain = 17;  // tenths
 
 int pc(int note) { return ((note - 1) % 12 + 12) % 12; }
 bool has(unsigned bits, int note) { return (bits >> pc(note)) & 1u; }
@@ -165,8 +165,8 @@ void Song::phrase(int row0, int ch, int ins, const Phrase &p, int volume, int tr
         if (st.slides && legato && i % 2 == 1) play(row, ch, note, ins, volume, fxSlide, 0x28);
         else play(row, ch, note, ins, volume);
         if (i == 0 && st.pan >= 0) fx(row, ch, fxPan, st.pan);
-        if (st.vibrato && p[i].length >= 4)
-            for (int k = 2; k < p[i].length; ++k) fx(row + k, ch, fxVibrato, st.vibrato);
+        if (st.vibrato && p[i].length >= 8)
+            for (int k = p[i].length / 2; k < p[i].length; ++k) fx(row + k, ch, fxVibrato, st.vibrato);
         const bool gap = i + 1 == p.size() || p[i + 1].at > end;
         if (gap) off(row0 + end, ch);
         if (st.echo >= 0 && row + st.echoDelay < rows_) {
@@ -273,6 +273,16 @@ void pads(Song &s, int row, const Chord &c, int ins, int volume, int spread) {
 
 void padPlan(Song &s, int r0, const Plan &p, int ins, int volume, int spread) {
     for (std::size_t i = 0; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, ins, volume, i == 0 ? spread : -1);
+}
+
+void pump(Song &s, int r0, int bars, int volume, int percent) {
+    for (int row = r0; row < r0 + bars * kBar && row + 1 < s.rows(); row += 4)
+        for (int ch = kPad1; ch <= kPad3; ++ch) {
+            xm::Cell &beatCell = s.at(row, ch), &after = s.at(row + 1, ch);
+            if (beatCell.note == xm::kNoteOff || after.note != 0 || after.volume != 0) continue;
+            beatCell.volume = xm::setVolume(volume * percent / 100);
+            after.volume = xm::setVolume(volume);
+        }
 }
 
 void arpeggio(Song &s, int r0, const Plan &p, int bars, int step, int volume, int ins, int octave, bool sweep) {
@@ -400,7 +410,8 @@ void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int
         }
         for (const auto &[at, note] : notes) {
             const int duck = at % 4 ? 100 : 75;  // the notes on the beat give way to the kick
-            s.playUnder(r0 + slot.row + at, kBass, note, ins, volume, style == BassStyle::held ? 100 : duck);
+            // The low octave carries more power than the bass's old one: it sits a quarter lower.
+            s.playUnder(r0 + slot.row + at, kBass, note, ins, volume * 3 / 4, style == BassStyle::held ? 100 : duck);
         }
     }
 }
@@ -494,6 +505,46 @@ Phrase pitch(const Rhythm &onsets, const Plan &p, const Key &k, const Line &line
         prev = note;
     }
     return out;
+}
+
+Phrase head(const Chord &c, int near) {
+    // The chord's root and quality: the bass where it roots a triad of the voices, else a voice.
+    const unsigned tones = c.tones();
+    int root = -1;
+    bool minor = false;
+    for (int candidate : {pc(c.bass), pc(c.pad[0]), pc(c.pad[1]), pc(c.pad[2])}) {
+        const bool fifth = (tones >> ((candidate + 7) % 12)) & 1u;
+        const bool m3 = (tones >> ((candidate + 3) % 12)) & 1u, M3 = (tones >> ((candidate + 4) % 12)) & 1u;
+        if (fifth && (m3 || M3)) {
+            root = candidate;
+            minor = m3 && !M3;
+            break;
+        }
+    }
+    if (root < 0) throw std::logic_error("the theme's head needs a major or minor chord");
+    int x = near - 6;
+    while (pc(x) != (root + (minor ? 7 : 4)) % 12) ++x;
+    const int rows[5][2] = {{0, 6}, {6, 2}, {8, 4}, {12, 2}, {14, 2}};
+    const int steps[5] = {0, -2, -4, -2, 0};
+    Phrase out;
+    for (int i = 0; i < 5; ++i) out.push_back({rows[i][0], x + steps[i], rows[i][1]});
+    return out;
+}
+
+void putHead(Phrase &line, int bar, const Chord &c, int near) {
+    const int from = bar * kBar, to = from + kBar;
+    Phrase out;
+    for (Note n : line) {
+        if (n.at >= from && n.at < to) continue;
+        if (n.at < from && n.at + n.length > from) n.length = from - n.at;
+        out.push_back(n);
+    }
+    for (Note n : head(c, near)) {
+        n.at += from;
+        out.push_back(n);
+    }
+    std::sort(out.begin(), out.end(), [](const Note &a, const Note &b) { return a.at < b.at; });
+    line = std::move(out);
 }
 
 }  // namespace gen::score
