@@ -170,8 +170,8 @@ void introScene(Song &s, int r0) {
 void themeAScene(Song &s, int r0) {
     const Plan p = kThemeA + plan({{F, kHalf}, {G, kHalf}, {Em, kHalf}, {Am, kHalf}, {DmF, k1}, {Esus4, kHalf}, {E, kHalf}});
     const Key key = minorKey(kA);
-    padPlan(s, r0, p, iWarmPad, 40, 72);
-    pump(s, r0, 12, 40);
+    padPlan(s, r0, p, iWarmPad, 36, 72);
+    pump(s, r0, 12, 36);
     bassLine(s, r0, p, key, BassStyle::walk, iBass, 46, 0, 3);
     // The main theme stated: its head opens the first and second phrases and comes back on G.
     Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key, {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 6, .seed = 1});
@@ -492,15 +492,15 @@ void outroScene(Song &s, int r0) {
 // Each pattern's level, in percent: the intro builds, the water section sinks, the climax
 // peaks and the outro thins out.
 const std::vector<int> kLevels = {
-    44, 60, 74, 84,             // scene 1
-    94, 96, 98,                 // 2
-    80, 82, 84,                 // 3
-    100, 102, 104,              // 4
-    54, 70, 96, 98, 100, 102,   // 5
-    40, 40, 42, 44, 48,         // 6
-    78, 80, 84,                 // 7
-    118, 122, 126,              // 8
-    96, 82, 74,                 // 9
+    42, 56, 70, 78,             // scene 1
+    86, 88, 90,                 // 2
+    72, 74, 76,                 // 3
+    96, 98, 100,                // 4
+    64, 80, 96, 98, 100, 102,   // 5
+    38, 38, 40, 42, 46,         // 6
+    68, 70, 74,                 // 7
+    124, 128, 132,              // 8
+    104, 92, 84,                // 9
     100};
 
 }  // namespace

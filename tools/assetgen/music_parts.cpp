@@ -10,7 +10,7 @@ namespace gen::score {
 
 namespace {
 
-constexpr int kMixGain = 17;  // tenths
+constexpr int kMixGain = 20;  // tenths
 
 int pc(int note) { return ((note - 1) % 12 + 12) % 12; }
 bool has(unsigned bits, int note) { return (bits >> pc(note)) & 1u; }

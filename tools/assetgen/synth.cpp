@@ -146,6 +146,7 @@ struct Spec {
     std::uint8_t volume = 64;
     double level = 1.0;     // the sample's peak, of 0.98 of full scale: sets its place in the mix
     double drive = 0;       // rounds off the wave's peaks (soften), 0 for none
+    bool louder = false;    // lets the rounded wave come up to the peak: denser, not just softer
 };
 
 xm::Instrument instrument(const Spec &s, xm::Envelope env = {}, std::uint16_t fadeout = 0) {
@@ -154,7 +155,11 @@ xm::Instrument instrument(const Spec &s, xm::Envelope env = {}, std::uint16_t fa
     xm::Sample smp;
     smp.name = s.name;
     Wave wave = s.wave;
-    const double level = s.drive > 0 ? s.level * soften(wave, s.drive) : s.level;
+    double level = s.level;
+    if (s.drive > 0) {
+        const double keep = soften(wave, s.drive);
+        if (!s.louder) level *= keep;
+    }
     smp.data = toPcm(wave, level);
     if (s.looped) {
         smp.loop = xm::Loop::forward;
@@ -436,7 +441,12 @@ std::vector<xm::Instrument> makeInstruments() {
     auto oneShot = [](const char *name, Wave w, double rate, double rootHz, std::uint8_t pan, std::uint8_t vol = 64,
                       double level = 1.0) {
         return instrument(Spec{.name = name, .wave = std::move(w), .rate = rate, .rootHz = rootHz, .panning = pan,
-                               .volume = vol, .level = level});
+                               .volume = vol, .level = level, .drive = 1.6});
+    };
+    // The kick and the snare are clipped the way a producer clips them: rounder and louder.
+    auto clipped = [](const char *name, Wave w, std::uint8_t pan, double drive, double level) {
+        return instrument(Spec{.name = name, .wave = std::move(w), .rate = 44100, .rootHz = kMiddleC, .panning = pan,
+                               .level = level, .drive = drive, .louder = true});
     };
     // Sustained sounds have their tallest peaks rounded off: several play at once.
     auto sustained = [&](const char *name, Wave w, double rootHz, std::uint8_t pan, xm::Envelope env,
@@ -460,8 +470,8 @@ std::vector<xm::Instrument> makeInstruments() {
     // a release after key off. Vibrato is left to the melodies' long notes.
     std::vector<xm::Instrument> ins;
     ins.push_back(oneShot("crash", crash(1, 2.6, 1.0), 44100, kMiddleC, 150));                        // 1
-    ins.push_back(oneShot("kick", kick(150, 50, 0.5, 0.3), 44100, kMiddleC, 128, 64));                // 2
-    ins.push_back(oneShot("snare", snare(3, 185, 0.9, 0.3), 44100, kMiddleC, 120, 64, 0.85));               // 3
+    ins.push_back(clipped("kick", kick(150, 50, 0.5, 0.3), 128, 2.0, 0.85));                // 2
+    ins.push_back(clipped("snare", snare(3, 185, 0.9, 0.3), 120, 2.0, 0.85));               // 3
     ins.push_back(oneShot("closed hat", hat(4, 0.06, 7000), 44100, kMiddleC, 200, 40, 0.4));               // 4
     ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 210, 36, 0.5));                 // 5
     ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 60, 30));                      // 6
