@@ -111,7 +111,8 @@ Canvas titleCard() {  // 1
     for (float &v : shade.v) v = std::min(1.0f, v * 1.6f) * 0.75f;
     c.paintMask(shade, 160 - bed.width / 2, 165 - bed.height / 2, rgb(6, 4, 20));
     glowText(c, line2, 160, 165, 232, 17, rgb(236, 230, 255), rgb(196, 186, 240), kBlack, 0, 1);
-    glowText(c, "loading", 160, 214, 80, 10, rgb(110, 100, 150), rgb(90, 80, 130), kBlack, 0, 3);
+    // The card stays up after everything has loaded: its last line holds for the whole time.
+    glowText(c, "best with the sound on", 160, 214, 150, 10, rgb(110, 100, 150), rgb(90, 80, 130), kBlack, 0, 2);
     vignette(c, 0.5f);
     return c;
 }
