@@ -81,7 +81,8 @@ TEST(AssetImages, IdentifyReadsEachAsATgaOfItsTableSize) {
 TEST(AssetImages, AddedImagesLieOnBlackAndStencilsAreRedInsideTheReadRows) {
     for (int n : {5, 7, 11, 12, 14, 15, 21, 25}) {
         const Image img(n);
-        for (auto [x, y] : {std::pair{0, 0}, {img.size.w - 1, 0}, {0, img.size.h - 1}, {img.size.w - 1, img.size.h - 1}})
+        for (auto [x, y] :
+             {std::pair{0, 0}, {img.size.w - 1, 0}, {0, img.size.h - 1}, {img.size.w - 1, img.size.h - 1}})
             EXPECT_EQ(img.at(x, y), 0u) << "image " << n << " corner " << x << "," << y;
     }
     for (int n : {22, 23, 24}) {
@@ -232,7 +233,8 @@ TEST(AssetModule, EachSectionHasItsOwnHarmonyRhythmsVaryAndMelodiesLeanAndResolv
     const double leaning = 100.0 * w.resolvingNonChordTones / w.strongMelodyNotes;
     EXPECT_GE(leaning, 5.0);
     EXPECT_LE(leaning, 15.0);
-    EXPECT_LE(w.otherNonChordTones * 100, w.strongMelodyNotes * 3) << "strong-beat tones outside the chord that go nowhere";
+    EXPECT_LE(w.otherNonChordTones * 100, w.strongMelodyNotes * 3)
+        << "strong-beat tones outside the chord that go nowhere";
     const soundcheck::ModuleFacts m = soundcheck::analyseModule(bytes);
     EXPECT_LE(m.panningCells * 4, m.effectCells) << "panning is at most a quarter of the effects";
     EXPECT_LE(w.lastPitchedOnset, 253.96 - 1.0) << "the last chord sounds a second before the demo stops";

@@ -419,7 +419,8 @@ TEST(Soundcheck, MetersLoudnessRangeTruePeakAndTheSpectrum) {
     const int rate = 44100;
     auto stereo = [&](double seconds, const std::function<double(double)> &f) {
         std::vector<float> s(static_cast<std::size_t>(2 * seconds * rate));
-        for (std::size_t i = 0; i < s.size() / 2; ++i) s[2 * i] = s[2 * i + 1] = static_cast<float>(f(double(i) / rate));
+        for (std::size_t i = 0; i < s.size() / 2; ++i)
+            s[2 * i] = s[2 * i + 1] = static_cast<float>(f(double(i) / rate));
         return s;
     };
     // The meter's reference: a 1 kHz sine at -23 dBFS on both channels reads -23 LUFS.
@@ -432,7 +433,8 @@ TEST(Soundcheck, MetersLoudnessRangeTruePeakAndTheSpectrum) {
     EXPECT_NEAR(soundcheck::sectionLoudness(reference, rate, 2, 6), -23.0, 0.1);
     // Ten seconds 10 dB louder than the ten before: a range of about 10 LU; the loud stretch
     // alone sets the gated integrated level within a fraction of a LU.
-    const auto steps = stereo(20, [&](double t) { return (t < 10 ? a23 : a23 * std::sqrt(10.0)) * std::sin(2 * M_PI * 1000 * t); });
+    const auto steps =
+        stereo(20, [&](double t) { return (t < 10 ? a23 : a23 * std::sqrt(10.0)) * std::sin(2 * M_PI * 1000 * t); });
     const soundcheck::Loudness s = soundcheck::loudness(steps, rate);
     EXPECT_GT(s.range, 9.0);
     EXPECT_LT(s.range, 10.5);
@@ -442,7 +444,8 @@ TEST(Soundcheck, MetersLoudnessRangeTruePeakAndTheSpectrum) {
     const auto between = stereo(1, [&](double t) { return 0.5 * std::sin(2 * M_PI * rate / 4 * t + M_PI / 4); });
     EXPECT_NEAR(soundcheck::loudness(between, rate).truePeakDb, 20 * std::log10(0.5), 0.3);
     // Equal power at 40 Hz and at 1 kHz: half of it below 60 Hz, none between 100 and 250 Hz.
-    const auto twoTones = stereo(4, [&](double t) { return 0.3 * std::sin(2 * M_PI * 40 * t) + 0.3 * std::sin(2 * M_PI * 1000 * t); });
+    const auto twoTones =
+        stereo(4, [&](double t) { return 0.3 * std::sin(2 * M_PI * 40 * t) + 0.3 * std::sin(2 * M_PI * 1000 * t); });
     EXPECT_NEAR(soundcheck::bandShare(twoTones, rate, 0, 60), 0.5, 0.01);
     EXPECT_LT(soundcheck::bandShare(twoTones, rate, 100, 250), 0.001);
     // A part with an eighth of the mix's power sits 9 dB under it at its strikes.
@@ -458,7 +461,8 @@ TEST(Soundcheck, RendersPartsAloneAndCountsVibratoAndRecurringOpenings) {
     EXPECT_GT(clicks, 0.0);
     EXPECT_LT(clicks, all * 0.9);
     EXPECT_EQ(soundcheck::energy(soundcheck::renderOnly(bytes, 44100, {3}, {})), 0.0);  // a channel of no notes
-    EXPECT_EQ(soundcheck::strikeTimes(bytes, 0, 0.0, 10.0), (std::vector<double>{0.0, 48 * 0.12}));  // twice in the order
+    EXPECT_EQ(soundcheck::strikeTimes(bytes, 0, 0.0, 10.0),
+              (std::vector<double>{0.0, 48 * 0.12}));  // twice in the order
 
     // A melody of four two-bar spans: the first opening comes back a fourth up in the third span,
     // the second is its own, the fourth strikes only three notes and is not counted. Vibrato in

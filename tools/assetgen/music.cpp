@@ -71,7 +71,8 @@ constexpr int kA = 9, kC = 0, kD = 2, kF = 5;  // pitch classes of the keys' ton
 constexpr int k1 = 16, k2 = 32, kHalf = 8;     // rows: a bar, two bars, half a bar
 
 // Theme A: Am Dm G C | F B° E Am. It comes back a whole tone up at the climax.
-const Plan kThemeA = plan({{Am, k1}, {Dm, k1}, {G, k1}, {C, k1}, {F, k1}, {Bdim, k1}, {E, kHalf}, {E7, kHalf}, {Am, k1}});
+const Plan kThemeA =
+    plan({{Am, k1}, {Dm, k1}, {G, k1}, {C, k1}, {F, k1}, {Bdim, k1}, {E, kHalf}, {E7, kHalf}, {Am, k1}});
 
 // The rhythms of the two themes' melodies, a bar each: rests and syncopation leave room for
 // the line that answers.
@@ -96,8 +97,10 @@ const std::vector<int> kThemeBBars = {0, 2, 1, 4, 3, 2, 0, 4, 1, 2, 3, 2};
 // The snare's backbeat, with ghost notes that vary from bar to bar.
 const char *const kBackbeats[4] = {"....x.......x...", "....x..-....x...", "....x.......x..-", "....x..-..-.x..."};
 
-const Style kLeadStyle{.slides = true, .vibrato = 0x32, .pan = 112, .echo = kLeadEcho, .echoPan = 210, .echoVolume = 40};
-const Style kFluteStyle{.slides = true, .vibrato = 0x32, .pan = 100, .echo = kLeadEcho, .echoPan = 190, .echoVolume = 40};
+const Style kLeadStyle{
+    .slides = true, .vibrato = 0x32, .pan = 112, .echo = kLeadEcho, .echoPan = 210, .echoVolume = 40};
+const Style kFluteStyle{
+    .slides = true, .vibrato = 0x32, .pan = 100, .echo = kLeadEcho, .echoPan = 190, .echoVolume = 40};
 const Style kBellStyle{.pan = 176, .echo = kCounterEcho, .echoPan = 60, .echoVolume = 45};
 
 // A chord swelling in from a third of its volume over `rows` rows.
@@ -127,22 +130,30 @@ void introScene(Song &s, int r0) {
     const Key key = minorKey(kA);
     s.play(r0, kWind, N("C-4"), iWind, 40);
     padsSwell(s, r0, Am, iGlassPad, 34, 12);
-    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, p[i].row < 8 * k1 ? iGlassPad : iWarmPad, p[i].row < 4 * k1 ? 34 : 42);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        pads(s, r0 + p[i].row, p[i].chord, p[i].row < 8 * k1 ? iGlassPad : iWarmPad, p[i].row < 4 * k1 ? 34 : 42);
     // A chime line from the start; from the third pattern a flute sings and the chimes answer.
-    const Rhythm chimes = rhythm({{{0, 6}, {6, 2}, {10, 6}}, {{0, 12}}, {{2, 2}, {4, 4}, {8, 8}}, {{0, 4}, {4, 4}, {8, 8}}},
-                                 {0, 1, 2, 1, 3, 0, 2, 1});
+    const Rhythm chimes =
+        rhythm({{{0, 6}, {6, 2}, {10, 6}}, {{0, 12}}, {{2, 2}, {4, 4}, {8, 8}}, {{0, 4}, {4, 4}, {8, 8}}},
+               {0, 1, 2, 1, 3, 0, 2, 1});
     // The main theme's head is hinted by the chimes, then sung by the flute.
-    Phrase chimeLine = pitch(chimes, p, key, {.low = N("C-5"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 0, .seed = 3});
+    Phrase chimeLine =
+        pitch(chimes, p, key, {.low = N("C-5"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 0, .seed = 3});
     putHead(chimeLine, 4, Am, N("E-5"));
     s.phrase(r0, kCounter, iChime, chimeLine, 34, 0, {.pan = 70});
     const Plan fromBar8 = bars(p, 8, 8);
-    const Rhythm sung = rhythm({{{0, 6}, {6, 2}, {8, 6}}, {{0, 4}, {4, 4}}, {{2, 2}, {4, 2}, {6, 2}, {8, 8}}, {{0, 12}}},
-                               {0, 1, 2, 3, 0, 1, 2, 3});
-    Phrase flute = pitch(sung, fromBar8, key, {.low = N("E-4"), .high = N("C-5"), .start = N("A-4"), .nctEvery = 5, .seed = 11});
+    const Rhythm sung =
+        rhythm({{{0, 6}, {6, 2}, {8, 6}}, {{0, 4}, {4, 4}}, {{2, 2}, {4, 2}, {6, 2}, {8, 8}}, {{0, 12}}},
+               {0, 1, 2, 3, 0, 1, 2, 3});
+    Phrase flute =
+        pitch(sung, fromBar8, key, {.low = N("E-4"), .high = N("C-5"), .start = N("A-4"), .nctEvery = 5, .seed = 11});
     putHead(flute, 0, Am, N("E-5"));
     putHead(flute, 4, Am, N("E-5"));
     s.phrase(r0 + 8 * k1, kLead, iFlute, flute, 30, 0, kFluteStyle);
-    s.phrase(r0 + 8 * k1, kCounterEcho, iChime, pitch(answerRhythm(flute, 8 * k1, 4), fromBar8, key, {.low = N("E-5"), .high = N("C-6"), .start = N("G-5"), .nctEvery = 0, .seed = 5}), 26, 0, {.pan = 200});
+    s.phrase(r0 + 8 * k1, kCounterEcho, iChime,
+             pitch(answerRhythm(flute, 8 * k1, 4), fromBar8, key,
+                   {.low = N("E-5"), .high = N("C-6"), .start = N("G-5"), .nctEvery = 0, .seed = 5}),
+             26, 0, {.pan = 200});
 
     bassLine(s, r0 + 4 * k1, bars(p, 4, 4), key, BassStyle::held, iSubBass, 46, 0, 1);
     bassLine(s, r0 + 8 * k1, fromBar8, key, BassStyle::pulse, iSubBass, 48, 0, 2);
@@ -168,22 +179,28 @@ void introScene(Song &s, int r0) {
 }
 
 void themeAScene(Song &s, int r0) {
-    const Plan p = kThemeA + plan({{F, kHalf}, {G, kHalf}, {Em, kHalf}, {Am, kHalf}, {DmF, k1}, {Esus4, kHalf}, {E, kHalf}});
+    const Plan p =
+        kThemeA + plan({{F, kHalf}, {G, kHalf}, {Em, kHalf}, {Am, kHalf}, {DmF, k1}, {Esus4, kHalf}, {E, kHalf}});
     const Key key = minorKey(kA);
     padPlan(s, r0, p, iWarmPad, 36, 72);
     pump(s, r0, 12, 36);
     bassLine(s, r0, p, key, BassStyle::walk, iBass, 46, 0, 3);
     // The main theme stated: its head opens the first and second phrases and comes back on G.
-    Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key, {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 6, .seed = 1});
+    Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key,
+                        {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 6, .seed = 1});
     putHead(lead, 0, Am, N("E-5"));
     putHead(lead, 2, G, N("B-4"));
     putHead(lead, 4, F, N("A-5"));
     s.phrase(r0, kLead, iLeadSaw, lead, 42, 0, kLeadStyle);
-    s.phrase(r0, kCounter, iChime, pitch(answerRhythm(lead, 12 * k1, 1), p, key, {.low = N("E-4"), .high = N("E-5"), .start = N("C-5"), .nctEvery = 0, .seed = 2}), 26, 0, kBellStyle);
+    s.phrase(r0, kCounter, iChime,
+             pitch(answerRhythm(lead, 12 * k1, 1), p, key,
+                   {.low = N("E-4"), .high = N("E-5"), .start = N("C-5"), .nctEvery = 0, .seed = 2}),
+             26, 0, kBellStyle);
     arpeggio(s, r0 + 8 * k1, bars(p, 8, 4), 4, 2, 24);
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
-        if (bar != 6) beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...-...x...-.x." : "x...-...x...-...", 56);  // bar 6 drops the kick
+        if (bar != 6)  // bar 6 drops the kick
+            beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...-...x...-.x." : "x...-...x...-...", 56);
         beat(s, r, kSnare, iSnare, kBackbeats[bar % 4], 48);
         beat(s, r, kHat, iClosedHat, bar >= 8 ? "o-x---x-o-x---xd" : "o.x.-.x.o.x.-.x-", 38);
         beat(s, r, kPerc, iConga, bar % 2 ? "x..o..x...x..o.." : "x..o..o...x.....", 26);  // the second rhythm
@@ -204,10 +221,14 @@ void themeBScene(Song &s, int r0) {
     padPlan(s, r0, p, iGlassPad, 40, 90);
     pump(s, r0, 12, 40);
     bassLine(s, r0, p, key, BassStyle::walk, iPluckBass, 50, 0, 5);
-    Phrase bells = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key, {.low = N("E-5"), .high = N("E-6"), .start = N("G-5"), .nctEvery = 6, .seed = 2});
+    Phrase bells = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key,
+                         {.low = N("E-5"), .high = N("E-6"), .start = N("G-5"), .nctEvery = 6, .seed = 2});
     putHead(bells, 8, C, N("E-5"));
     s.phrase(r0, kLead, iBell, bells, 34, 0, kBellStyle);
-    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(bells, 12 * k1, 2), p, key, {.low = N("C-4"), .high = N("C-5"), .start = N("G-4"), .nctEvery = 0, .seed = 4}), 30, 0, {.pan = 70});
+    s.phrase(r0, kCounter, iMallet,
+             pitch(answerRhythm(bells, 12 * k1, 2), p, key,
+                   {.low = N("C-4"), .high = N("C-5"), .start = N("G-4"), .nctEvery = 0, .seed = 4}),
+             30, 0, {.pan = 70});
     arpeggio(s, r0, p, 12, 2, 26, iArp, 12, true);
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
@@ -236,15 +257,19 @@ void driveScene(Song &s, int r0) {
         {{2, 2}, {4, 2}, {6, 2}, {8, 6}, {14, 2}},
         {{0, 6}, {6, 2}, {8, 2}, {10, 2}, {12, 4}},
     };
-    Phrase lead = pitch(rhythm(riff, {0, 1, 2, 3, 0, 1, 2, 1, 3, 2, 0, 1}), p, key, {.low = N("A-4"), .high = N("A-5"), .start = N("D-5"), .nctEvery = 6, .seed = 3});
+    Phrase lead = pitch(rhythm(riff, {0, 1, 2, 3, 0, 1, 2, 1, 3, 2, 0, 1}), p, key,
+                        {.low = N("A-4"), .high = N("A-5"), .start = N("D-5"), .nctEvery = 6, .seed = 3});
     putHead(lead, 8, Dm, N("A-5"));
-    s.phrase(r0, kLead, iLeadSquare, lead, 40, 0, {.slides = true, .vibrato = 0x32, .pan = 100, .echo = kLeadEcho, .echoPan = 200, .echoVolume = 40});
-    Phrase mallet = pitch(answerRhythm(lead, 12 * k1, 3), p, key, {.low = N("D-4"), .high = N("D-5"), .start = N("A-4"), .nctEvery = 0, .seed = 6});
+    s.phrase(r0, kLead, iLeadSquare, lead, 40, 0,
+             {.slides = true, .vibrato = 0x32, .pan = 100, .echo = kLeadEcho, .echoPan = 200, .echoVolume = 40});
+    Phrase mallet = pitch(answerRhythm(lead, 12 * k1, 3), p, key,
+                          {.low = N("D-4"), .high = N("D-5"), .start = N("A-4"), .nctEvery = 0, .seed = 6});
     putHead(mallet, 4, Dm, N("A-4"));
     s.phrase(r0, kCounter, iMallet, mallet, 24, 0, {.pan = 60});
     chipChords(s, r0 + 4 * k1, bars(p, 4, 4), 4, 26, kCounterEcho);
     const char *stab[3] = {"..x...x...x.....", "..x..x....x..x..", ".....x.x...x...."};
-    for (int bar = 8; bar < 12; ++bar) stabs(s, r0 + bar * k1, slotAt(p, bar * k1).chord, 26, kCounterEcho, stab[bar % 3]);
+    for (int bar = 8; bar < 12; ++bar)
+        stabs(s, r0 + bar * k1, slotAt(p, bar * k1).chord, 26, kCounterEcho, stab[bar % 3]);
     const char *hats[4] = {"x.x.-.xdx.x.-.o.", "x.xd-.x.x.xd-.x.", "x.x.-.x.x.xd-.o.", "x.xd-.x.x.x....."};
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
@@ -273,7 +298,8 @@ void breakdownScene(Song &s, int r0) {
     s.off(r0, kLead);
     s.off(r0, kCounter);
     padsSwell(s, r0, Dm, iStrings, 40, 14);
-    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, iStrings, p[i].row < 8 * k1 ? 40 : 32);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        pads(s, r0 + p[i].row, p[i].chord, iStrings, p[i].row < 8 * k1 ? 40 : 32);
     pump(s, rg, 16, 32);
     for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[2] + 12, iChoir, sl.row < 8 * k1 ? 30 : 24);
     s.fx(r0, kVoice, fxPan, 80);
@@ -285,9 +311,17 @@ void breakdownScene(Song &s, int r0) {
 
     // The flute sings over the held chords; in the groove a square lead, a mallet answering.
     const Rhythm sung = rhythm({{{0, 12}, {12, 4}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}}, {-1, -1, -1, -1, 0, 1, 2, 0});
-    Phrase flute = pitch(sung, slow, key, {.low = N("D-5"), .high = N("D-6"), .start = N("A-5"), .nctEvery = 4, .seed = 5});
+    Phrase flute =
+        pitch(sung, slow, key, {.low = N("D-5"), .high = N("D-6"), .start = N("A-5"), .nctEvery = 4, .seed = 5});
     putHead(flute, 4, Gm, N("D-6"));
-    s.phrase(r0, kLead, iFlute, flute, 32, 0, {.slides = true, .vibrato = 0x32, .pan = 100, .echo = kLeadEcho, .echoDelay = 6, .echoPan = 200, .echoVolume = 35});
+    s.phrase(r0, kLead, iFlute, flute, 32, 0,
+             {.slides = true,
+              .vibrato = 0x32,
+              .pan = 100,
+              .echo = kLeadEcho,
+              .echoDelay = 6,
+              .echoPan = 200,
+              .echoVolume = 35});
     const std::vector<Rhythm> song = {
         {{0, 8}, {8, 4}, {12, 4}},
         {{0, 6}, {6, 2}, {8, 2}},
@@ -295,12 +329,17 @@ void breakdownScene(Song &s, int r0) {
         {{0, 4}, {4, 4}, {8, 3}, {11, 5}},
         {{0, 12}},
     };
-    Phrase lead = pitch(rhythm(song, {0, 1, 2, 4, 3, 1, 0, 4, 2, 1, 3, 4, 0, 1, 2, 4}), groove, key, {.low = N("D-5"), .high = N("D-6"), .start = N("F-5"), .nctEvery = 5, .seed = 7});
+    Phrase lead = pitch(rhythm(song, {0, 1, 2, 4, 3, 1, 0, 4, 2, 1, 3, 4, 0, 1, 2, 4}), groove, key,
+                        {.low = N("D-5"), .high = N("D-6"), .start = N("F-5"), .nctEvery = 5, .seed = 7});
     for (int bar : {0, 4, 8, 12}) putHead(lead, bar, Dm, N("A-5"));
     s.phrase(rg, kLead, iLeadSquare, lead, 40, 0, kLeadStyle);
-    s.phrase(rg, kCounter, iMallet, pitch(answerRhythm(lead, 16 * k1, 5), groove, key, {.low = N("D-4"), .high = N("D-5"), .start = N("A-4"), .nctEvery = 0, .seed = 8}), 28, 0, {.pan = 60});
+    s.phrase(rg, kCounter, iMallet,
+             pitch(answerRhythm(lead, 16 * k1, 5), groove, key,
+                   {.low = N("D-4"), .high = N("D-5"), .start = N("A-4"), .nctEvery = 0, .seed = 8}),
+             28, 0, {.pan = 60});
 
-    for (int bar = 4; bar < 8; ++bar) beat(s, r0 + bar * k1, kKick, iKick, bar < 6 ? "x..............." : "x.......x.......", 48);
+    for (int bar = 4; bar < 8; ++bar)
+        beat(s, r0 + bar * k1, kKick, iKick, bar < 6 ? "x..............." : "x.......x.......", 48);
     snareRoll(s, r0 + 7 * k1, 4, 14);
     s.hit(r0 + 4 * k1, kFx, iRiser, 32);
     for (int bar = 0; bar < 16; ++bar) {
@@ -344,41 +383,61 @@ void waterScene(Song &s, int r0) {
         }
         if (bar == 19) continue;
         for (int i = 0; i < 16; i += 2)
-            if (scatter(r + i, 19 + bar / 4) < 160) s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
+            if (scatter(r + i, 19 + bar / 4) < 160)
+                s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
     }
     s.fx(r0, kArp, fxPan, 72);
     s.fx(r0 + 4 * k1 + 2, kArpEcho, fxPan, 200);
     s.hit(r0 + 19 * k1, kFx, iReverseCymbal, 40);  // into the next groove
 
-    const std::vector<Rhythm> tune = {{{0, 12}, {12, 4}}, {{0, 16}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}, {{0, 6}, {6, 2}, {8, 4}}};
+    const std::vector<Rhythm> tune = {
+        {{0, 12}, {12, 4}}, {{0, 16}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}, {{0, 6}, {6, 2}, {8, 4}}};
     Phrase bell = pitch(rhythm(tune, {0, 1, 2, -1, 4, 1, 3, -1, 0, 2, 1, -1, 4, 3, 2, -1, 0, 1, 2, 1}), p, key,
                         {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 5, .seed = 9});
     putHead(bell, 0, F, N("A-5"));
     putHead(bell, 8, F, N("A-5"));
     s.phrase(r0, kLead, iBell, bell, 30, 0, kBellStyle);
     Phrase flute;
-    for (const Note &n : pitch(answerRhythm(bell, 20 * k1, 9), p, key, {.low = N("F-4"), .high = N("F-5"), .start = N("C-5"), .nctEvery = 0, .seed = 10}))
+    for (const Note &n : pitch(answerRhythm(bell, 20 * k1, 9), p, key,
+                               {.low = N("F-4"), .high = N("F-5"), .start = N("C-5"), .nctEvery = 0, .seed = 10}))
         if (n.at >= 4 * k1) flute.push_back(n);
     s.phrase(r0, kCounter, iFlute, flute, 30, 0, {.slides = true, .vibrato = 0x32, .pan = 150});
     for (int bar = 12; bar < 20; ++bar) beat(s, r0 + bar * k1, kPerc, iShaker, ".d.d.d.d.d.d.d.d", 18);
-    for (int bar = 16; bar < 20; ++bar) beat(s, r0 + bar * k1, kPerc2, iConga, bar % 2 ? "x.....d...x....." : "x.....d...x..o..", 26);
+    for (int bar = 16; bar < 20; ++bar)
+        beat(s, r0 + bar * k1, kPerc2, iConga, bar % 2 ? "x.....d...x....." : "x.....d...x..o..", 26);
 }
 
 void grooveScene(Song &s, int r0) {
-    const Plan p = plan({{Am, k1}, {CG, k1}, {DFs, k1}, {F, kHalf}, {E, kHalf}, {Am, k1}, {CG, k1}, {DFs, k1}, {DmF, kHalf},
-                         {E7, kHalf}, {F, k1}, {G, k1}, {Em, k1}, {Fs7, k1}});
+    const Plan p = plan({{Am, k1},
+                         {CG, k1},
+                         {DFs, k1},
+                         {F, kHalf},
+                         {E, kHalf},
+                         {Am, k1},
+                         {CG, k1},
+                         {DFs, k1},
+                         {DmF, kHalf},
+                         {E7, kHalf},
+                         {F, k1},
+                         {G, k1},
+                         {Em, k1},
+                         {Fs7, k1}});
     const Key key = minorKey(kA);
     s.off(r0, kWind);
     padPlan(s, r0, p, iOrgan, 28, 40);
     pump(s, r0, 12, 28);
     bassLine(s, r0, p, key, BassStyle::synco, iPluckBass, 50, 0, 11);
     // Theme B's rhythm, reharmonised: a saw lead an octave under where the bells had it.
-    Phrase lead = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key, {.low = N("E-4"), .high = N("E-5"), .start = N("A-4"), .nctEvery = 6, .seed = 12});
+    Phrase lead = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key,
+                        {.low = N("E-4"), .high = N("E-5"), .start = N("A-4"), .nctEvery = 6, .seed = 12});
     putHead(lead, 0, Am, N("E-5"));
     putHead(lead, 4, Am, N("E-5"));
     putHead(lead, 8, F, N("A-4"));
     s.phrase(r0, kLead, iLeadSaw, lead, 36, 0, kLeadStyle);
-    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(lead, 12 * k1, 12), p, key, {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 0, .seed = 13}), 28, 0, kBellStyle);
+    s.phrase(r0, kCounter, iMallet,
+             pitch(answerRhythm(lead, 12 * k1, 12), p, key,
+                   {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 0, .seed = 13}),
+             28, 0, kBellStyle);
     const int stab[3][3] = {{0, 6, 10}, {0, 3, 10}, {2, 6, 12}};
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
@@ -406,8 +465,10 @@ void climaxScene(Song &s, int r0) {
     bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 0, 13);
     arpeggio(s, r0, p, 12, 1, 18, iArp, 24, true);
     // The main theme triumphant: its head in octaves, the bells doubling the lead an octave down.
-    Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key, {.low = N("B-4"), .high = N("B-5"), .start = N("F#5"), .nctEvery = 6, .seed = 1});
-    Phrase bells = pitch(answerRhythm(lead, 12 * k1, 14), p, key, {.low = N("F#4"), .high = N("F#5"), .start = N("D-5"), .nctEvery = 0, .seed = 15});
+    Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key,
+                        {.low = N("B-4"), .high = N("B-5"), .start = N("F#5"), .nctEvery = 6, .seed = 1});
+    Phrase bells = pitch(answerRhythm(lead, 12 * k1, 14), p, key,
+                         {.low = N("F#4"), .high = N("F#5"), .start = N("D-5"), .nctEvery = 0, .seed = 15});
     const int heads[4] = {0, 2, 4, 8};
     for (int bar : heads) {
         const Chord &c = slotAt(p, bar * k1).chord;
@@ -443,11 +504,15 @@ void outroScene(Song &s, int r0) {
     bassLine(s, r0, bars(p, 0, 4), key, BassStyle::walk, iBass, 42, 0, 16);
     const Plan late = bars(p, 4, 7);
     bassLine(s, r0 + 4 * k1, late, key, BassStyle::pulse, iSubBass, 44, 0, 17);
-    Phrase bell = pitch(rhythm(kThemeARhythms, {0, 1, 2, 5, 4, 1, 3, 5, 5, 1, 5}), p, key, {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 6, .seed = 1});
+    Phrase bell = pitch(rhythm(kThemeARhythms, {0, 1, 2, 5, 4, 1, 3, 5, 5, 1, 5}), p, key,
+                        {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 6, .seed = 1});
     putHead(bell, 0, Am, N("E-5"));
     putHead(bell, 4, Am, N("E-5"));
     s.phrase(r0, kLead, iFlute, bell, 30, 0, kFluteStyle);
-    s.phrase(r0, kCounter, iBell, pitch(answerRhythm(bell, 11 * k1, 16), p, key, {.low = N("C-5"), .high = N("C-6"), .start = N("E-5"), .nctEvery = 0, .seed = 17}), 28, 0, kBellStyle);
+    s.phrase(r0, kCounter, iBell,
+             pitch(answerRhythm(bell, 11 * k1, 16), p, key,
+                   {.low = N("C-5"), .high = N("C-6"), .start = N("E-5"), .nctEvery = 0, .seed = 17}),
+             28, 0, kBellStyle);
     arpeggio(s, r0 + 4 * k1, late, 4, 2, 22);
     for (int bar = 0; bar < 11; ++bar) {
         const int r = r0 + bar * k1;
@@ -503,7 +568,7 @@ const std::vector<int> kLevels = {
     104, 92, 84,                // 9
     100};
 
-}  // namespace
+} // namespace
 
 xm::Module makeSoundtrack() {
     const int endRow = sceneEndRow(kSceneCount - 1);
@@ -538,8 +603,13 @@ std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes
         pcm.insert(pcm.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * n));
     }
     std::vector<std::uint8_t> out;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](unsigned v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
     const std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     u32(36 + bytes);
@@ -557,4 +627,4 @@ std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes
     return out;
 }
 
-}  // namespace gen
+} // namespace gen

@@ -41,4 +41,4 @@ xm::Module makeSoundtrack();
 // Renders a module to a WAV file (44.1 kHz, 16-bit stereo) through libopenmpt.
 std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &module);
 
-}  // namespace gen
+} // namespace gen

@@ -188,4 +188,4 @@ Phrase head(const Chord &c, int near);
 // `c`; a note from before that would ring into the bar is cut at its start.
 void putHead(Phrase &line, int bar, const Chord &c, int near);
 
-}  // namespace gen::score
+} // namespace gen::score

@@ -19,9 +19,11 @@ bool has(unsigned bits, int note) { return (bits >> pc(note)) & 1u; }
 int atOrAbove(int from, int cls) { return from + ((cls - pc(from)) % 12 + 12) % 12; }
 
 // A fixed choice that looks random, for variations that must not change from run to run.
-int choose(int a, int b, int n) { return static_cast<int>((static_cast<unsigned>(a) * 2654435761u ^ static_cast<unsigned>(b) * 40503u) >> 7) % n; }
+int choose(int a, int b, int n) {
+    return static_cast<int>((static_cast<unsigned>(a) * 2654435761u ^ static_cast<unsigned>(b) * 40503u) >> 7) % n;
+}
 
-}  // namespace
+} // namespace
 
 int N(const char *name) {
     static const int semis[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
@@ -218,7 +220,8 @@ xm::Module Song::module() const {
         const int n = std::min(kPatternRows, rows_ - start);
         xm::Pattern p(n, kChannels);
         for (int r = 0; r < n; ++r)
-            for (int ch = 0; ch < kChannels; ++ch) p.at(r, ch) = cells[static_cast<std::size_t>((start + r) * kChannels + ch)];
+            for (int ch = 0; ch < kChannels; ++ch)
+                p.at(r, ch) = cells[static_cast<std::size_t>((start + r) * kChannels + ch)];
         m.patterns.push_back(p);
         m.order.push_back(static_cast<std::uint8_t>(index));
     }
@@ -245,11 +248,13 @@ void beat(Song &s, int r, int ch, int ins, const char *grid, int volume) {
 
 void tomFill(Song &s, int r, int from, int volume) {
     const int ins[8] = {iHighTom, iHighTom, iLowTom, iHighTom, iLowTom, iLowTom, iLowTom, iLowTom};
-    for (int i = from; i < kBar; ++i) s.hit(r + i, kPerc2, ins[(i - from) * 8 / (kBar - from)], volume + 2 * (i - from), fxPortaDown, 0x06);
+    for (int i = from; i < kBar; ++i)
+        s.hit(r + i, kPerc2, ins[(i - from) * 8 / (kBar - from)], volume + 2 * (i - from), fxPortaDown, 0x06);
 }
 
 void snareRoll(Song &s, int r, int from, int volume) {
-    for (int i = from; i < kBar; ++i) s.hit(r + i, kSnare, iSnare, volume + 2 * (i - from), fxExtended, kRetrigger | (i < 12 ? 3 : 2));
+    for (int i = from; i < kBar; ++i)
+        s.hit(r + i, kSnare, iSnare, volume + 2 * (i - from), fxExtended, kRetrigger | (i < 12 ? 3 : 2));
 }
 
 void breakFill(Song &s, int r, int volume) {
@@ -313,7 +318,8 @@ void chipChords(Song &s, int r0, const Plan &p, int bars, int volume, int ch) {
 
 void stabs(Song &s, int r, const Chord &c, int volume, int ch, const char *grid) {
     for (int i = 0; i < kBar && grid[i]; ++i)
-        if (grid[i] != '.') s.play(r + i, ch, c.pad[grid[i] == 'x' ? 2 : 1] + 12, iBrass, volume, fxExtended, kNoteCut | 3);
+        if (grid[i] != '.')
+            s.play(r + i, ch, c.pad[grid[i] == 'x' ? 2 : 1] + 12, iBrass, volume, fxExtended, kNoteCut | 3);
 }
 
 // ---- bass ----
@@ -344,9 +350,10 @@ std::array<int, 2> upper(const Chord &c, int bass) {
     return {up.front(), up.size() > 1 ? up[1] : up.front()};
 }
 
-}  // namespace
+} // namespace
 
-void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int ins, int volume, int octave, int seed) {
+void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int ins, int volume, int octave,
+              int seed) {
     for (std::size_t i = 0; i < p.size(); ++i) {
         const Slot &slot = p[i];
         const Slot &next = i + 1 < p.size() ? p[i + 1] : p[i];
@@ -367,7 +374,8 @@ void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int
             switch (style) {
             case BassStyle::held:
                 notes.push_back({at, bar % 2 ? fifth : b});
-                if (last && len >= 8 && (i + static_cast<std::size_t>(seed)) % 2 == 0) notes.push_back({at + len - 4, lead});
+                if (last && len >= 8 && (i + static_cast<std::size_t>(seed)) % 2 == 0)
+                    notes.push_back({at + len - 4, lead});
                 break;
             case BassStyle::pulse:
                 notes.push_back({at, b});
@@ -381,7 +389,8 @@ void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int
                 const int shapes[4][3] = {{third, fifth, on}, {passing(b, third), third, on}, {fifth, b + 12, on},
                                           {third, passing(third, fifth), on}};
                 notes.push_back({at, b});
-                for (int q = 1; q * 4 < len; ++q) notes.push_back({at + 4 * q, len == 8 ? lead : shapes[variant][q - 1]});
+                for (int q = 1; q * 4 < len; ++q)
+                    notes.push_back({at + 4 * q, len == 8 ? lead : shapes[variant][q - 1]});
                 // A walk-up of two eighths into the turn: the step beyond the leading note, then it.
                 const int beyond = lead < nb ? lead - 1 - !has(scale, lead - 1) : lead + 1 + !has(scale, lead + 1);
                 if (last && len == kBar && variant == 3 && beyond >= b) {
@@ -479,7 +488,8 @@ Phrase pitch(const Rhythm &onsets, const Plan &p, const Key &k, const Line &line
             note = forced;
             forced = 0;
         } else if (phraseEnd) {
-            const int root = nearestTone(1u << pc(c.bass), prev), third = nearestTone(tones & ~(1u << pc(c.bass)), prev);
+            const int root = nearestTone(1u << pc(c.bass), prev),
+                      third = nearestTone(tones & ~(1u << pc(c.bass)), prev);
             note = std::abs(root - prev) <= std::abs(third - prev) ? root : third;
         } else if (at % 8 == 0) {
             ++strong;
@@ -547,4 +557,4 @@ void putHead(Phrase &line, int bar, const Chord &c, int near) {
     line = std::move(out);
 }
 
-}  // namespace gen::score
+} // namespace gen::score

@@ -184,4 +184,4 @@ struct XmpFacts {
 };
 XmpFacts xmpRendering(const std::string &modulePath);
 
-}  // namespace soundcheck
+} // namespace soundcheck

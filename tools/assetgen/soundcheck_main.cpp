@@ -37,9 +37,11 @@ void printWriting(const soundcheck::WritingFacts &w) {
                     sec.firstBar + sec.bars, pitchName(sec.main[0]), pitchName(sec.main[1]), pitchName(sec.main[2]),
                     pitchName(sec.main[3]), sec.mainRuns, sec.runs);
         for (int b : sec.bass) std::printf(" %s", pitchName(b > 0 ? (b - 1) % 12 : -1));
-        std::printf("\n    %d rhythms over %d channel-bars (%.1f per 100); %d strong-beat melody notes, %d leaning and resolving\n",
-                    sec.rhythms, sec.channelBars, 100.0 * sec.rhythms / std::max(1, sec.channelBars), sec.strongMelodyNotes,
-                    sec.resolvingNonChordTones);
+        std::printf(
+            "\n    %d rhythms over %d channel-bars (%.1f per 100); %d strong-beat melody notes, %d leaning and "
+            "resolving\n",
+            sec.rhythms, sec.channelBars, 100.0 * sec.rhythms / std::max(1, sec.channelBars), sec.strongMelodyNotes,
+            sec.resolvingNonChordTones);
     }
     std::printf("different main progressions: %d of %zu sections\n", w.distinctMains, w.sections.size());
     std::printf("rhythms: %d different over %d channel-bars (%.1f per 100)\n", w.rhythms, w.channelBars,
@@ -83,12 +85,12 @@ void printMix(const std::vector<std::uint8_t> &bytes, const std::string &path, c
     const std::vector<float> snare = soundcheck::renderOnly(bytes, rate, {roles.snare}, {});
     std::printf("kick and snare under the mix at their hits (median dB):\n");
     for (const soundcheck::Section &d : driving)
-        std::printf("  %-20s kick %5.1f dB (%3zu hits), snare %5.1f dB (%3zu hits)\n", d.name.c_str(),
-                    soundcheck::levelAtStrikes(kick, audio, rate, soundcheck::strikeTimes(bytes, roles.kick, d.from, d.to)),
-                    soundcheck::strikeTimes(bytes, roles.kick, d.from, d.to).size(),
-                    soundcheck::levelAtStrikes(snare, audio, rate,
-                                               soundcheck::strikeTimes(bytes, roles.snare, d.from, d.to)),
-                    soundcheck::strikeTimes(bytes, roles.snare, d.from, d.to).size());
+        std::printf(
+            "  %-20s kick %5.1f dB (%3zu hits), snare %5.1f dB (%3zu hits)\n", d.name.c_str(),
+            soundcheck::levelAtStrikes(kick, audio, rate, soundcheck::strikeTimes(bytes, roles.kick, d.from, d.to)),
+            soundcheck::strikeTimes(bytes, roles.kick, d.from, d.to).size(),
+            soundcheck::levelAtStrikes(snare, audio, rate, soundcheck::strikeTimes(bytes, roles.snare, d.from, d.to)),
+            soundcheck::strikeTimes(bytes, roles.snare, d.from, d.to).size());
     const soundcheck::XmpFacts x = soundcheck::xmpRendering(path);
     if (x.ran)
         std::printf("xmp: peak %.3f (%.2f dBFS), %d samples at full scale\n", x.peak,
@@ -97,7 +99,7 @@ void printMix(const std::vector<std::uint8_t> &bytes, const std::string &path, c
         std::printf("xmp: not run (is Debian's xmp installed?)\n");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -142,7 +144,8 @@ int main(int argc, char **argv) {
             sections.push_back({"scene " + std::to_string(s + 1), from, to});
             from = to;
         }
-        for (int p = 0; p < 4; ++p) windows.push_back({"intro pattern " + std::to_string(p + 1), p * 7.68, (p + 1) * 7.68});
+        for (int p = 0; p < 4; ++p)
+            windows.push_back({"intro pattern " + std::to_string(p + 1), p * 7.68, (p + 1) * 7.68});
         windows.push_back({"253.86-253.96 s", 253.86, 253.96});
         windows.push_back({"after 253.96 s", 253.96, 1e9});
         const soundcheck::AudioFacts a = soundcheck::analyseAudio(audio, rate, sections, windows);
@@ -156,8 +159,9 @@ int main(int argc, char **argv) {
         for (std::size_t i = 0; i < windows.size(); ++i)
             std::printf("  %-22s RMS %6.1f dBFS\n", windows[i].name.c_str(), a.windowRmsDb[i]);
         const soundcheck::EndingFacts e = soundcheck::analyseEnding(audio, rate, kStop);
-        std::printf("ending: the last 20 ms at -22 dB or more ends at %.2f s; down to -40 dB in %.2f s; %.1f dB at %.2f s\n",
-                    e.lastLoudWindow, e.decaySeconds, e.levelAtStopDb, kStop);
+        std::printf(
+            "ending: the last 20 ms at -22 dB or more ends at %.2f s; down to -40 dB in %.2f s; %.1f dB at %.2f s\n",
+            e.lastLoudWindow, e.decaySeconds, e.levelAtStopDb, kStop);
         printMix(bytes, argv[1], audio, rate, sections);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tarvinox-soundcheck: %s\n", e.what());

@@ -40,8 +40,8 @@ std::array<Biquad, 2> kWeighting(int rate) {
     double k = std::tan(kPi * shelfHz / rate);
     const double vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
     double a0 = 1.0 + k / shelfQ + k * k;
-    const Biquad shelf{(vh + vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / shelfQ + k * k) / a0,
-                       2.0 * (k * k - 1.0) / a0, (1.0 - k / shelfQ + k * k) / a0};
+    const Biquad shelf{(vh + vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - vh) / a0,
+                       (vh - vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / shelfQ + k * k) / a0};
     const double highHz = 38.13547087602444, highQ = 0.5003270373238773;
     k = std::tan(kPi * highHz / rate);
     a0 = 1.0 + k / highQ + k * k;
@@ -133,7 +133,7 @@ void fft(std::vector<std::complex<double>> &a) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Loudness loudness(const std::vector<float> &s, int rate) {
     Loudness l;
@@ -199,7 +199,8 @@ std::vector<float> renderOnly(const std::vector<std::uint8_t> &module, int rate,
             live->set_channel_mute_status(c, std::find(channels.begin(), channels.end(), c) == channels.end());
     if (!instruments.empty())
         for (int i = 0; i < mod.get_num_instruments(); ++i)
-            live->set_instrument_mute_status(i, std::find(instruments.begin(), instruments.end(), i + 1) == instruments.end());
+            live->set_instrument_mute_status(
+                i, std::find(instruments.begin(), instruments.end(), i + 1) == instruments.end());
     std::vector<float> out, buffer(2 * 4096);
     for (;;) {
         const std::size_t n = mod.read_interleaved_stereo(rate, 4096, buffer.data());
@@ -268,4 +269,4 @@ XmpFacts xmpRendering(const std::string &modulePath) {
     return f;
 }
 
-}  // namespace soundcheck
+} // namespace soundcheck

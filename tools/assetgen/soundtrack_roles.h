@@ -18,4 +18,4 @@ inline soundcheck::Roles soundtrackRoles() {
     return r;
 }
 
-}  // namespace gen
+} // namespace gen

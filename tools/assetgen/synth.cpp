@@ -45,7 +45,8 @@ std::vector<std::int16_t> toPcm(const Wave &w, double level) {
     double peak = 1e-9;
     for (double v : w) peak = std::max(peak, std::fabs(v));
     std::vector<std::int16_t> out(w.size());
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = static_cast<std::int16_t>(std::lround(w[i] / peak * 32100.0 * level));
+    for (std::size_t i = 0; i < w.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(w[i] / peak * 32100.0 * level));
     return out;
 }
 
@@ -84,8 +85,9 @@ struct Attacked {
     Wave wave;
     int loopStart;
 };
-Attacked withAttack(double rate, const std::vector<double> &oscillators, const std::function<double(int, double)> &shape,
-                    double depth, int seconds, double attack, double bite, double breath, std::uint32_t seed) {
+Attacked withAttack(double rate, const std::vector<double> &oscillators,
+                    const std::function<double(int, double)> &shape, double depth, int seconds, double attack,
+                    double bite, double breath, std::uint32_t seed) {
     const int pre = frames(attack, rate), loop = static_cast<int>(rate) * seconds;
     // The wave is periodic: the loop from the attack's end on is one whole period.
     Wave w = sweptAdditive(rate, oscillators, shape, depth, seconds, loop + pre);
@@ -180,7 +182,9 @@ xm::Instrument instrument(const Spec &s, xm::Envelope env = {}, std::uint16_t fa
 xm::Envelope held(int attack, int decay, int sustain, int release) {
     const int a = std::max(1, attack), d = a + std::max(1, decay), r = d + std::max(1, release);
     xm::Envelope e;
-    e.points = {{0, 0}, {static_cast<std::uint16_t>(a), 64}, {static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(sustain)},
+    e.points = {{0, 0},
+                {static_cast<std::uint16_t>(a), 64},
+                {static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(sustain)},
                 {static_cast<std::uint16_t>(r), 0}};
     e.sustain = 2;
     return e;
@@ -238,7 +242,8 @@ Wave kick(double startHz, double endHz, double seconds, double clickAmount) {
         phase += kTau * hz / rate;
         blip += kTau * 1400.0 / rate;
         const double env = std::exp(-t * 5.0 / seconds) * std::min(1.0, t * 3000);
-        const double click = hp.run(noise(), 2500, 0.7, rate, 2) * std::exp(-t * 1200) + 0.6 * std::sin(blip) * std::exp(-t * 1500);
+        const double click =
+            hp.run(noise(), 2500, 0.7, rate, 2) * std::exp(-t * 1200) + 0.6 * std::sin(blip) * std::exp(-t * 1500);
         w[i] = env * std::tanh(3.0 * std::sin(phase)) + clickAmount * click;
     }
     return w;
@@ -424,7 +429,8 @@ Wave windLoop() {
     Wave w(raw.begin(), raw.begin() + n);
     for (int i = 0; i < fade; ++i) {
         const double a = double(i) / fade;
-        w[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(i)] * a + raw[static_cast<std::size_t>(n + i)] * (1 - a);
+        w[static_cast<std::size_t>(i)] =
+            raw[static_cast<std::size_t>(i)] * a + raw[static_cast<std::size_t>(n + i)] * (1 - a);
     }
     return w;
 }
@@ -434,7 +440,7 @@ std::function<double(int, double)> saw(double corner) {
     return [corner](int k, double hz) { return 1.0 / k * rolloff(hz, corner); };
 }
 
-}  // namespace
+} // namespace
 
 std::vector<xm::Instrument> makeInstruments() {
     const double pad = 22050, root = 262, low = 65;
@@ -468,80 +474,85 @@ std::vector<xm::Instrument> makeInstruments() {
     // width that sweeps along a loop of two seconds, or a panning envelope; the leads and the bass
     // begin with an attack of their own before the loop. Every volume envelope has an attack and
     // a release after key off. Vibrato is left to the melodies' long notes.
+    // Partial shapes of the tones that are not saws.
+    auto subShape = [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.45 : k == 3 ? 0.15 : 0.0; };
+    auto glassShape = [](int k, double hz) {
+        return (k == 1 ? 0.55 : 0.0) + (k == 2 ? 0.5 : 0.0) + (k == 4 ? 0.3 : 0.0) +
+               (k == 8 ? 0.15 : 0.0) * rolloff(hz, 3000);
+    };
+    auto choirShape = [](int, double hz) {  // the vowel "ah": formants near 700 and 1200 Hz
+        return 0.3 * rolloff(hz, 400) + std::exp(-std::pow((hz - 700) / 150, 2)) +
+               0.6 * std::exp(-std::pow((hz - 1200) / 200, 2)) + 0.2 * std::exp(-std::pow((hz - 2600) / 300, 2));
+    };
+    auto organShape = [](int k, double) {
+        return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.4 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
+    };
+    auto fluteShape = [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.2 : k == 3 ? 0.08 : 0.0; };
+
     std::vector<xm::Instrument> ins;
-    ins.push_back(oneShot("crash", crash(1, 2.6, 1.0), 44100, kMiddleC, 150));                        // 1
-    ins.push_back(clipped("kick", kick(150, 50, 0.5, 0.3), 128, 2.0, 0.85));                // 2
-    ins.push_back(clipped("snare", snare(3, 185, 0.9, 0.3), 120, 2.0, 0.85));               // 3
-    ins.push_back(oneShot("closed hat", hat(4, 0.06, 7000), 44100, kMiddleC, 200, 40, 0.4));               // 4
-    ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 210, 36, 0.5));                 // 5
-    ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 60, 30));                      // 6
-    ins.push_back(oneShot("shaker", hat(7, 0.09, 9000), 44100, kMiddleC, 48, 30, 0.5));                    // 7
-    ins.push_back(oneShot("low tom", tom(95, 0.5), 44100, kMiddleC, 70, 64, 0.7));                             // 8
-    ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 186, 64, 0.7));                          // 9
-    ins.push_back(attacked("bass", withAttack(pad, {low, low + 0.5}, thin(saw(1000), 0.45), 0.6, 4, 0.03, 0.9, 0.0, 10),
-                           low + 0.25, 128, held(1, 12, 44, 4), 0x300, 44));                                  // 10
-    ins.push_back(sustained("sub bass", sweptAdditive(pad, {low}, [](int k, double) {
-                                return k == 1 ? 1.0 : k == 2 ? 0.45 : k == 3 ? 0.15 : 0.0;
-                            }, 1.2, 4), low, 128, held(3, 10, 56, 8), 0x200, 44));                                   // 11
-    ins.push_back(oneShot("pluck bass", pluck(0.9, low, 1300, 3.0), pad, low, 128, 42, 0.7));               // 12
+    ins.push_back(oneShot("crash", crash(1, 2.6, 1.0), 44100, kMiddleC, 150));  // 1
+    ins.push_back(clipped("kick", kick(150, 50, 0.5, 0.3), 128, 2.0, 0.85));  // 2
+    ins.push_back(clipped("snare", snare(3, 185, 0.9, 0.3), 120, 2.0, 0.85));  // 3
+    ins.push_back(oneShot("closed hat", hat(4, 0.06, 7000), 44100, kMiddleC, 200, 40, 0.4));  // 4
+    ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 210, 36, 0.5));  // 5
+    ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 60, 30));  // 6
+    ins.push_back(oneShot("shaker", hat(7, 0.09, 9000), 44100, kMiddleC, 48, 30, 0.5));  // 7
+    ins.push_back(oneShot("low tom", tom(95, 0.5), 44100, kMiddleC, 70, 64, 0.7));  // 8
+    ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 186, 64, 0.7));  // 9
+    Attacked bass = withAttack(pad, {low, low + 0.5}, thin(saw(1000), 0.45), 0.6, 4, 0.03, 0.9, 0.0, 10);
+    ins.push_back(attacked("bass", std::move(bass), low + 0.25, 128, held(1, 12, 44, 4), 0x300, 44));  // 10
+    ins.push_back(sustained("sub bass", sweptAdditive(pad, {low}, subShape, 1.2, 4), low, 128, held(3, 10, 56, 8), 0x200,
+                            44));  // 11
+    ins.push_back(oneShot("pluck bass", pluck(0.9, low, 1300, 3.0), pad, low, 128, 42, 0.7));  // 12
     xm::Instrument warm = sustained("warm pad", sweptAdditive(pad, {261, 262, 263.5}, thin(saw(1100), 0.45), 0.25, 2),
                                     262.17, 128, held(40, 20, 52, 30), 0x60, 60);
     warm.panningEnvelope = swing(14, 50, 200);
-    ins.push_back(warm);                                                                                      // 13
-    xm::Instrument glass = sustained("glass pad", sweptAdditive(pad, {262, 264}, [](int k, double hz) {
-                                         return (k == 1 ? 0.55 : 0.0) + (k == 2 ? 0.5 : 0.0) + (k == 4 ? 0.3 : 0.0) +
-                                                (k == 8 ? 0.15 : 0.0) * rolloff(hz, 3000);
-                                     }, 0.3, 2), 263, 110, held(60, 30, 44, 40), 0x40, 58);
+    ins.push_back(warm);  // 13
+    xm::Instrument glass = sustained("glass pad", sweptAdditive(pad, {262, 264}, glassShape, 0.3, 2), 263, 110,
+                                     held(60, 30, 44, 40), 0x40, 58);
     glass.panningEnvelope = swing(52, 12, 150);
-    ins.push_back(glass);                                                                                     // 14
+    ins.push_back(glass);  // 14
     ins.push_back(sustained("strings", sweptAdditive(pad, {260, 262, 264, 265.5}, thin(saw(2200), 0.5), 0.18, 2),
-                            262.9, 146, held(30, 10, 56, 24), 0x80, 56));                                        // 15
-    ins.push_back(sustained("choir", sweptAdditive(pad, {261, 263}, [](int, double hz) {
-                                // Vowel "ah": formants near 700 and 1200 Hz.
-                                return 0.3 * rolloff(hz, 400) + std::exp(-std::pow((hz - 700) / 150, 2)) +
-                                       0.6 * std::exp(-std::pow((hz - 1200) / 200, 2)) +
-                                       0.2 * std::exp(-std::pow((hz - 2600) / 300, 2));
-                            }, 0.12, 2), 262, 100, held(40, 10, 56, 30), 0x60, 60));                              // 16
+                            262.9, 146, held(30, 10, 56, 24), 0x80, 56));  // 15
+    ins.push_back(sustained("choir", sweptAdditive(pad, {261, 263}, choirShape, 0.12, 2), 262, 100,
+                            held(40, 10, 56, 30), 0x60, 60));  // 16
     ins.push_back(attacked("lead saw", withAttack(pad, {261.5, 262, 263}, saw(3200), 0.2, 2, 0.04, 1.0, 0.25, 17),
-                           262.17, 112, held(1, 16, 46, 6), 0x200, 52));                                         // 17
+                           262.17, 112, held(1, 16, 46, 6), 0x200, 52));  // 17
     ins.push_back(sustained("lead square", pulseWidthModulated(pad, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5),
-                            0x280, 48));                                                                          // 18
-    ins.push_back(oneShot("arp pluck", pluck(0.6, 262, 2600, 6.0), pad, 262, 96, 52, 0.8));               // 19
-    ins.push_back(oneShot("bell", fm(2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), pad, 262, 176, 50, 0.8));        // 20
-    ins.push_back(oneShot("e-piano", fm(2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), pad, 262, 100, 60));    // 21
-    ins.push_back(oneShot("mallet", fm(0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), pad, 262, 80, 54));      // 22
-    ins.push_back(oneShot("chime", fm(3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), pad, 262, 208, 42));     // 23
+                            0x280, 48));  // 18
+    ins.push_back(oneShot("arp pluck", pluck(0.6, 262, 2600, 6.0), pad, 262, 96, 52, 0.8));  // 19
+    ins.push_back(oneShot("bell", fm(2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), pad, 262, 176, 50, 0.8));  // 20
+    ins.push_back(oneShot("e-piano", fm(2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), pad, 262, 100, 60));  // 21
+    ins.push_back(oneShot("mallet", fm(0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), pad, 262, 80, 54));  // 22
+    ins.push_back(oneShot("chime", fm(3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), pad, 262, 208, 42));  // 23
     // The organ turns like a rotary speaker: its partials breathe and it swirls across the field.
-    xm::Instrument organ = sustained("organ", sweptAdditive(pad, {262}, [](int k, double) {
-                                return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.4 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
-                            }, 0.15), 262, 128, held(2, 4, 60, 6), 0x300, 48);
+    xm::Instrument organ =
+        sustained("organ", sweptAdditive(pad, {262}, organShape, 0.15), 262, 128, held(2, 4, 60, 6), 0x300, 48);
     organ.panningEnvelope = swing(16, 48, 48);
-    ins.push_back(organ);                                                                                    // 24
-    ins.push_back(oneShot("brass stab", [] {
-                              Wave w = pluck(0.7, 262, 1800, 3.0);
-                              for (std::size_t i = 0; i < w.size(); ++i) w[i] *= std::min(1.0, double(i) / 400.0);
-                              return w;
-                          }(), pad, 262, 150, 56));                                                         // 25
+    ins.push_back(organ);  // 24
+    Wave brass = pluck(0.7, 262, 1800, 3.0);
+    for (std::size_t i = 0; i < brass.size(); ++i) brass[i] *= std::min(1.0, double(i) / 400.0);
+    ins.push_back(oneShot("brass stab", std::move(brass), pad, 262, 150, 56));  // 25
     // The flute breathes: its level swells and eases once along the loop.
-    Attacked breath = withAttack(pad, {262}, [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.2 : k == 3 ? 0.08 : 0.0; },
-                                 0.8, 2, 0.06, 0.3, 0.5, 26);
-    for (std::size_t i = static_cast<std::size_t>(breath.loopStart); i < breath.wave.size(); ++i)
-        breath.wave[i] *= 1.0 + 0.15 * std::cos(kTau * double(i - static_cast<std::size_t>(breath.loopStart)) / (2 * pad));
-    ins.push_back(attacked("flute", std::move(breath), 262, 96, held(6, 10, 52, 10), 0x180, 56));            // 26
-    ins.push_back(oneShot("riser", riser(7.68, false, 300, 7000, 27), 22050, kMiddleC, 128, 40));   // 27
+    Attacked breath = withAttack(pad, {262}, fluteShape, 0.8, 2, 0.06, 0.3, 0.5, 26);
+    const std::size_t from = static_cast<std::size_t>(breath.loopStart);
+    for (std::size_t i = from; i < breath.wave.size(); ++i)
+        breath.wave[i] *= 1.0 + 0.15 * std::cos(kTau * double(i - from) / (2 * pad));
+    ins.push_back(attacked("flute", std::move(breath), 262, 96, held(6, 10, 52, 10), 0x180, 56));  // 26
+    ins.push_back(oneShot("riser", riser(7.68, false, 300, 7000, 27), 22050, kMiddleC, 128, 40));  // 27
     ins.push_back(oneShot("reverse cymbal", riser(1.92, true, 3000, 9000, 28), 22050, kMiddleC, 128, 40));  // 28
-    ins.push_back(oneShot("impact", impact(), 22050, kMiddleC, 128, 56));                        // 29
-    ins.push_back(oneShot("water drop", waterDrop(), 22050, kMiddleC, 128, 40));                 // 30
+    ins.push_back(oneShot("impact", impact(), 22050, kMiddleC, 128, 56));  // 29
+    ins.push_back(oneShot("water drop", waterDrop(), 22050, kMiddleC, 128, 40));  // 30
     xm::Instrument wind = sustained("wind", windLoop(), kMiddleC, 128, held(80, 10, 64, 60), 0x20, 36);
     wind.panningEnvelope = swing(8, 56, 400);
-    ins.push_back(wind);                                                                                     // 31
-    ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 90, 40));                  // 32
-    ins.push_back(oneShot("rim", snare(33, 420, 0.2, 0.08), 44100, kMiddleC, 64, 40, 0.7));               // 33
-    ins.push_back(oneShot("conga", conga(210), 44100, kMiddleC, 196, 44, 0.7));                           // 34
-    ins.push_back(oneShot("zap", zap(), 22050, kMiddleC, 128, 36));                              // 35
-    ins.push_back(oneShot("clap", clap(), 44100, kMiddleC, 136, 56));                                // 36
+    ins.push_back(wind);  // 31
+    ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 90, 40));  // 32
+    ins.push_back(oneShot("rim", snare(33, 420, 0.2, 0.08), 44100, kMiddleC, 64, 40, 0.7));  // 33
+    ins.push_back(oneShot("conga", conga(210), 44100, kMiddleC, 196, 44, 0.7));  // 34
+    ins.push_back(oneShot("zap", zap(), 22050, kMiddleC, 128, 36));  // 35
+    ins.push_back(oneShot("clap", clap(), 44100, kMiddleC, 136, 56));  // 36
     if (ins.size() != 36) throw std::logic_error("the soundtrack needs 36 instruments");
     return ins;
 }
 
-}  // namespace gen
+} // namespace gen
