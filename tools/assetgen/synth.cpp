@@ -501,8 +501,8 @@ std::vector<xm::Instrument> makeInstruments() {
     ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 186, 64, 0.7));  // 9
     Attacked bass = withAttack(pad, {low, low + 0.5}, thin(saw(1000), 0.45), 0.6, 4, 0.03, 0.9, 0.0, 10);
     ins.push_back(attacked("bass", std::move(bass), low + 0.25, 128, held(1, 12, 44, 4), 0x300, 44));  // 10
-    ins.push_back(sustained("sub bass", sweptAdditive(pad, {low}, subShape, 1.2, 4), low, 128, held(3, 10, 56, 8), 0x200,
-                            44));  // 11
+    ins.push_back(sustained("sub bass", sweptAdditive(pad, {low}, subShape, 1.2, 4), low, 128, held(3, 10, 56, 8),
+                            0x200, 44));  // 11
     ins.push_back(oneShot("pluck bass", pluck(0.9, low, 1300, 3.0), pad, low, 128, 42, 0.7));  // 12
     xm::Instrument warm = sustained("warm pad", sweptAdditive(pad, {261, 262, 263.5}, thin(saw(1100), 0.45), 0.25, 2),
                                     262.17, 128, held(40, 20, 52, 30), 0x60, 60);
