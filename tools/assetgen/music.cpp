@@ -17,6 +17,11 @@
 //   9 the outro, A minor: Am Fmaj7 Dm7 E, thinning out, a cadence F G E and a last A minor
 //     chord struck two seconds before the end that dies away into the fade.
 //
+// One main theme runs through the sections: its head, a bar that falls two steps from a chord
+// tone and turns back (E D C D E over A minor; head() in music_parts.cpp), hinted by the intro's
+// chimes, stated by theme A's saw, carried by the bells, the mallet, the flute and the grooves'
+// leads over their own chords, in octaves at the climax and last over the final chord.
+//
 // The marker instruments hold the demo's timing: the crash (instrument 1) on each scene's last
 // row + 1 and nowhere else, the clap (36) on the flashing beats of scenes 1 to 4.
 #include "music.h"
