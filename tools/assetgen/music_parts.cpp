@@ -151,7 +151,7 @@ void Song::fx(int row, int ch, int effect, int param) {
 }
 
 void Song::off(int row, int ch) {
-    if (row < rows_) at(row, ch) = xm::Cell{xm::kNoteOff, 0, 0, 0, 0};
+    if (row < rows_) at(row, ch) = xm::Cell{.note = xm::kNoteOff};
 }
 
 void Song::slideVolume(int row, int ch, int rows, int up, int down) {
