@@ -485,6 +485,7 @@ TEST(MusicRealtime, TheTimerFollowsTheMusicAcrossAStall)
             BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, onEnd);
             timer.set(0.0);
             BASSMOD_MusicPlay();
+            timer.follow(bassmod::heardClock());
             (void)!::write(ready[1], "p", 1);
             // Read as a scene would, every few milliseconds: the largest step between readings.
             double previous = timer.time(), largestStep = 0.0, backwards = 0.0;

@@ -28,9 +28,5 @@ DataSearch findDataFolder(const std::string &given, const std::filesystem::path 
 // <prefix>/games -> <prefix>/share/games/tarvinox/data).
 std::filesystem::path installedDataFolder(const std::filesystem::path &programFolder);
 
-// The folder of the running program's executable, or an empty path when it cannot be told.
-// argv0 is the program's first argument, used where the system cannot say.
-std::filesystem::path programFolder(const char *argv0);
-
 // The line that follows "could not load image": the file that failed and the folders searched.
 std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched);

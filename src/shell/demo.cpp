@@ -14,13 +14,10 @@
 #include "common/image_table.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
+#include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
-
-#if defined(_WIN32)
-#include "platform/windows/console_windows.h"
-#endif
 
 void beatCallback(std::uint32_t, std::uint32_t, void *markers)
 {
@@ -145,6 +142,8 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     if (!console.interrupted()) {
         timer.set(0.0);
         BASSMOD_MusicPlay();
+        // The scenes' clock is the music as heard from here on (offline: the virtual clock).
+        timer.follow(bassmod::heardClock());
         BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback, &markers);
         BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback, &markers);
 
@@ -178,10 +177,8 @@ int runDemo(const DemoSettings &settings)
         if (!loading.empty() && !settings.searchedFolders.empty()) {
             const std::string line = missingDataLine(loading, settings.searchedFolders);
             std::fprintf(stderr, "%s\n", line.c_str());
-#if defined(_WIN32)
-            // A program started from Explorer has no console: the user sees this box instead.
-            windows_console::showErrorIfNoConsole(error.message() + "\n\n" + line);
-#endif
+            // Where no one reads standard error (Windows, started from Explorer), a box shows it.
+            os::showFatalError(error.message() + "\n\n" + line);
         }
         BASSMOD_Free();
         return 1; // a failure is never reported as success

@@ -10,9 +10,9 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/bassmod/offline_output_local.h"
-#include "platform/bassmod/syncs_local.h"
-#include "realtime_local.h" // the backend's outputs, from the folder the build puts on the include path
+#include "platform/offline/offline_output.h"
+#include "platform/bassmod/syncs.h"
+#include "realtime.h" // the backend's outputs, from the folder the build puts on the include path
 
 namespace bassmod::detail {
 
@@ -200,6 +200,12 @@ std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, Bass
     if (!p.loaded && !(p.initialised && offlineScripted(p)))
         return 0;
     return p.syncs.add(type, param, proc, user);
+}
+
+std::shared_ptr<music::HeardClock> bassmod::heardClock()
+{
+    const Player &p = player();
+    return p.realtime ? p.realtime->heardClock() : nullptr;
 }
 
 void BASSMOD_Free()

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "common/pixel.h"
-#include "platform/bassmod/heard_clock_local.h"
-#include "platform/offline/session_local.h"
-#include "window_local.h" // the backend's window, from the folder the build puts on the include path
+#include "platform/heard_clock.h"
+#include "platform/offline/session.h"
+#include "window.h" // the backend's window, from the folder the build puts on the include path
 
 namespace ptc {
 
@@ -281,10 +281,10 @@ double Timer::reading()
         // Music that started since the timer was last set or started is the clock from then
         // on: the time up to its start, then the music's position as heard. So the pictures
         // never run ahead of the sound, and after a stall they resume with it.
-        if (const auto music = bassmod::detail::playingClock()) {
-            const double startedAt = monotonicSeconds(music->start());
+        if (music_) {
+            const double startedAt = monotonicSeconds(music_->start());
             if (startedAt >= mark_)
-                return base_ + (startedAt - mark_) + music->seconds(std::chrono::steady_clock::now());
+                return base_ + (startedAt - mark_) + music_->seconds(std::chrono::steady_clock::now());
         }
     }
     return base_ + (clock() - mark_);
@@ -317,6 +317,11 @@ void Timer::set(double seconds)
     }
     base_ = seconds;
     mark_ = clock();
+}
+
+void Timer::follow(std::shared_ptr<music::HeardClock> music)
+{
+    music_ = std::move(music);
 }
 
 double Timer::time()

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace music {
+class HeardClock;
+}
+
 namespace offline::detail {
 struct SessionState;
 }
@@ -116,9 +120,11 @@ private:
     std::unique_ptr<std::uint32_t[]> pixels_;
 };
 
-// Seconds as double, counting on from the value last set. Outside an offline session, once
-// music starts playing in real time after the timer was set, the timer follows the music as
-// heard (the clock that fires the music's syncs) instead of the monotonic clock. Reads that
+// Seconds as double, counting on from the value last set, on the monotonic clock (in an offline
+// session, the virtual clock). Outside an offline session a timer may be handed the music's
+// clock (follow): from the moment that music started, if it started after the timer was last
+// set or started, the timer follows the music as heard (the clock that fires the music's syncs)
+// instead of the monotonic clock. Reads that
 // follow one another with no present between them (a waiting loop) keep the window
 // answering: each pumps its events (a key or a close only latches) and gives the processor
 // away for a moment.
@@ -130,6 +136,9 @@ public:
     void stop();
     void set(double seconds);
     double time();
+    // The music's clock to follow from now on (null: none). An offline session's timer keeps
+    // to the virtual clock.
+    void follow(std::shared_ptr<music::HeardClock> music);
 
 private:
     double clock();         // the underlying clock: monotonic seconds, or the virtual clock
@@ -139,6 +148,7 @@ private:
     double mark_ = 0.0;     // clock reading when it was set or last started
     bool running_ = false;
     std::shared_ptr<offline::detail::SessionState> session_; // set when made inside a session
+    std::shared_ptr<music::HeardClock> music_;                // the music followed, or null
 };
 
 } // namespace ptc

@@ -1,7 +1,7 @@
 // The console's window in the browser: the page's 320x240 canvas (scaled by the page's own
 // style, whole multiples, crisp pixels), the key latched by the page, and the turn given to
 // the browser at each present.
-#include "platform/ptc/web/window_local.h"
+#include "platform/web/window.h"
 
 #include <emscripten.h>
 

@@ -11,15 +11,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bassmod/heard_clock_local.h"
-#include "platform/bassmod/strikes_local.h"
-#include "platform/bassmod/syncs_local.h"
+#include "platform/bassmod/strikes.h"
+#include "platform/bassmod/syncs.h"
+#include "platform/heard_clock.h"
 
 namespace openmpt {
 class module;
 }
 
 namespace bassmod::detail {
+
+using music::HeardClock;
+using music::SilentDevice;
+using music::SteadyClock;
 
 // Opens SDL's default audio output for stereo frames at the rate, paused. Returns 0, saying
 // nothing on the terminal, when no output opens. deviceFrames: the size of the device's own
@@ -29,8 +33,7 @@ void closeAudioDevice(std::uint32_t device);
 
 // The SDL audio output (device -1) or the silent one (device -2): a thread that renders the
 // module ahead into SDL's queue, works out how far the device has really played, sets the
-// heard clock by it and fires the strikes that the heard clock has passed. While it lives, its
-// heard clock is the playing clock.
+// heard clock by it and fires the strikes that the heard clock has passed.
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
@@ -39,6 +42,9 @@ public:
     ~RealtimeOutput();
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
+
+    // The music as heard, from the moment the output was made; measured for as long as it lives.
+    std::shared_ptr<HeardClock> heardClock() const { return heard_; }
 
 private:
     void run();

@@ -8,15 +8,19 @@
 #include <optional>
 #include <vector>
 
-#include "platform/bassmod/heard_clock_local.h"
-#include "platform/bassmod/strikes_local.h"
-#include "platform/bassmod/syncs_local.h"
+#include "platform/bassmod/strikes.h"
+#include "platform/bassmod/syncs.h"
+#include "platform/heard_clock.h"
 
 namespace openmpt {
 class module;
 }
 
 namespace bassmod::detail {
+
+using music::HeardClock;
+using music::SilentDevice;
+using music::SteadyClock;
 
 // Opens the page's Web Audio output for stereo frames at the rate. Returns 0 when no output
 // opens at this rate. deviceFrames: the size of the output's own buffer, in frames.
@@ -27,8 +31,7 @@ void closeAudioDevice(std::uint32_t device);
 // thread, so there is no player thread: each time the demo gives the browser a turn, the
 // output renders the module ahead into the page's audio queue, asks how far the audio has
 // really been heard (the AudioContext's clock less its output latency), sets the heard clock
-// by it and fires the strikes that hearing has passed. While it lives, its heard clock is the
-// playing clock.
+// by it and fires the strikes that hearing has passed.
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
@@ -37,6 +40,9 @@ public:
     ~RealtimeOutput();
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
+
+    // The music as heard, from the moment the output was made; measured for as long as it lives.
+    std::shared_ptr<HeardClock> heardClock() const { return heard_; }
 
 private:
     void pump();

@@ -1,7 +1,7 @@
 // What the console asks of either window backend: the mode a window opens in and the timer's
-// waiting read. The window itself, Console::Window, is the backend's own, declared in sdl/ or
-// web/window_local.h beside this file: the build puts the folder of the backend it compiles on
-// the include path, as it picks that backend's sources.
+// waiting read. The window itself, Console::Window, is the backend's own, declared in its
+// folder's window.h (platform/sdl/ or platform/web/): the build puts the folder of the backend
+// it compiles on the include path, as it picks that backend's sources.
 #pragma once
 
 namespace ptc {

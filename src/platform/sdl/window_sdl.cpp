@@ -1,5 +1,5 @@
 // The console's window over SDL2.
-#include "platform/ptc/sdl/window_local.h"
+#include "platform/sdl/window.h"
 
 #include <SDL.h>
 
