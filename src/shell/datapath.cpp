@@ -1,8 +1,11 @@
-// Finding the data folder: the candidates in order, the first that holds data1.dat wins.
+// Finding the data folder: the candidates in order, the first that holds the first data file
+// (data1.dat) wins.
 #include "shell/datapath.h"
 
 #include <algorithm>
 #include <system_error>
+
+#include "common/data_files.h"
 
 #ifndef TARVINOX_INSTALLED_DATA
 #error "TARVINOX_INSTALLED_DATA is set by the build"
@@ -15,7 +18,7 @@ namespace {
 bool holdsData(const fs::path &folder)
 {
     std::error_code error;
-    return fs::is_regular_file(folder / "data1.dat", error);
+    return fs::is_regular_file(folder / dataFileName(1), error);
 }
 
 } // namespace

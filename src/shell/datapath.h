@@ -7,7 +7,7 @@
 #include <vector>
 
 struct DataSearch {
-    std::string folder;                // the folder to read data1.dat ... data29.dat from
+    std::string folder;                // the folder to read the data files from
     std::vector<std::string> searched; // the folders looked at, in order
     bool found = false;                // false: no folder held data1.dat; folder is the first searched
 };
