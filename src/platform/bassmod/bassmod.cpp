@@ -10,9 +10,9 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/offline/offline_output.h"
+#include "platform/bassmod/offline_output_local.h"
+#include "platform/bassmod/realtime_output.h"
 #include "platform/bassmod/syncs.h"
-#include "realtime.h" // the backend's outputs, from the folder the build puts on the include path
 
 namespace bassmod::detail {
 
@@ -45,7 +45,7 @@ struct Player {
 
     Syncs syncs;
     std::unique_ptr<OfflineOutput> offline;
-    std::unique_ptr<RealtimeOutput> realtime;
+    RealtimeOutputHandle realtime;
 };
 
 Player &player()
@@ -182,8 +182,7 @@ bool BASSMOD_MusicPlay()
     } else if (p.offline) {
         p.offline->play(nullptr, nullptr); // nothing to play: the music has run out already
     } else if (p.initialised && p.loaded) {
-        p.realtime = std::make_unique<RealtimeOutput>(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module),
-                                                      p.song, p.syncs);
+        p.realtime = startRealtimeOutput(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module), p.song, p.syncs);
         p.playing = true;
     }
     return p.playing;
@@ -205,7 +204,7 @@ std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, Bass
 std::shared_ptr<music::HeardClock> bassmod::heardClock()
 {
     const Player &p = player();
-    return p.realtime ? p.realtime->heardClock() : nullptr;
+    return p.realtime ? heardClock(*p.realtime) : nullptr;
 }
 
 void BASSMOD_Free()

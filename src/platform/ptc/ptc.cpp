@@ -12,7 +12,7 @@
 #include "common/pixel.h"
 #include "platform/heard_clock.h"
 #include "platform/offline/session.h"
-#include "window.h" // the backend's window, from the folder the build puts on the include path
+#include "platform/ptc/console_window.h"
 
 namespace ptc {
 
@@ -222,7 +222,7 @@ void Console::open(const std::string &title, const Format &, int)
         close();
     pixels_ = std::make_unique<std::uint32_t[]>(std::size_t(width_) * std::size_t(height_));
     if (!session_)
-        window_ = std::make_unique<Window>(title, width_, height_, WindowMode{fullscreen_, windowScale_});
+        window_ = openWindow(title, width_, height_, WindowMode{fullscreen_, windowScale_});
     open_ = true;
 }
 
@@ -241,7 +241,7 @@ void Console::update()
     if (session_)
         session_->present(pixels_.get(), width_, height_);
     else
-        window_->present(pixels_.get());
+        presentWindow(*window_, pixels_.get());
 }
 
 bool Console::key()
@@ -249,10 +249,10 @@ bool Console::key()
     logEvent("console.key");
     if (session_)
         return session_->keyWaiting();
-    return window_ && window_->key();
+    return window_ && windowKey(*window_);
 }
 
-bool Console::interrupted() { return window_ && window_->interrupted(); }
+bool Console::interrupted() { return window_ && windowInterrupted(*window_); }
 
 void Console::receive(const std::uint32_t *pixels, int width, int height)
 {

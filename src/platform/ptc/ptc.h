@@ -78,10 +78,15 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // The window: the build's window backend's own (platform/sdl/ or platform/web/), made and
+    // driven through the calls of console_window.h, which that backend defines.
+    class Window;
+    struct WindowCloser {
+        void operator()(Window *window) const;
+    };
+
 private:
     friend class Surface;
-    friend void windowTimerRead(); // the timer's waiting reads reach the window
-    class Window;
     void receive(const std::uint32_t *pixels, int width, int height);
 
     int width_ = 320;
@@ -93,7 +98,7 @@ private:
     // Exactly one of the two backends: the offline session that was live at creation, or
     // (when there was none) the window (SDL, or the page's canvas), made by open().
     std::shared_ptr<offline::detail::SessionState> session_;
-    std::unique_ptr<Window> window_;
+    std::unique_ptr<Window, WindowCloser> window_;
 };
 
 class Surface {

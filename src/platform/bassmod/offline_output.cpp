@@ -1,6 +1,6 @@
 // The offline output: the module rendered in lock-step with the virtual clock, strikes fired
 // synchronously as the clock passes them.
-#include "platform/offline/offline_output.h"
+#include "platform/bassmod/offline_output_local.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 

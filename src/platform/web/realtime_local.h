@@ -8,24 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "platform/bassmod/strikes.h"
-#include "platform/bassmod/syncs.h"
-#include "platform/heard_clock.h"
-
-namespace openmpt {
-class module;
-}
+#include "platform/bassmod/realtime_output.h"
 
 namespace bassmod::detail {
 
 using music::HeardClock;
 using music::SilentDevice;
 using music::SteadyClock;
-
-// Opens the page's Web Audio output for stereo frames at the rate. Returns 0 when no output
-// opens at this rate. deviceFrames: the size of the output's own buffer, in frames.
-std::uint32_t openAudioDevice(std::int32_t rate, int &deviceFrames);
-void closeAudioDevice(std::uint32_t device);
 
 // The browser's audio output (device -1) or the silent one (device -2). The page has one
 // thread, so there is no player thread: each time the demo gives the browser a turn, the
@@ -41,7 +30,6 @@ public:
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
 
-    // The music as heard, from the moment the output was made; measured for as long as it lives.
     std::shared_ptr<HeardClock> heardClock() const { return heard_; }
 
 private:

@@ -11,25 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bassmod/strikes.h"
-#include "platform/bassmod/syncs.h"
-#include "platform/heard_clock.h"
-
-namespace openmpt {
-class module;
-}
+#include "platform/bassmod/realtime_output.h"
 
 namespace bassmod::detail {
 
 using music::HeardClock;
 using music::SilentDevice;
 using music::SteadyClock;
-
-// Opens SDL's default audio output for stereo frames at the rate, paused. Returns 0, saying
-// nothing on the terminal, when no output opens. deviceFrames: the size of the device's own
-// buffer, in frames.
-std::uint32_t openAudioDevice(std::int32_t rate, int &deviceFrames);
-void closeAudioDevice(std::uint32_t device);
 
 // The SDL audio output (device -1) or the silent one (device -2): a thread that renders the
 // module ahead into SDL's queue, works out how far the device has really played, sets the
@@ -43,7 +31,6 @@ public:
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
 
-    // The music as heard, from the moment the output was made; measured for as long as it lives.
     std::shared_ptr<HeardClock> heardClock() const { return heard_; }
 
 private:
