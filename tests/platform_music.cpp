@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "platform/bassmod/bassmod.h"
-#include "platform/bassmod/heard_clock_local.h"
+#include "platform/heard_clock.h"
 #include "platform/offline/offline.h"
 #include "platform/ptc/ptc.h"
 #include "xm_writer.h"
@@ -413,8 +413,8 @@ TEST(MusicOffline, LoadsFromMemoryAtAnOffset)
 // the slack measures a step behind where the clock had run on to.
 TEST(HeardClock, NeverBelowZeroNorBelowAnEarlierAnswer)
 {
-    using bassmod::detail::HeardClock;
-    using bassmod::detail::SteadyClock;
+    using music::HeardClock;
+    using music::SteadyClock;
     enum Kind { measures, reads };
     struct Event {
         Kind kind;
