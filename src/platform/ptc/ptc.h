@@ -129,10 +129,9 @@ private:
 // session, the virtual clock). Outside an offline session a timer may be handed the music's
 // clock (follow): from the moment that music started, if it started after the timer was last
 // set or started, the timer follows the music as heard (the clock that fires the music's syncs)
-// instead of the monotonic clock. Reads that
-// follow one another with no present between them (a waiting loop) keep the window
-// answering: each pumps its events (a key or a close only latches) and gives the processor
-// away for a moment.
+// instead of the monotonic clock. Reads that follow one another with no present between them
+// (a waiting loop) keep the window answering: each pumps its events (a key or a close only
+// latches) and gives the processor away for a moment.
 class Timer {
 public:
     Timer();
