@@ -30,8 +30,10 @@ constexpr int transitionFrames(Transition transition)
     return 0;
 }
 
+// A step of the sequence. Its scene is a reference, so a table with a row missing does not
+// compile.
 struct SequenceStep {
-    const Scene *scene = nullptr;
+    const Scene &scene;
     Transition after = Transition::none;
     // The depth buffer: allocated before the first scene that needs it, released after the
     // last step's transition.
@@ -43,21 +45,13 @@ struct SequenceStep {
 
 // Scene N is step N - 1.
 inline constexpr std::array<SequenceStep, kSceneCount> kSequence = {{
-    {.scene = &kScene1},
-    {.scene = &kScene2, .after = Transition::blurAndDarken, .depth = true},
-    {.scene = &kScene3, .after = Transition::zoom, .depth = true},
-    {.scene = &kScene4, .after = Transition::zoom, .depth = true},
-    {.scene = &kScene5, .after = Transition::blurAndDarken, .depth = true},
-    {.scene = &kScene6, .after = Transition::blurAndDarken, .depth = true, .water = true},
-    {.scene = &kScene7, .after = Transition::zoom, .depth = true},
-    {.scene = &kScene8, .depth = true}, // no transition follows
-    {.scene = &kScene9, .after = Transition::fadeOut, .depth = true},
+    {.scene = kScene1},
+    {.scene = kScene2, .after = Transition::blurAndDarken, .depth = true},
+    {.scene = kScene3, .after = Transition::zoom, .depth = true},
+    {.scene = kScene4, .after = Transition::zoom, .depth = true},
+    {.scene = kScene5, .after = Transition::blurAndDarken, .depth = true},
+    {.scene = kScene6, .after = Transition::blurAndDarken, .depth = true, .water = true},
+    {.scene = kScene7, .after = Transition::zoom, .depth = true},
+    {.scene = kScene8, .depth = true}, // no transition follows
+    {.scene = kScene9, .after = Transition::fadeOut, .depth = true},
 }};
-static_assert(
-    [] {
-        for (const SequenceStep &step : kSequence)
-            if (step.scene == nullptr)
-                return false;
-        return true;
-    }(),
-    "every scene of kSceneCount has its step");

@@ -89,7 +89,7 @@ public:
                 context_.depth = buffers_.allocateDepthBuffer();
             if (step.water)
                 allocateWater();
-            play(*step.scene);
+            play(step.scene);
             if (step.water)
                 releaseWater();
             runTransition(step.after);
