@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/utf8_path.h"
+#include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/options.h"
 
@@ -257,7 +258,7 @@ TEST(DataSearch, RunningFromTheBuildFolderLooksThereOnce)
 
 TEST(DataSearch, TheProgramFolderIsTheExecutables)
 {
-    const fs::path folder = programFolder("/nowhere/at/all");
+    const fs::path folder = os::programFolder("/nowhere/at/all");
     EXPECT_EQ(folder, fs::canonical("/proc/self/exe").parent_path());
 }
 
@@ -273,8 +274,8 @@ TEST(DataSearch, WhatIsNamedData1ButCannotBeReadIsTheOneTold)
     const DataSearch search = findDataFolder("", work, bin);
     EXPECT_FALSE(search.found);
     EXPECT_EQ(search.folder, found);
-    EXPECT_EQ(readTrouble(dataFileName(search.folder, 1)), "a folder, not a file");
-    EXPECT_EQ(dataFileName(search.folder, 1), found + "/data1.dat");
+    EXPECT_EQ(readTrouble(dataFilePath(search.folder, 1)), "a folder, not a file");
+    EXPECT_EQ(dataFilePath(search.folder, 1), found + "/data1.dat");
 
     // Nothing named data1.dat anywhere: the first folder searched.
     const Scratch empty;
@@ -315,8 +316,8 @@ TEST(DataSearch, FolderNamesInAnyScriptAreFoundAndNamedWhole)
         EXPECT_TRUE(search.found);
         EXPECT_EQ(search.folder, utf8Text(s.root()) + "/" + name + "/data");
         EXPECT_EQ(findDataFolder(utf8Text(program), work, fs::path()).folder, search.folder);
-        EXPECT_TRUE(fs::is_regular_file(utf8Path(dataFileName(search.folder, 1))));
-        EXPECT_EQ(readTrouble(dataFileName(search.folder, 2)), "no such file");
+        EXPECT_TRUE(fs::is_regular_file(utf8Path(dataFilePath(search.folder, 1))));
+        EXPECT_EQ(readTrouble(dataFilePath(search.folder, 2)), "no such file");
     }
 }
 

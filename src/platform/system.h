@@ -1,19 +1,22 @@
-// What the operating system asks of the program beyond its window and sound: how it starts
-// (its arguments, its console), where a fatal error is shown, and the words its help uses for
-// what differs between systems.
+// What the shell asks of the operating system: how the program starts (its arguments, its
+// console), the program's own folder, where a fatal error is shown, and the words its help uses
+// for what differs between systems. One implementation per system, chosen by the build:
+// system_posix.cpp (Linux, macOS, the browser) or windows/system_windows.cpp.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace os {
 
 // Made first in main, before anything opens a file or writes a line. Holds the program's
 // arguments in UTF-8 (on Windows read from the wide command line, so that any folder name
 // arrives whole). On Windows it also decides, once, whether anyone sees the program's
 // standard error: a program started from a console joins it (and writes UTF-8 to it); one
 // started without a console and without a redirected standard error (from Explorer) shows
-// its fatal error in a message box instead (showFatalError).
+// its fatal error in a message box instead (showFatalError). Elsewhere the arguments are as
+// given and the streams already where they should be.
 class ProgramStart {
 public:
     ProgramStart(int argc, char **argv);
@@ -28,10 +31,14 @@ private:
     std::vector<char *> pointers_; // into arguments_, then a null pointer
 };
 
-// Shows a fatal error where the user sees it although standard error leads nowhere: on
-// Windows a message box titled "Tarvinox" when the program was started without a console;
-// nothing otherwise (the error is on standard error already). Never blocks a run whose
-// messages are read (a console, a test, a script).
+// The folder of the running program's executable, or an empty path when it cannot be told.
+// argv0 is the program's first argument, used where the system cannot say.
+std::filesystem::path programFolder(const char *argv0);
+
+// The error that ends the program, once it is on standard error. Windows: shown in a message
+// box titled "Tarvinox" too when the program was started without a console and without a
+// redirected standard error (from Explorer); a run whose messages are read (a console, a
+// test, a script) never blocks on a box. Elsewhere nothing more.
 void showFatalError(const std::string &text);
 
 // The program's file name as its users see it ("tarvinox.exe" on Windows).
@@ -50,4 +57,4 @@ struct HelpWords {
 };
 const HelpWords &helpWords();
 
-} // namespace platform
+} // namespace os

@@ -1,4 +1,5 @@
-// Finding the data folder: the candidates in order, the first that holds data1.dat wins.
+// Finding the data folder: the candidates in order, the first that holds the first data file
+// (data1.dat) wins.
 #include "shell/datapath.h"
 
 #include <algorithm>
@@ -7,14 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#if defined(__APPLE__)
-#include <cstdint>
-#include <mach-o/dyld.h>
-#elif defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
+#include "common/data_files.h"
 #include "common/utf8_path.h"
 #include "platform/system.h"
 
@@ -29,14 +23,14 @@ namespace {
 bool holdsData(const fs::path &folder)
 {
     std::error_code error;
-    return fs::is_regular_file(folder / "data1.dat", error);
+    return fs::is_regular_file(folder / dataFileName(1), error);
 }
 
 // Something named data1.dat is there, though perhaps not a file that can be read.
 bool namesData(const fs::path &folder)
 {
     std::error_code error;
-    return fs::exists(folder / "data1.dat", error);
+    return fs::exists(folder / dataFileName(1), error);
 }
 
 } // namespace
@@ -72,7 +66,7 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
     std::vector<fs::path> candidates{(workingFolder / "data").lexically_normal()};
     if (!programFolder.empty()) {
         candidates.push_back((programFolder / "data").lexically_normal());
-        if (platform::hasInstalledDataFolder())
+        if (os::hasInstalledDataFolder())
             candidates.push_back(installedDataFolder(programFolder));
     }
     for (fs::path &candidate : candidates) {
@@ -97,43 +91,9 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
     return search;
 }
 
-fs::path programFolder(const char *argv0)
+std::string dataFilePath(const std::string &folder, int n)
 {
-    std::error_code error;
-#if defined(__linux__)
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error && self.is_absolute())
-        return self.parent_path();
-#elif defined(__APPLE__)
-    std::uint32_t size = 0;
-    _NSGetExecutablePath(nullptr, &size);
-    std::string buffer(size, '\0');
-    if (size > 0 && _NSGetExecutablePath(buffer.data(), &size) == 0) {
-        const fs::path self = fs::weakly_canonical(fs::path(buffer.c_str()), error);
-        if (!error)
-            return self.parent_path();
-    }
-#elif defined(_WIN32)
-    std::wstring buffer(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-    if (length > 0 && length < buffer.size()) {
-        buffer.resize(length);
-        return fs::path(buffer).parent_path();
-    }
-#endif
-    // Elsewhere, a path the program was started by names its folder; a bare name found on the
-    // PATH does not.
-    if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
-        const fs::path self = fs::weakly_canonical(fs::path(argv0), error);
-        if (!error)
-            return self.parent_path();
-    }
-    return {};
-}
-
-std::string dataFileName(const std::string &folder, int n)
-{
-    return utf8Text(utf8Path(folder) / ("data" + std::to_string(n) + ".dat"));
+    return utf8Text(utf8Path(folder) / dataFileName(n));
 }
 
 std::string readTrouble(const std::string &file)

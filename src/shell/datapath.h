@@ -7,7 +7,7 @@
 #include <vector>
 
 struct DataSearch {
-    std::string folder;                // the folder to read data1.dat ... data29.dat from
+    std::string folder;                // the folder to read the data files from
     std::vector<std::string> searched; // the folders looked at, in order
     bool found = false;                // false: no folder held data1.dat; folder is the first searched
 };
@@ -32,12 +32,8 @@ DataSearch findDataFolder(const std::string &given, const std::filesystem::path 
 // <prefix>/games -> <prefix>/share/games/tarvinox/data).
 std::filesystem::path installedDataFolder(const std::filesystem::path &programFolder);
 
-// The folder of the running program's executable, or an empty path when it cannot be told.
-// argv0 is the program's first argument, used where the system cannot say.
-std::filesystem::path programFolder(const char *argv0);
-
-// The name of data file n (1 to 29) in a folder, with the system's separator.
-std::string dataFileName(const std::string &folder, int n);
+// Data file n (1 to kDataFileCount) in a folder, joined with the system's separator.
+std::string dataFilePath(const std::string &folder, int n);
 
 // Why a data file could not be read, in a few words: "no such file", "a folder, not a file",
 // or the system's reason; empty when it opens (its reading failed, or what it holds is wrong).

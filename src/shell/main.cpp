@@ -4,6 +4,6 @@
 
 int main(int argc, char **argv)
 {
-    platform::ProgramStart start(argc, argv);
+    os::ProgramStart start(argc, argv);
     return runProgram(start.argc(), start.argv(), SequenceWatch{});
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/data_files.h"
 #include "platform/system.h"
 
 #ifndef TARVINOX_VERSION
@@ -74,7 +75,8 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
 
 std::string usageText()
 {
-    const platform::HelpWords &words = platform::helpWords();
+    const os::HelpWords &words = os::helpWords();
+    const std::string files = dataFileName(1) + " ... " + dataFileName(kDataFileCount);
     return std::string(R"(Usage: tarvinox [options]
 
 Plays the Tarvinox demo: a seven-second title card, then nine scenes to its
@@ -90,7 +92,7 @@ Options:
                  multiple, black borders, no mouse pointer
   --scale N      open the window at N times 320x240, N from 1 to 16, at most
                  the largest multiple that fits on the desktop (the default)
-  --data DIR     read the data files (data1.dat ... data29.dat) from DIR, or
+  --data DIR     read the data files ()" + files + R"() from DIR, or
                  from )" + words.dataFolder + R"( when DIR is the folder that holds it
   --silent       play without a sound device; the soundtrack still drives the
                  scenes
@@ -98,7 +100,7 @@ Options:
   )" + words.helpOption + R"( print this text and exit
 
 Data:
-  Without --data, the first of these folders that holds data1.dat is used:
+  Without --data, the first of these folders that holds )" + dataFileName(1) + R"( is used:
 )" + words.search + R"(
 An unknown option or a bad value prints one line and exits with status 2.
 )";

@@ -18,7 +18,7 @@ int usageFailure(const std::string &message)
 {
     std::fprintf(stderr, "tarvinox: %s\n", message.c_str());
     std::fflush(stderr);
-    platform::showFatalError("Tarvinox cannot start: " + message + ".");
+    os::showFatalError("Tarvinox cannot start: " + message + ".");
     return 2;
 }
 
@@ -41,7 +41,7 @@ int runProgram(int argc, char **argv, const SequenceWatch &watch)
     if (!line.dataFolder.empty() && !std::filesystem::is_directory(utf8Path(line.dataFolder), error))
         return usageFailure("--data: no folder '" + line.dataFolder + "'");
     std::filesystem::path working = std::filesystem::current_path(error);
-    const DataSearch search = findDataFolder(line.dataFolder, working, programFolder(argc > 0 ? argv[0] : nullptr));
+    const DataSearch search = findDataFolder(line.dataFolder, working, os::programFolder(argc > 0 ? argv[0] : nullptr));
 
     DemoSettings settings;
     settings.dataFolder = search.folder;

@@ -2,7 +2,7 @@
 // user logging off, the system shutting down), caught while the demo's window is open.
 #pragma once
 
-namespace platform::windows {
+namespace windows_console {
 
 // While this lives, each control event calls `note` (as SIGINT's handler is called elsewhere)
 // and is taken as handled: the demo ends as a key ends it, with status 0. When the console is
@@ -16,4 +16,4 @@ public:
     ConsoleControlCatch &operator=(const ConsoleControlCatch &) = delete;
 };
 
-} // namespace platform::windows
+} // namespace windows_console
