@@ -28,12 +28,12 @@ void put32(std::vector<std::uint8_t> &out, std::uint32_t value)
 std::vector<std::uint8_t> iconBitmap(const std::vector<std::uint32_t> &mark, int size)
 {
     std::vector<std::uint8_t> out;
-    put32(out, 40);                       // header size
-    put32(out, std::uint32_t(size));      // width
-    put32(out, std::uint32_t(size * 2));  // colour rows and mask rows
-    put16(out, 1);                        // planes
-    put16(out, 32);                       // bits per pixel
-    put32(out, 0);                        // uncompressed
+    put32(out, 40);                      // header size
+    put32(out, std::uint32_t(size));     // width
+    put32(out, std::uint32_t(size * 2)); // colour rows and mask rows
+    put16(out, 1);                       // planes
+    put16(out, 32);                      // bits per pixel
+    put32(out, 0);                       // uncompressed
     const std::uint32_t maskRow = std::uint32_t((size + 31) / 32 * 4);
     put32(out, std::uint32_t(size * size * 4) + maskRow * std::uint32_t(size));
     put32(out, 0);
