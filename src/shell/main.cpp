@@ -1,4 +1,5 @@
 // Tarvinox: the entry point.
+#include "platform/files.h"
 #include "shell/program.h"
 
 #if defined(_WIN32)
@@ -7,6 +8,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before anything opens a file: a closed descriptor 2 must not become, say, the display's socket.
+    platform::openStandardDescriptors();
 #if defined(_WIN32)
     windows_console::attachParentConsole();
 #endif
