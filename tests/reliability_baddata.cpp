@@ -316,20 +316,23 @@ TEST(DamagedModule, TheDemoRunsWithoutMarkersAndSceneOneWaitsForTheKey)
 }
 
 // Releases a reader blocked on opening a named pipe, should the demo ever wait on one: after
-// `patience`, each pipe is opened for writing (which a waiting reader lets succeed) and closed.
+// `patience`, and every second from then on, each pipe is opened for writing (which a waiting
+// reader lets succeed) and closed.
 class PipeWatchdog {
 public:
     PipeWatchdog(std::vector<std::string> pipes, std::chrono::seconds patience)
         : thread_([this, pipes, patience] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (wake_.wait_for(lock, patience, [this] { return done_; }))
-                  return;
-              for (const std::string &pipe : pipes) {
-                  const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                  if (fd >= 0) {
-                      released_ = true;
-                      ::close(fd);
+              auto wait = patience;
+              while (!wake_.wait_for(lock, wait, [this] { return done_; })) {
+                  for (const std::string &pipe : pipes) {
+                      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                      if (fd >= 0) {
+                          released_ = true;
+                          ::close(fd);
+                      }
                   }
+                  wait = std::chrono::seconds(1);
               }
           })
     {

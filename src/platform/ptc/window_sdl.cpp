@@ -2,7 +2,6 @@
 #include "platform/ptc/sdl/window_local.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <csignal>
@@ -12,7 +11,8 @@
 
 #include "platform/quiet_stderr_local.h"
 
-#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32) && !defined(__APPLE__)
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32) && !defined(__APPLE__) && __has_include(<X11/Xlib.h>)
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #define TARVINOX_X11_WATCH 1
 #endif
