@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/utf8_path.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/options.h"
@@ -274,15 +275,13 @@ TEST(DataSearch, WhatIsNamedData1ButCannotBeReadIsTheOneTold)
     const DataSearch search = findDataFolder("", work, bin);
     EXPECT_FALSE(search.found);
     EXPECT_EQ(search.folder, found);
-    EXPECT_EQ(readTrouble(dataFilePath(search.folder, 1)), "a folder, not a file");
+    EXPECT_EQ(platform::openDataFile(utf8Path(dataFilePath(search.folder, 1))).trouble, "a folder, not a file");
     EXPECT_EQ(dataFilePath(search.folder, 1), found + "/data1.dat");
 
     // Nothing named data1.dat anywhere: the first folder searched.
     const Scratch empty;
     const fs::path nowhere = empty.folder("work");
     EXPECT_EQ(findDataFolder("", nowhere, empty.folder("bin")).folder, (nowhere / "data").string());
-    EXPECT_EQ(readTrouble((nowhere / "data/data1.dat").string()), "no such file");
-    EXPECT_EQ(readTrouble(empty.folder("work/readable", true) / "data1.dat"), "");
 }
 
 TEST(DataSearch, TheMessageBoxSaysItInPlainWords)
@@ -317,14 +316,14 @@ TEST(DataSearch, FolderNamesInAnyScriptAreFoundAndNamedWhole)
         EXPECT_EQ(search.folder, utf8Text(s.root()) + "/" + name + "/data");
         EXPECT_EQ(findDataFolder(utf8Text(program), work, fs::path()).folder, search.folder);
         EXPECT_TRUE(fs::is_regular_file(utf8Path(dataFilePath(search.folder, 1))));
-        EXPECT_EQ(readTrouble(dataFilePath(search.folder, 2)), "no such file");
+        EXPECT_EQ(platform::openDataFile(utf8Path(dataFilePath(search.folder, 2))).trouble, "no such file");
     }
 }
 
 TEST(DataSearch, TheMissingFileLineNamesTheFileAndEveryFolder)
 {
-    EXPECT_EQ(missingDataLine("/w/data/data5.dat", "no such file", {"/w/data", "/p/bin/data", "/p/share/tarvinox/data"}),
-              "tarvinox: cannot read /w/data/data5.dat (no such file); data folders searched: /w/data, /p/bin/data, "
+    EXPECT_EQ(missingDataLine("/w/data/data5.dat", {"/w/data", "/p/bin/data", "/p/share/tarvinox/data"}),
+              "tarvinox: cannot read /w/data/data5.dat; data folders searched: /w/data, /p/bin/data, "
               "/p/share/tarvinox/data (see tarvinox --help)");
 }
 
@@ -431,7 +430,7 @@ TEST(Program, AMissingImageIsFollowedByTheFileAndTheFoldersSearched)
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     std::ifstream in(s.root() / "err.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", "no such file", {data.string()}) + "\n");
+    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) + "\n");
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 #include "shell/datapath.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "common/data_files.h"
@@ -96,26 +94,9 @@ std::string dataFilePath(const std::string &folder, int n)
     return utf8Text(utf8Path(folder) / dataFileName(n));
 }
 
-std::string readTrouble(const std::string &file)
+std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(utf8Path(file), error);
-    if (status.type() == fs::file_type::not_found)
-        return "no such file";
-    if (status.type() == fs::file_type::directory)
-        return "a folder, not a file";
-    if (error)
-        return error.message();
-    errno = 0;
-    std::ifstream in(utf8Path(file), std::ios::binary);
-    if (!in && errno != 0)
-        return std::strerror(errno);
-    return in ? "" : "it cannot be opened";
-}
-
-std::string missingDataLine(const std::string &file, const std::string &why, const std::vector<std::string> &searched)
-{
-    std::string line = "tarvinox: cannot read " + file + " (" + why + "); data folders searched: ";
+    std::string line = "tarvinox: cannot read " + file + "; data folders searched: ";
     for (std::size_t i = 0; i < searched.size(); ++i)
         line += (i ? ", " : "") + searched[i];
     return line + " (see tarvinox --help)";

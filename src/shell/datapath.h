@@ -35,13 +35,9 @@ std::filesystem::path installedDataFolder(const std::filesystem::path &programFo
 // Data file n (1 to kDataFileCount) in a folder, joined with the system's separator.
 std::string dataFilePath(const std::string &folder, int n);
 
-// Why a data file could not be read, in a few words: "no such file", "a folder, not a file",
-// or the system's reason; empty when it opens (its reading failed, or what it holds is wrong).
-std::string readTrouble(const std::string &file);
-
-// The line that follows "could not load image": the file that failed, why, and the folders
-// searched.
-std::string missingDataLine(const std::string &file, const std::string &why, const std::vector<std::string> &searched);
+// The line that follows "could not load image" for a file missing from every folder searched:
+// the file and the folders.
+std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched);
 
 // The same in plain words, for a message box: that the data folder was not found beside the
 // program (named `program`), with every folder searched; that the folder given with --data
