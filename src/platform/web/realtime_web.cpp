@@ -40,9 +40,16 @@ namespace bassmod::detail {
 namespace {
 
 constexpr int kRenderFrames = 1024;            // frames rendered per top-up step
-constexpr double kAheadSeconds = 0.25;         // audio kept queued: rides out a slow frame
+// The music is rendered on the page's one thread, in the turns the demo gives the browser,
+// and played by the AudioWorklet on the audio thread from its queue. The queue holds enough
+// to ride out the page being busy for two seconds (a long task, a screenshot, a tab
+// switch): a busy page then makes no hole in the music. The demo changes nothing in the
+// music once it plays, and the end drops what is queued, so a deep queue costs no delay.
+constexpr double kAheadSeconds = 2.0;
+// The first turn queues this much; each later one may add a render step beyond what was heard
+// since, so the queue deepens over the first second or so of music instead of in one long turn.
+constexpr double kFirstAheadSeconds = 0.25;
 constexpr std::int64_t kSilentLatency = 1024;  // frames, the silent output's nominal buffer
-constexpr std::int64_t kSilentAhead = 4096;    // frames, the silent output's queue
 
 } // namespace
 
@@ -66,7 +73,8 @@ RealtimeOutput::RealtimeOutput(std::uint32_t device, int deviceFrames, std::int3
     : device_(device), rate_(rate), module_(std::move(module)), song_(std::move(song)), syncs_(syncs),
       heard_(std::make_shared<HeardClock>(rate, device != 0 ? std::max(deviceFrames, 1) : kSilentLatency,
                                           SteadyClock::now())),
-      silent_(rate, kSilentAhead, heard_->start())
+      // Silence rides out a busy page as the sounding queue does, so both keep the same time.
+      silent_(rate, std::int64_t(kAheadSeconds * rate), heard_->start())
 {
     ended_ = !module_;
     buffer_.resize(std::size_t(kRenderFrames) * 2);
@@ -92,8 +100,9 @@ std::int64_t RealtimeOutput::fillAndMeasure(SteadyClock::time_point now)
         return silent_.played(now) - kSilentLatency;
     }
     std::int64_t heard = std::clamp<std::int64_t>(std::int64_t(tarvinox_audio_heard()), 0, queued_);
-    const std::int64_t ahead = std::int64_t(kAheadSeconds * rate_);
-    while (!ended_ && queued_ - heard < ahead) {
+    ahead_ = std::min<std::int64_t>(ahead_ == 0 ? std::int64_t(kFirstAheadSeconds * rate_) : ahead_ + kRenderFrames,
+                                    std::int64_t(kAheadSeconds * rate_));
+    while (!ended_ && queued_ - heard < ahead_) {
         const std::size_t got = module_->read_interleaved_stereo(rate_, kRenderFrames, buffer_.data());
         if (got == 0) {
             ended_ = true;
@@ -105,7 +114,7 @@ std::int64_t RealtimeOutput::fillAndMeasure(SteadyClock::time_point now)
     if (ended_ && heard == queued_) {
         // The whole song has been heard: silence from here on.
         if (!drained_)
-            drained_.emplace(rate_, kSilentAhead, now);
+            drained_.emplace(rate_, std::int64_t(kAheadSeconds * rate_), now);
         heard += drained_->played(now);
     }
     return heard;

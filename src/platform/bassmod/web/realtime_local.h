@@ -25,7 +25,8 @@ void closeAudioDevice(std::uint32_t device);
 
 // The browser's audio output (device -1) or the silent one (device -2). The page has one
 // thread, so there is no player thread: each time the demo gives the browser a turn, the
-// output renders the module ahead into the page's audio queue, asks how far the audio has
+// output renders the module ahead into the page's audio queue (seconds deep, so the audio
+// thread plays on while the page is busy), asks how far the audio has
 // really been heard (the AudioContext's clock less its output latency), sets the heard clock
 // by it and fires the strikes that hearing has passed. While it lives, its heard clock is the
 // playing clock.
@@ -49,6 +50,7 @@ private:
     Syncs &syncs_;
 
     std::int64_t queued_ = 0;  // frames handed to the page
+    std::int64_t ahead_ = 0;   // frames the queue is being kept ahead of hearing, deepening
     bool ended_ = false;       // the module has no more frames
     std::size_t next_ = 0;     // the next strike to fire
     std::shared_ptr<HeardClock> heard_;
