@@ -48,11 +48,14 @@
 
     // ------------------------------------------------------------ the prompt
     let noteTimer = 0;
-    // Shows a line over the picture (and to screen readers: the prompt is a live region).
-    function say(text) {
+    // Shows a line over the picture (and to screen readers: the prompt is a live region). A
+    // long message (what failed and what to do) is set smaller, so it keeps to a line or two.
+    function say(text, long = false) {
         clearTimeout(noteTimer);
         prompt.textContent = text;
         prompt.classList.remove('hidden');
+        prompt.classList.toggle('long', long);
+        fit();
     }
     function hidePrompt() {
         clearTimeout(noteTimer);
@@ -74,7 +77,7 @@
         page.state = 'failed';
         page.retry = true;
         say('could not ' + doing + ' the demo: ' + (error && error.message ? error.message : error) +
-            '\nclick or press a key to try again');
+            '\nclick or press a key to try again', true);
         prompt.setAttribute('role', 'alert');
         showControls();
     }
@@ -99,7 +102,8 @@
         }
         canvas.style.width = cw + 'px';
         canvas.style.height = ch + 'px';
-        prompt.style.fontSize = Math.max(14, Math.round(ch / 22)) + 'px';
+        const size = ch / (prompt.classList.contains('long') ? 34 : 22);
+        prompt.style.fontSize = Math.max(prompt.classList.contains('long') ? 12 : 14, Math.round(size)) + 'px';
     }
     window.addEventListener('resize', fit);
     fit();
@@ -262,7 +266,14 @@
     const loaded = fromDisk ? new Promise(() => {}) : load();
     if (fromDisk) {
         page.state = 'failed';
-        say('this folder must be served by a web server: run python3 -m http.server in it (or scripts/web in the source tree)');
+        say('', true);
+        const command = (text) => {
+            const code = document.createElement('code');
+            code.textContent = text;
+            return code;
+        };
+        prompt.append('this folder must be served by a web server: run ', command('python3 -m http.server'),
+            ' in it (or ', command('scripts/web'), ' in the source tree)');
         prompt.setAttribute('role', 'alert');
     } else {
         document.body.classList.add('live');

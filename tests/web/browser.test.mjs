@@ -372,15 +372,22 @@ for (const kind of Object.keys(browsers)) {
         });
 
         test('a file cut off mid-transfer is named on the page, and a key or a click loads it again', { timeout: 90000 }, async () => {
-            for (const [name, again] of [['data/data7.dat', 'key'], ['tarvinox.wasm', 'click']]) {
-                const cutting = await opened.serveCutting(name, 1);
+            const cases = [
+                { name: 'data/data7.dat', how: 'drop', again: 'key', why: 'the transfer was cut off' },
+                { name: 'tarvinox.wasm', how: 'drop', again: 'click', why: 'the transfer was cut off' },
+                { name: 'data/data12.dat', how: 'short', again: 'key', why: 'the transfer was cut off (%half of %whole bytes)' },
+            ];
+            for (const { name, how, again, why } of cases) {
+                const cutting = await opened.serveCutting(name, { how });
+                const whole = readFileSync(path.join(site, name)).length;
+                const reason = why.replace('%half', whole >> 1).replace('%whole', whole);
                 const other = await newPage();
                 try {
                     await other.goto(cutting.url);
                     await waitInPage(other, 'the failure', () => window.tarvinox.page.state === 'failed', undefined, 30000);
                     assert.equal(cutting.cuts(), 1);
                     assert.deepEqual(await other.evaluate(promptShown),
-                        { text: `could not load the demo: ${name}: the transfer was cut off\nclick or press a key to try again`, hidden: false });
+                        { text: `could not load the demo: ${name}: ${reason}\nclick or press a key to try again`, hidden: false }, how);
                     const reloaded = other.waitForNavigation();
                     await (again === 'key' ? other.keyboard.press('Enter') : other.click('#screen'));
                     await reloaded;

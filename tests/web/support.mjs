@@ -59,16 +59,23 @@ export async function openBrowser(kind = 'chromium') {
         },
         // The site, except that the file `name` is cut off mid-transfer the first `times`
         // times it is asked for: its whole Content-Length, half its bytes, then the connection
-        // drops. Resolves to {url, stop()} as serve does.
-        async serveCutting(name, times = 1, folder = site) {
+        // drops ('drop'); or, with no length given, half its bytes and a proper end ('short',
+        // as a proxy that gives up may send). Resolves to {url, stop(), cuts()}.
+        async serveCutting(name, { times = 1, how = 'drop', folder = site } = {}) {
             const behind = await this.serve(folder);
             const whole = readFileSync(path.join(folder, name));
             let cut = 0;
             const server = http.createServer((request, response) => {
                 if (request.url === '/' + name && cut < times) {
                     cut += 1;
+                    const half = whole.subarray(0, whole.length >> 1);
+                    if (how === 'short') {
+                        response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+                        response.end(half);
+                        return;
+                    }
                     response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': whole.length });
-                    response.write(whole.subarray(0, whole.length >> 1), () => setTimeout(() => request.socket.destroy(), 50));
+                    response.write(half, () => setTimeout(() => request.socket.destroy(), 50));
                     return;
                 }
                 const forward = http.request(new URL(request.url, behind.url),
