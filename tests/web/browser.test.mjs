@@ -108,7 +108,7 @@ for (const kind of Object.keys(browsers)) {
                 await opened.close();
         });
 
-        test('once loaded, the page shows the title card, image 1, with its "click to start" line and the icon', async () => {
+        test('once loaded, the page shows the title card, image 1, with its "click or press a key to start" line, the button and the pointer and the icon', async () => {
             await page.goto(served.url, { waitUntil: 'domcontentloaded' });
             await waitInPage(page, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
             const shown = await page.evaluate(() => ({
