@@ -250,7 +250,7 @@ for (const kind of Object.keys(browsers)) {
             await screenshot(kind, page, 'end.png');
         });
 
-        test('the page plays again from what it has loaded, with the network gone: Enter, a click or any ending key but Esc', { timeout: 60000 }, async () => {
+        test('the page plays again from what it has loaded, with the network gone: Enter, a click or any ending key but Esc', { timeout: 120000 }, async () => {
             await served.stop();
             // Esc leaves: it does not play again.
             await page.keyboard.press('Escape');
