@@ -44,7 +44,6 @@ private:
     Syncs &syncs_;
 
     std::int64_t queued_ = 0;  // frames handed to the page
-    std::int64_t ahead_ = 0;   // frames the queue is being kept ahead of hearing, deepening
     bool ended_ = false;       // the module has no more frames
     std::size_t next_ = 0;     // the next strike to fire
     std::shared_ptr<HeardClock> heard_;

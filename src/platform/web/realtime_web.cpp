@@ -44,11 +44,10 @@ constexpr int kRenderFrames = 1024;            // frames rendered per top-up ste
 // and played by the AudioWorklet on the audio thread from its queue. The queue holds enough
 // to ride out the page being busy for two seconds (a long task, a screenshot, a tab
 // switch): a busy page then makes no hole in the music. The demo changes nothing in the
-// music once it plays, and the end drops what is queued, so a deep queue costs no delay.
+// music once it plays, and the end drops what is queued, so a deep queue costs no delay. The
+// whole queue is rendered when the music starts (a few milliseconds), so the first scene's
+// setup, however slow the machine, does not drain it either.
 constexpr double kAheadSeconds = 2.0;
-// The first turn queues this much; each later one may add a render step beyond what was heard
-// since, so the queue deepens over the first second or so of music instead of in one long turn.
-constexpr double kFirstAheadSeconds = 0.25;
 constexpr std::int64_t kSilentLatency = 1024;  // frames, the silent output's nominal buffer
 
 } // namespace
@@ -98,9 +97,8 @@ std::int64_t RealtimeOutput::fillAndMeasure(SteadyClock::time_point now)
         return silent_.played(now) - kSilentLatency;
     }
     std::int64_t heard = std::clamp<std::int64_t>(std::int64_t(tarvinox_audio_heard()), 0, queued_);
-    ahead_ = std::min<std::int64_t>(ahead_ == 0 ? std::int64_t(kFirstAheadSeconds * rate_) : ahead_ + kRenderFrames,
-                                    std::int64_t(kAheadSeconds * rate_));
-    while (!ended_ && queued_ - heard < ahead_) {
+    const std::int64_t ahead = std::int64_t(kAheadSeconds * rate_);
+    while (!ended_ && queued_ - heard < ahead) {
         const std::size_t got = module_->read_interleaved_stereo(rate_, kRenderFrames, buffer_.data());
         if (got == 0) {
             ended_ = true;
