@@ -9,7 +9,7 @@
 // x86 is compiled and the plain routines serve.
 #pragma once
 
-#if !defined(TARVINOX_RENDER3D_PORTABLE) && defined(__GNUC__) && defined(__SSE2__) &&                             \
+#if TARVINOX_SIMD && defined(__GNUC__) && defined(__SSE2__) &&                             \
     (defined(__x86_64__) || defined(__i386__))
 #define TARVINOX_X86 1
 #else
