@@ -71,45 +71,50 @@ HWY_INLINE hn::Vec<D> nextDepths(D d, Depth8 z, Depth8 zStep)
 HWY_INLINE Depth8 depthAfter(Depth8 z, Depth8 zStep, int k) { return static_cast<Depth8>(z + zStep * k); }
 
 // Texels added to pixels: per byte, saturating, the top byte cleared.
-HWY_INLINE V32 addTexels(V32 pixels, V32 texels)
+template <class D>
+HWY_INLINE hn::Vec<D> addTexels(hn::Vec<D> pixels, hn::Vec<D> texels)
 {
-    const D32 d;
-    const DU8 du8;
-    const V32 sum = hn::BitCast(d, hn::SaturatedAdd(hn::BitCast(du8, pixels), hn::BitCast(du8, texels)));
+    const D d;
+    const hn::Repartition<std::uint8_t, D> du8;
+    const auto sum = hn::BitCast(d, hn::SaturatedAdd(hn::BitCast(du8, pixels), hn::BitCast(du8, texels)));
     return hn::And(sum, hn::Set(d, 0x00FFFFFF));
 }
 
 // The texels of a block's passing pixels (index: texel numbers, those of other lanes unread)
 // copied or added to the block at `at`, which lies wholly inside the row.
-template <TexelOp kOp>
-HWY_INLINE void putTexels(Pixel32 *at, const Pixel32 *texture, V32 index, hn::Mask<D32> pass)
+template <TexelOp kOp, class D>
+HWY_INLINE void putTexels(D d, Pixel32 *at, const Pixel32 *texture, hn::Vec<D> index, hn::Mask<D> pass)
 {
-    const D32 d;
     auto *to = reinterpret_cast<std::int32_t *>(at);
     const auto *texels = reinterpret_cast<const std::int32_t *>(texture);
     // Lanes that do not pass read texel 0: their coordinates may lie anywhere.
-    V32 texel = hn::GatherIndex(d, texels, hn::IfThenElseZero(pass, index));
+    auto texel = hn::GatherIndex(d, texels, hn::IfThenElseZero(pass, index));
     if constexpr (kMaskedStore32) {
         if constexpr (kOp == TexelOp::Add)
-            texel = addTexels(kTrueMasks ? hn::MaskedLoad(pass, d, to) : hn::LoadU(d, to), texel);
+            texel = addTexels<D>(kTrueMasks ? hn::MaskedLoad(pass, d, to) : hn::LoadU(d, to), texel);
         hn::BlendedStore(texel, pass, d, to);
     } else {
-        const V32 old = hn::LoadU(d, to);
+        const auto old = hn::LoadU(d, to);
         if constexpr (kOp == TexelOp::Add)
-            texel = addTexels(old, texel);
+            texel = addTexels<D>(old, texel);
         hn::StoreU(hn::IfThenElse(pass, texel, old), d, to);
     }
 }
 
-// A block's depth test widened to the texel lanes.
-HWY_INLINE hn::Mask<D32> widened(hn::Mask<DH> m)
+// A block's depth test (16-bit lanes) as a mask of its texel lanes (32-bit): the same bits
+// where masks are bits (AVX-512), else each lane widened.
+template <class D>
+HWY_INLINE hn::Mask<D> widened(D d, hn::Mask<hn::Rebind<std::int16_t, D>> m)
 {
-    const D32 d;
-    return hn::MaskFromVec(hn::PromoteTo(d, hn::VecFromMask(DH(), m)));
+    if constexpr (kTrueMasks)
+        return hn::Mask<D>{m.raw};
+    else
+        return hn::MaskFromVec(hn::PromoteTo(d, hn::VecFromMask(hn::Rebind<std::int16_t, D>(), m)));
 }
 
 // The texel number (v >> 6) * 256 + (u >> 6) of lanes whose u and v lie in 0..16320.
-HWY_INLINE V32 texelIndex(V32 us, V32 vs)
+template <class V>
+HWY_INLINE V texelIndex(V us, V vs)
 {
     return hn::Or(hn::ShiftLeft<8>(hn::ShiftRight<6>(vs)), hn::ShiftRight<6>(us));
 }
@@ -143,7 +148,7 @@ HWY_INLINE bool drawClampFreeRun(ClampFreeStretch run, Depth8 &zRunning, int &u,
         const auto pass16 = hn::And(hn::Eq(hn::LoadU(dh, d + k), zs), inSpan);
         if (!hn::AllFalse(dh, pass16)) {
             passed = true;
-            putTexels<kOp>(s + k, texture, texelIndex(us, vs), widened(pass16));
+            putTexels<kOp>(d32, s + k, texture, texelIndex(us, vs), widened(d32, pass16));
         }
         zs = hn::Add(zs, zStepBlock);
         us = hn::Add(us, uStepBlock);
@@ -216,14 +221,15 @@ struct SimdSpans {
             }
         }
         // Whole blocks of eight: a signed maximum is the depth test, and the lanes where the
-        // maximum is the span's own depth reached the buffer.
-        auto reached = hn::FirstN(d16, 0);
+        // maximum is the span's own depth reached the buffer. Those are gathered in a vector:
+        // a mask carried from block to block went through a general register each time.
+        V16 reached = hn::Zero(d16);
         const V16 step8 = hn::Set(d16, depthAfter(0, zStep, 8));
         int k = 0;
         for (; k + 8 <= n; k += 8) {
             const V16 raised = hn::Max(hn::LoadU(d16, d + k), zs);
             hn::StoreU(raised, d16, d + k);
-            reached = hn::Or(reached, hn::Eq(raised, zs));
+            reached = hn::Or(reached, hn::VecFromMask(d16, hn::Eq(raised, zs)));
             zs = hn::Add(zs, step8);
         }
         if (k < n) {
@@ -232,16 +238,16 @@ struct SimdSpans {
                 // The last one to seven under the mask: entries past the span untouched.
                 const V16 raised = hn::Max(hn::MaskedLoad(inSpan, d16, d + k), zs);
                 hn::BlendedStore(raised, inSpan, d16, d + k);
-                reached = hn::Or(reached, hn::And(inSpan, hn::Eq(raised, zs)));
+                reached = hn::Or(reached, hn::VecFromMask(d16, hn::And(inSpan, hn::Eq(raised, zs))));
             } else if (span.start + k + 8 <= kScreenWidth) {
                 // The last one to seven in one block inside the row: the entries past the span
                 // are written back as they were read.
                 const V16 stored = hn::LoadU(d16, d + k);
                 const V16 raised = hn::Max(stored, zs);
                 hn::StoreU(hn::IfThenElse(inSpan, raised, stored), d16, d + k);
-                reached = hn::Or(reached, hn::And(inSpan, hn::Eq(raised, zs)));
+                reached = hn::Or(reached, hn::VecFromMask(d16, hn::And(inSpan, hn::Eq(raised, zs))));
             } else {
-                bool reachedAny = !hn::AllFalse(d16, reached);
+                bool reachedAny = !hn::AllTrue(d16, hn::Eq(reached, hn::Zero(d16)));
                 Depth8 z = depthAfter(span.z, zStep, k);
                 for (; k < n; ++k) {
                     z = static_cast<Depth8>(z + zStep);
@@ -252,7 +258,7 @@ struct SimdSpans {
                 return reachedAny;
             }
         }
-        return !hn::AllFalse(d16, reached);
+        return !hn::AllTrue(d16, hn::Eq(reached, hn::Zero(d16)));
     }
 
     // A block of columns at a time, down the rows; the last block of a row is read where fewer
@@ -292,23 +298,32 @@ struct SimdSpans {
     {
         if (!kTrueMasks && span.start + 8 > kScreenWidth)
             return drawWholeSpan<kOp>(span);
-        const D32 d32;
-        const DH dh;
-        constexpr int kBlock = static_cast<int>(hn::MaxLanes(D32()));
+        // A gather costs by its width: a span of up to four pixels takes four lanes.
+        if (span.count <= 4)
+            return shortInBlocks<kOp>(hn::CappedTag<std::int32_t, 4>(), span);
+        return shortInBlocks<kOp>(D32(), span);
+    }
+
+private:
+    // The pixels of a short span in blocks of D's lanes: one block, or two of four pixels.
+    template <TexelOp kOp, class D>
+    HWY_INLINE static bool shortInBlocks(D d32, const TexturedSpan &span)
+    {
+        const hn::Rebind<std::int16_t, D> dh;
+        constexpr int kBlock = static_cast<int>(hn::MaxLanes(D()));
         const Depth8 *d = span.depthRow + span.start;
         Pixel32 *s = span.screenRow + span.start;
         auto zs = nextDepths(dh, span.z, span.zStep);
-        V32 us = hn::Add(hn::Set(d32, span.u), hn::Mul(hn::Set(d32, span.uStep), hn::Iota(d32, 1)));
-        V32 vs = hn::Add(hn::Set(d32, span.v), hn::Mul(hn::Set(d32, span.vStep), hn::Iota(d32, 1)));
+        auto us = hn::Add(hn::Set(d32, span.u), hn::Mul(hn::Set(d32, span.uStep), hn::Iota(d32, 1)));
+        auto vs = hn::Add(hn::Set(d32, span.v), hn::Mul(hn::Set(d32, span.vStep), hn::Iota(d32, 1)));
         bool passed = false;
-        // One block on AVX2 and AVX-512, one or two on the 128-bit targets.
         for (int k = 0; k < span.count; k += kBlock) {
             const auto inSpan = hn::FirstN(dh, static_cast<std::size_t>(span.count - k));
             const auto stored = kTrueMasks ? hn::MaskedLoad(inSpan, dh, d + k) : hn::LoadU(dh, d + k);
             const auto pass16 = hn::And(inSpan, hn::Eq(stored, zs));
             if (!hn::AllFalse(dh, pass16)) {
                 passed = true;
-                putTexels<kOp>(s + k, span.texture, texelIndex(us, vs), widened(pass16));
+                putTexels<kOp>(d32, s + k, span.texture, texelIndex(us, vs), widened(d32, pass16));
             }
             if (kBlock >= 8)
                 break;
