@@ -202,6 +202,14 @@ HWY_INLINE bool drawWholeSpan(const TexturedSpan &span)
 // The span set. Its routines are called from the shared templates of spans_local.h and
 // fills_walk_local.h, which are built without the target's extensions and so cannot have them
 // inlined on their own: the fills below flatten them in.
+// A span the short path does not take: out of line, so that the fills' row loop keeps its
+// row mask and spans in registers (inlined, its walk left the loop too few of them).
+template <TexelOp kOp>
+[[gnu::flatten]] SPAN_OUTLINE bool drawLongSpan(TexturedSpan span)
+{
+    return drawWholeSpan<kOp>(span);
+}
+
 struct SimdSpans {
     static bool depth(const DepthSpan &span)
     {
@@ -286,8 +294,8 @@ struct SimdSpans {
         return true;
     }
 
-    static bool textured(const TexturedSpan &span) { return drawWholeSpan<TexelOp::Copy>(span); }
-    static bool texturedAdd(const TexturedSpan &span) { return drawWholeSpan<TexelOp::Add>(span); }
+    static bool textured(const TexturedSpan &span) { return drawLongSpan<TexelOp::Copy>(span); }
+    static bool texturedAdd(const TexturedSpan &span) { return drawLongSpan<TexelOp::Add>(span); }
 
     // A span of at most eight pixels whose coordinates stay on the texture: one pass of eight
     // depth tests, the texels of the matching pixels gathered and stored. With true masks
@@ -298,9 +306,6 @@ struct SimdSpans {
     {
         if (!kTrueMasks && span.start + 8 > kScreenWidth)
             return drawWholeSpan<kOp>(span);
-        // A gather costs by its width: a span of up to four pixels takes four lanes.
-        if (span.count <= 4)
-            return shortInBlocks<kOp>(hn::CappedTag<std::int32_t, 4>(), span);
         return shortInBlocks<kOp>(D32(), span);
     }
 
