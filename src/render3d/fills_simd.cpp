@@ -306,6 +306,9 @@ struct SimdSpans {
     {
         if (!kTrueMasks && span.start + 8 > kScreenWidth)
             return drawWholeSpan<kOp>(span);
+        // A gather costs by its width: a span of up to four pixels takes four lanes.
+        if (span.count <= 4)
+            return shortInBlocks<kOp>(hn::CappedTag<std::int32_t, 4>(), span);
         return shortInBlocks<kOp>(D32(), span);
     }
 
