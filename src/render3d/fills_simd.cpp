@@ -80,15 +80,15 @@ HWY_INLINE hn::Vec<D> addTexels(hn::Vec<D> pixels, hn::Vec<D> texels)
     return hn::And(sum, hn::Set(d, 0x00FFFFFF));
 }
 
-// The texels of a block's passing pixels (index: texel numbers, those of other lanes unread)
-// copied or added to the block at `at`, which lies wholly inside the row.
+// The texels of a block's passing pixels copied or added to the block at `at`, which lies
+// wholly inside the row. index: the texel numbers, each on the texture (a lane past the span's
+// end is given 0: its coordinates may lie anywhere).
 template <TexelOp kOp, class D>
 HWY_INLINE void putTexels(D d, Pixel32 *at, const Pixel32 *texture, hn::Vec<D> index, hn::Mask<D> pass)
 {
     auto *to = reinterpret_cast<std::int32_t *>(at);
     const auto *texels = reinterpret_cast<const std::int32_t *>(texture);
-    // Lanes that do not pass read texel 0: their coordinates may lie anywhere.
-    auto texel = hn::GatherIndex(d, texels, hn::IfThenElseZero(pass, index));
+    auto texel = hn::GatherIndex(d, texels, index);
     if constexpr (kMaskedStore32) {
         if constexpr (kOp == TexelOp::Add)
             texel = addTexels<D>(kTrueMasks ? hn::MaskedLoad(pass, d, to) : hn::LoadU(d, to), texel);
@@ -144,11 +144,15 @@ HWY_INLINE bool drawClampFreeRun(ClampFreeStretch run, Depth8 &zRunning, int &u,
     const V32 uStepBlock = hn::Set(d32, kBlock * uStep), vStepBlock = hn::Set(d32, kBlock * vStep);
     int k = 0;
     for (; k < n && k + kBlock <= room; k += kBlock) {
-        const auto inSpan = hn::FirstN(dh, static_cast<std::size_t>(n - k));
-        const auto pass16 = hn::And(hn::Eq(hn::LoadU(dh, d + k), zs), inSpan);
+        auto pass16 = hn::Eq(hn::LoadU(dh, d + k), zs);
+        const bool whole = k + kBlock <= n; // every lane on the span, so on the texture
+        if (!whole)
+            pass16 = hn::And(pass16, hn::FirstN(dh, static_cast<std::size_t>(n - k)));
         if (!hn::AllFalse(dh, pass16)) {
             passed = true;
-            putTexels<kOp>(d32, s + k, texture, texelIndex(us, vs), widened(d32, pass16));
+            const auto pass = widened(d32, pass16);
+            const V32 index = texelIndex(us, vs);
+            putTexels<kOp>(d32, s + k, texture, whole ? index : hn::IfThenElseZero(pass, index), pass);
         }
         zs = hn::Add(zs, zStepBlock);
         us = hn::Add(us, uStepBlock);
@@ -331,7 +335,8 @@ private:
             const auto pass16 = hn::And(inSpan, hn::Eq(stored, zs));
             if (!hn::AllFalse(dh, pass16)) {
                 passed = true;
-                putTexels<kOp>(d32, s + k, span.texture, texelIndex(us, vs), widened(d32, pass16));
+                const auto pass = widened(d32, pass16);
+                putTexels<kOp>(d32, s + k, span.texture, hn::IfThenElseZero(pass, texelIndex(us, vs)), pass);
             }
             if (kBlock >= 8)
                 break;
