@@ -133,10 +133,11 @@ HWY_INLINE void turnInGroups(typename Group::Record *r, int count, const Turns &
 {
     const DD dd;
     const int lanes = static_cast<int>(hn::Lanes(dd));
-    const Turn *plane[3] = {&t.a, &t.b, &t.c};
-    TurnLanes turns[3];
-    for (int k = 0; k < 3; ++k)
-        turns[k] = {hn::Set(dd, static_cast<double>(plane[k]->c)), hn::Set(dd, static_cast<double>(plane[k]->s))};
+    // Built in place: an implicit constructor of the record would lack the target's options.
+    const auto lanesOf = [dd](const Turn &turn) {
+        return TurnLanes{hn::Set(dd, static_cast<double>(turn.c)), hn::Set(dd, static_cast<double>(turn.s))};
+    };
+    const TurnLanes turns[3] = {lanesOf(t.a), lanesOf(t.b), lanesOf(t.c)};
     int i = 0;
     for (; i + lanes <= count; i += lanes) {
         VI x, y, z;
