@@ -30,9 +30,10 @@ namespace render3d_detail {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
+#if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR || !HWY_HAVE_FLOAT64
 
-// Highway's emulation is no faster than the plain turn, which serves there.
+// Highway's emulation is no faster than the plain turn, which serves there, as it does where
+// the target has no double lanes (WebAssembly in this Highway).
 TurnAllFunction SimdTurnAll() { return nullptr; }
 
 #else
