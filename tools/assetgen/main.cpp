@@ -26,11 +26,13 @@ void writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]\n");
+    std::fprintf(
+        stderr,
+        "usage: tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]\n");
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     std::string outDir, sheetPath, wavPath, rollPath;

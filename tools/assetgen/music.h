@@ -26,6 +26,8 @@ enum Channel {
 // The two lines that answer each other, and the channels that hold the harmony under them.
 constexpr std::array<int, 2> kMelodyChannels = {kLead, kCounter};
 constexpr std::array<int, 4> kHarmonyChannels = {kBass, kPad1, kPad2, kPad3};
+// The unpitched instruments: the kit, the percussion and the two markers (crash and clap).
+constexpr std::array<int, 13> kKitInstruments = {1, 2, 3, 4, 5, 6, 7, 8, 9, 32, 33, 34, 36};
 
 // Row (from the start of the song, 0.12 s per row) at which scene `scene` (0..8) ends.
 constexpr int sceneEndRow(int scene) {
@@ -39,4 +41,4 @@ xm::Module makeSoundtrack();
 // Renders a module to a WAV file (44.1 kHz, 16-bit stereo) through libopenmpt.
 std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &module);
 
-}  // namespace gen
+} // namespace gen
