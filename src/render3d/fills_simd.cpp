@@ -80,10 +80,12 @@ HWY_INLINE hn::Vec<D> addTexels(hn::Vec<D> pixels, hn::Vec<D> texels)
     return hn::And(sum, hn::Set(d, 0x00FFFFFF));
 }
 
-// The texels of a block's passing pixels copied or added to the block at `at`, which lies
-// wholly inside the row. index: the texel numbers, each on the texture (a lane past the span's
-// end is given 0: its coordinates may lie anywhere).
-template <TexelOp kOp, class D>
+// The texels of a block's passing pixels copied or added to the pixels from `at` on. With
+// kRoomForBlock the row has room for the whole block there, which may then be read whole;
+// without (AVX-512's short spans alone), only the passing pixels are read and written. index:
+// the texel numbers, each on the texture (a lane past the span's end is given 0: its
+// coordinates may lie anywhere).
+template <TexelOp kOp, bool kRoomForBlock, class D>
 HWY_INLINE void putTexels(D d, Pixel32 *at, const Pixel32 *texture, hn::Vec<D> index, hn::Mask<D> pass)
 {
     auto *to = reinterpret_cast<std::int32_t *>(at);
@@ -91,7 +93,7 @@ HWY_INLINE void putTexels(D d, Pixel32 *at, const Pixel32 *texture, hn::Vec<D> i
     auto texel = hn::GatherIndex(d, texels, index);
     if constexpr (kMaskedStore32) {
         if constexpr (kOp == TexelOp::Add)
-            texel = addTexels<D>(kTrueMasks ? hn::MaskedLoad(pass, d, to) : hn::LoadU(d, to), texel);
+            texel = addTexels<D>(kTrueMasks && !kRoomForBlock ? hn::MaskedLoad(pass, d, to) : hn::LoadU(d, to), texel);
         hn::BlendedStore(texel, pass, d, to);
     } else {
         const auto old = hn::LoadU(d, to);
@@ -152,7 +154,7 @@ HWY_INLINE bool drawClampFreeRun(ClampFreeStretch run, Depth8 &zRunning, int &u,
             passed = true;
             const auto pass = widened(d32, pass16);
             const V32 index = texelIndex(us, vs);
-            putTexels<kOp>(d32, s + k, texture, whole ? index : hn::IfThenElseZero(pass, index), pass);
+            putTexels<kOp, true>(d32, s + k, texture, whole ? index : hn::IfThenElseZero(pass, index), pass);
         }
         zs = hn::Add(zs, zStepBlock);
         us = hn::Add(us, uStepBlock);
@@ -336,7 +338,7 @@ private:
             if (!hn::AllFalse(dh, pass16)) {
                 passed = true;
                 const auto pass = widened(d32, pass16);
-                putTexels<kOp>(d32, s + k, span.texture, hn::IfThenElseZero(pass, texelIndex(us, vs)), pass);
+                putTexels<kOp, !kTrueMasks>(d32, s + k, span.texture, hn::IfThenElseZero(pass, texelIndex(us, vs)), pass);
             }
             if (kBlock >= 8)
                 break;
