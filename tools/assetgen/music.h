@@ -2,6 +2,7 @@
 // whose claps (instrument 36) flash the beats of scenes 1 to 4.
 #pragma once
 
+#include "common/config.h"
 #include "xm_writer.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 namespace gen {
 
 constexpr int kPatternRows = 64;
-constexpr int kSceneCount = 9;
+using ::kSceneCount; // a section of music for each of the demo's scenes
 // Patterns of music per scene; a scene ends where the next one's first pattern begins.
 constexpr std::array<int, kSceneCount> kScenePatterns = {4, 3, 3, 3, 6, 5, 3, 3, 3};
 constexpr int kSceneEndInstrument = 1;

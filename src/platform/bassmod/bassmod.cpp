@@ -11,8 +11,9 @@
 #include <string>
 
 #include "platform/bassmod/offline_output_local.h"
-#include "platform/bassmod/syncs_local.h"
-#include "realtime_local.h" // the backend's outputs, from the folder the build puts on the include path
+#include "platform/bassmod/realtime_output.h"
+#include "platform/bassmod/syncs.h"
+#include "platform/files.h"
 
 namespace bassmod::detail {
 
@@ -45,7 +46,7 @@ struct Player {
 
     Syncs syncs;
     std::unique_ptr<OfflineOutput> offline;
-    std::unique_ptr<RealtimeOutput> realtime;
+    RealtimeOutputHandle realtime;
 };
 
 Player &player()
@@ -71,16 +72,13 @@ void unload(Player &p)
 // No real module comes near this size: a larger file, or a device that never ends, is not one.
 constexpr std::size_t kModuleSizeCap = std::size_t(64) << 20;
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
 // The file's bytes from `offset`, at most `length` of them (0: to the end). False when the file
-// cannot be opened or read (a folder, an I/O error), or holds more than kModuleSizeCap bytes.
+// cannot be opened or read (not a regular file, an I/O error), or holds more than kModuleSizeCap bytes.
 bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t> &bytes)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file || std::fseek(file.get(), long(offset), SEEK_SET) != 0)
+    const platform::DataFile opened = platform::openDataFile(path);
+    std::FILE *const file = opened.file.get();
+    if (!file || std::fseek(file, long(offset), SEEK_SET) != 0)
         return false;
     const std::size_t limit = length != 0 ? std::min<std::size_t>(length, kModuleSizeCap) : kModuleSizeCap;
     constexpr std::size_t kChunk = std::size_t(1) << 16;
@@ -88,14 +86,14 @@ bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std:
     while (bytes.size() < limit) {
         const std::size_t at = bytes.size();
         bytes.resize(std::min(limit, at + kChunk));
-        const std::size_t got = std::fread(bytes.data() + at, 1, bytes.size() - at, file.get());
+        const std::size_t got = std::fread(bytes.data() + at, 1, bytes.size() - at, file);
         bytes.resize(at + got);
         if (got == 0)
             break;
     }
     // A file that goes on past the cap (where it was to be read to its end) is no module.
-    const bool beyondCap = bytes.size() == kModuleSizeCap && length != bytes.size() && std::fgetc(file.get()) != EOF;
-    return !std::ferror(file.get()) && !beyondCap;
+    const bool beyondCap = bytes.size() == kModuleSizeCap && length != bytes.size() && std::fgetc(file) != EOF;
+    return !std::ferror(file) && !beyondCap;
 }
 
 } // namespace
@@ -182,11 +180,16 @@ bool BASSMOD_MusicPlay()
     } else if (p.offline) {
         p.offline->play(nullptr, nullptr); // nothing to play: the music has run out already
     } else if (p.initialised && p.loaded) {
-        p.realtime = std::make_unique<RealtimeOutput>(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module),
-                                                      p.song, p.syncs);
+        p.realtime = startRealtimeOutput(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module), p.song, p.syncs);
         p.playing = true;
     }
     return p.playing;
+}
+
+bool BASSMOD_MusicStrikesNothing()
+{
+    const Player &p = player();
+    return p.loaded && !offlineScripted(p) && p.song.strikes.empty();
 }
 
 std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc, void *user)
@@ -200,6 +203,12 @@ std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, Bass
     if (!p.loaded && !(p.initialised && offlineScripted(p)))
         return 0;
     return p.syncs.add(type, param, proc, user);
+}
+
+std::shared_ptr<music::HeardClock> bassmod::heardClock()
+{
+    const Player &p = player();
+    return p.realtime ? heardClock(*p.realtime) : nullptr;
 }
 
 void BASSMOD_Free()

@@ -5,6 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+namespace music {
+class HeardClock;
+}
 
 // Called from the player's own thread with the sync handle, the sync's data word (the note
 // struck, 0 = C-0; 0xFFFF for a scripted or forced marker) and the user word it was set with.
@@ -22,7 +27,21 @@ bool BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t flags);
 // mem false: file is a path. Returns false (and plays nothing later) when the module cannot be loaded.
 bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::uint32_t length, std::uint32_t flags);
 bool BASSMOD_MusicPlay();
+// True when the loaded module's song strikes not one note (no instruments, no notes, no rows,
+// a song that ends where it starts): it plays nothing, and no marker ever sounds. False when
+// nothing is loaded, or where an offline run scripts the markers instead.
+bool BASSMOD_MusicStrikesNothing();
 // Only BASSMOD_SYNC_INSTRUMENT is known. Returns a non-zero handle, or 0 when nothing is
 // loaded or the type is another. user is handed back to proc on every call.
 std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc, void *user = nullptr);
 void BASSMOD_Free();
+
+namespace bassmod {
+
+// The music playing in real time, as heard: the clock that fires its syncs, from
+// BASSMOD_MusicPlay on. Null when nothing plays in real time (before play, after
+// BASSMOD_Free, or in an offline session, whose music follows the virtual clock). The shell
+// hands it to the console's timer (ptc::Timer::follow), so the pictures keep to the sound.
+std::shared_ptr<music::HeardClock> heardClock();
+
+} // namespace bassmod
