@@ -99,7 +99,9 @@ Attacked withAttack(double rate, const std::vector<double> &oscillators,
     for (int i = 0; i < loop; ++i) level = std::max(level, std::fabs(w[static_cast<std::size_t>(pre + i)]));
     for (int i = 0; i < pre; ++i) {
         const double t = double(i) / rate, fade = 0.5 * (1.0 + std::cos(M_PI * i / pre));
-        const double n = bp.run(noise(), 2500, 0.5, rate, 1);
+        // White noise spreads over a band as wide as the rate: scaled so that its density per
+        // hertz, and so the breath's loudness, is the same at every rate.
+        const double n = std::sqrt(rate / 22050.0) * bp.run(noise(), 2500, 0.5, rate, 1);
         w[static_cast<std::size_t>(i)] += fade * (bite * bright[static_cast<std::size_t>(i)] * std::exp(-t * 40.0) +
                                                   breath * level * n * std::exp(-t * 25.0));
     }
@@ -354,7 +356,9 @@ Wave impact(double rate) {
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = double(i) / rate;
         phase += kTau * (38.0 + 60.0 * std::exp(-t * 6)) / rate;
-        w[i] = std::exp(-t * 1.6) * (std::sin(phase) + 0.4 * lp.run(noise(), 400, 0.7, rate, 0));
+        // The noise's density per hertz is the same at every rate.
+        const double rumble = 0.4 * std::sqrt(rate / 22050.0) * lp.run(noise(), 400, 0.7, rate, 0);
+        w[i] = std::exp(-t * 1.6) * (std::sin(phase) + rumble);
     }
     return w;
 }
