@@ -331,7 +331,7 @@ Wave conga(double hz, double rate) {
     return w;
 }
 
-// ---- effects (22.05 kHz, the impact 5.5 kHz, the water drop 11.025 kHz) ----
+// ---- effects (22.05 kHz, the impact 5.5 kHz, the water drop and the wind 11.025 kHz) ----
 
 Wave riser(double seconds, bool reverse, double fromHz, double toHz, std::uint32_t seed) {
     const double rate = 22050;
@@ -417,10 +417,9 @@ Wave pluck(double rate, double seconds, double hz, double brightness, double dec
     return w;
 }
 
-Wave windLoop() {
+Wave windLoop(double rate) {
     // One second of filtered noise whose end is cross-faded into its start, so it loops softly.
-    const double rate = 22050;
-    const int n = static_cast<int>(rate), fade = 4000;
+    const int n = static_cast<int>(rate), fade = frames(0.18, rate);
     Noise noise(31);
     Svf bp;
     Wave raw(static_cast<std::size_t>(n + fade));
@@ -522,11 +521,11 @@ std::vector<xm::Instrument> makeInstruments() {
                             held(40, 10, 56, 30), 0x60, 60, 0, mid));  // 16
     ins.push_back(attacked("lead saw", withAttack(pad, {261.5, 262, 263}, saw(3200), 0.2, 2, 0.04, 1.0, 0.25, 17),
                            262.17, 112, held(1, 16, 46, 6), 0x200, 52, pad));  // 17
-    ins.push_back(sustained("lead square", pulseWidthModulated(pad, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5),
-                            0x280, 48));  // 18
+    ins.push_back(sustained("lead square", pulseWidthModulated(16000, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5),
+                            0x280, 48, 0, 16000));  // 18
     ins.push_back(oneShot("arp pluck", pluck(pad, 0.6, 262, 2600, 6.0), pad, 262, 96, 52, 0.8));  // 19
     ins.push_back(oneShot("bell", fm(16000, 2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), 16000, 262, 176, 50, 0.8));  // 20
-    ins.push_back(oneShot("e-piano", fm(mid, 2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), mid, 262, 100, 60));  // 21
+    ins.push_back(oneShot("e-piano", fm(dull, 2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), dull, 262, 100, 60));  // 21
     ins.push_back(oneShot("mallet", fm(mid, 0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), mid, 262, 80, 54));  // 22
     ins.push_back(oneShot("chime", fm(16000, 3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), 16000, 262, 208, 42));  // 23
     // The organ turns like a rotary speaker: its partials breathe and it swirls across the field.
@@ -547,7 +546,7 @@ std::vector<xm::Instrument> makeInstruments() {
     ins.push_back(oneShot("reverse cymbal", riser(1.92, true, 3000, 9000, 28), 22050, kMiddleC, 128, 40));  // 28
     ins.push_back(oneShot("impact", impact(dull), dull, kMiddleC, 128, 56));  // 29
     ins.push_back(oneShot("water drop", waterDrop(mid), mid, kMiddleC, 128, 40));  // 30
-    xm::Instrument wind = sustained("wind", windLoop(), kMiddleC, 128, held(80, 10, 64, 60), 0x20, 36);
+    xm::Instrument wind = sustained("wind", windLoop(pad), kMiddleC, 128, held(80, 10, 64, 60), 0x20, 36);
     wind.panningEnvelope = swing(8, 56, 400);
     ins.push_back(wind);  // 31
     ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 90, 40));  // 32
