@@ -9,6 +9,8 @@
 #   linux       unpacked into a folder with a space in its name, it plays from there
 #   web         unpacked and served, the site shows the title card and plays in headless Chromium
 #   windows     unpacked, tarvinox.exe plays under Wine
+#   fresh       in fresh clones, scripts/cross windows first and scripts/run after it, and
+#               scripts/run after a configure that failed, then scripts/cross windows
 #   reproduce   (with --reproduce) a clone of the commit in another folder makes the same source
 #               tarball, Linux tarball and package, byte for byte; diffoscope shows any difference
 # Each check prints PASS or FAIL; the last line reads "N passed, N failed".
@@ -145,6 +147,30 @@ check_windows() {
     [ "$status" -eq 0 ] || fail "tarvinox.exe did not play under Wine"
 }
 
+# A clone as its developers get it: nothing built yet, and the scripts run in either order.
+# The second clone starts from a configure that failed (pkg-config looking only in an empty
+# folder, as a cross build's settings would make it), which scripts/run must start again.
+check_fresh() {
+    local first="$work/fresh clone" second="$work/fresh clone 2" said
+    for clone in "$first" "$second"; do
+        git clone -q --no-hardlinks "$root" "$clone" || fail "git clone"
+        git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
+    done
+    (cd "$first" && scripts/cross windows) || fail "scripts/cross windows, first in a fresh clone"
+    said="$(cd "$first" && scripts/run --version)" || fail "scripts/run after scripts/cross"
+    echo "$said"
+    grep -qx "tarvinox $version" <<<"$said" || fail "scripts/run --version after scripts/cross said: $said"
+
+    mkdir -p "$work/empty"
+    ! (cd "$second" && PKG_CONFIG_LIBDIR="$work/empty" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release) >/dev/null 2>&1 ||
+        fail "the configure meant to fail did not"
+    said="$(cd "$second" && scripts/run --version)" || fail "scripts/run after a failed configure"
+    echo "$said"
+    grep -qx "tarvinox $version" <<<"$said" || fail "scripts/run --version after a failed configure said: $said"
+    (cd "$second" && scripts/cross windows) || fail "scripts/cross windows after scripts/run"
+    [ -f "$second/build-windows/tarvinox.exe" ] || fail "no build-windows/tarvinox.exe"
+}
+
 check_reproduce() {
     local clone="$work/second clone"
     git clone -q --no-hardlinks "$root" "$clone" || fail "git clone"
@@ -170,6 +196,7 @@ check deb check_deb
 check linux check_linux
 check web check_web
 check windows check_windows
+check fresh check_fresh
 ! $reproduce || check reproduce check_reproduce
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
