@@ -44,6 +44,13 @@ check() {
     fi
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# FILE (Windows' line ends or not) is the project's licence, word for word.
+licence_is() { cmp -s <(tr -d '\r' <"$1") "$root/LICENSE" || fail "$1 is not the project's LICENSE"; }
+# FILE holds the notices of everything built into a release file of KIND.
+notices_in() { # KIND FILE
+    "$root/scripts/lib/notices" check "$1" "$2" || fail "the third-party notices of $1"
+    echo "$2: the notices of $("$root/scripts/lib/notices" count "$1") libraries"
+}
 need() { [ -f "$dist/$1" ] || fail "dist/ has no $1"; }
 
 check_checksums() {
@@ -67,7 +74,7 @@ check_source() {
     (cd "$src" && cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVINOX_TESTS=OFF -DTARVINOX_BENCH=OFF &&
         cmake --build build --parallel "$(nproc)" --target tarvinox tarvinox_data) >"$work/source-build.log" 2>&1 ||
         { tail -n 30 "$work/source-build.log"; fail "the source tarball does not build"; }
-    [ "$("$src/build/tarvinox" --version)" = "tarvinox $version" ] || fail "the built program's version"
+    [ "$("$src/build/tarvinox" --version | head -n 1)" = "tarvinox $version" ] || fail "the built program's version"
     # The same program and data as the release's, though built in another folder.
     local linux="tarvinox-$version-linux-x86_64"
     if [ -f "$dist/$linux.tar.gz" ]; then
@@ -90,6 +97,12 @@ check_deb() {
         grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
     done
     dpkg-deb -x "$deb" "$work/deb"
+    # The copyright file states the licence machine-readably, with the licence's whole text.
+    local copyright="$work/deb/usr/share/doc/tarvinox/copyright"
+    head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not machine-readable"
+    diff <(sed -n '/^License: Expat$/,$p' "$copyright" | sed '1,2d; s/^ //; s/^\.$//') \
+        <(sed -n '/^Permission/,$p' "$root/LICENSE" | sed 1d) || fail "the copyright file's licence is not LICENSE's"
     appstreamcli validate --no-net "$work"/deb/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 
     dpkg -i "$deb" || fail "dpkg -i"
@@ -113,9 +126,11 @@ check_linux() {
     local folder="$work/un packed"
     mkdir -p "$folder"
     tar -xzf "$dist/$name.tar.gz" -C "$folder"
-    for f in tarvinox README.md data/data1.dat data/data29.dat; do
+    for f in tarvinox README.md LICENSE data/data1.dat data/data29.dat; do
         [ -f "$folder/$name/$f" ] || fail "the tarball has no $name/$f"
     done
+    licence_is "$folder/$name/LICENSE"
+    [ "$("$root/scripts/lib/notices" count linux)" -eq 0 ] || notices_in linux "$folder/$name/THIRD-PARTY-NOTICES"
     "$window_test" elsewhere "$folder/$name/tarvinox" "$folder/$name/data"
 }
 
@@ -125,6 +140,8 @@ check_web() {
     local folder="$work/web site"
     mkdir -p "$folder"
     unzip -q "$dist/$name.zip" -d "$folder"
+    licence_is "$folder/$name/LICENSE.txt"
+    notices_in web "$folder/$name/THIRD-PARTY-NOTICES.txt"
     (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci"
     TARVINOX_RELEASE_SITE="$folder/$name" TARVINOX_CHROMIUM="${TARVINOX_CHROMIUM:-$(command -v chromium)}" \
         node --test "$root/tests/release/site.test.mjs"
@@ -138,6 +155,14 @@ check_windows() {
     mkdir -p "$folder"
     unzip -q "$dist/$name.zip" -d "$folder"
     [ -f "$folder/$name/README.txt" ] || fail "no README.txt beside tarvinox.exe"
+    licence_is "$folder/$name/LICENSE.txt"
+    notices_in windows "$folder/$name/THIRD-PARTY-NOTICES.txt"
+    # Stripped: no symbol table, no debugging sections.
+    local sections
+    sections="$(x86_64-w64-mingw32-objdump -h "$folder/$name/tarvinox.exe")" || fail "objdump"
+    ! grep -qE ' \.debug|/[0-9]+ ' <<<"$sections" || fail "tarvinox.exe has debugging sections"
+    x86_64-w64-mingw32-nm "$folder/$name/tarvinox.exe" 2>&1 | grep -q "no symbols" || fail "tarvinox.exe has symbols"
+    echo "tarvinox.exe: $(stat -c %s "$folder/$name/tarvinox.exe") bytes, stripped"
     # Wine keeps its prefix in the cache: making one takes a while and 700 MB.
     export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/tarvinox/wine-prefix" WINEDEBUG=-all
     mkdir -p "$WINEPREFIX"
