@@ -11,8 +11,9 @@
 #   windows     unpacked, tarvinox.exe plays under Wine
 #   fresh       in fresh clones, scripts/cross windows first and scripts/run after it, and
 #               scripts/run after a configure that failed, then scripts/cross windows
-#   reproduce   (with --reproduce) a clone of the commit in another folder makes the same source
-#               tarball, Linux tarball and package, byte for byte; diffoscope shows any difference
+#   reproduce   (with --reproduce) a clone of the commit in another folder, with another cache
+#               folder, makes the same source tarball, Linux tarball, package, Windows zip and web
+#               zip, byte for byte; diffoscope shows any difference
 # Each check prints PASS or FAIL; the last line reads "N passed, N failed".
 # Usage: tests/release/check_release.sh [--reproduce]
 set -uo pipefail
@@ -163,8 +164,10 @@ check_windows() {
     ! grep -qE ' \.debug|/[0-9]+ ' <<<"$sections" || fail "tarvinox.exe has debugging sections"
     x86_64-w64-mingw32-nm "$folder/$name/tarvinox.exe" 2>&1 | grep -q "no symbols" || fail "tarvinox.exe has symbols"
     echo "tarvinox.exe: $(stat -c %s "$folder/$name/tarvinox.exe") bytes, stripped"
-    # Wine keeps its prefix in the cache: making one takes a while and 700 MB.
-    export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/tarvinox/wine-prefix" WINEDEBUG=-all
+    # The Wine prefix scripts/cross makes and keeps in the cache (made here when it is not
+    # there yet), with its settings: no .NET or HTML engine, no debugger.
+    export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/tarvinox/windows/wine" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml=,winedbg.exe=d"
     mkdir -p "$WINEPREFIX"
     local status=0
     RUNNER=wine KEY=alt+F4 "$window_test" elsewhere "$folder/$name/tarvinox.exe" "$folder/$name/data" || status=1
@@ -200,10 +203,18 @@ check_reproduce() {
     local clone="$work/second clone"
     git clone -q --no-hardlinks "$root" "$clone" || fail "git clone"
     git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
-    (cd "$clone" && scripts/release --only source,linux,deb) >"$work/second-release.log" 2>&1 ||
+    # Another user: the cache of the cross and browser builds in another folder, where the
+    # Windows libraries and libopenmpt are built again. Debian's unpacked sources are copied
+    # into it rather than fetched again.
+    local cache="$work/cache-of-another-user"
+    mkdir -p "$cache/tarvinox"
+    cp -a "${XDG_CACHE_HOME:-$HOME/.cache}/tarvinox/debian-source" "$cache/tarvinox/" 2>/dev/null || true
+    (cd "$clone" && XDG_CACHE_HOME="$cache" scripts/release --only source,linux,deb,windows,web) \
+        >"$work/second-release.log" 2>&1 ||
         { tail -n 30 "$work/second-release.log"; fail "the second release failed"; }
     local differ=0
-    for f in "tarvinox-$version.tar.gz" "tarvinox-$version-linux-x86_64.tar.gz" "tarvinox_${version}_amd64.deb"; do
+    for f in "tarvinox-$version.tar.gz" "tarvinox-$version-linux-x86_64.tar.gz" "tarvinox_${version}_amd64.deb" \
+        "tarvinox-$version-windows-x86_64.zip" "tarvinox-$version-web.zip"; do
         if cmp -s "$dist/$f" "$clone/dist/$f"; then
             echo "same: $f"
         else
