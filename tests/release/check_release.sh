@@ -3,7 +3,8 @@
 #   checksums   SHA256SUMS holds every file and each matches
 #   source      the source tarball holds what git archive holds, builds with the README's
 #               commands in another folder, and makes the same program and data as the release
-#   deb         lintian passes, the metainfo validates, the dependencies are SDL2's and
+#   deb         lintian passes on the package and the source package (no hardening tag), the
+#               copyright file is machine-readable, the metainfo validates, the dependencies are SDL2's and
 #               libopenmpt's; installed with dpkg -i it plays under Xvfb from another folder;
 #               dpkg -r leaves none of its files behind
 #   linux       unpacked into a folder with a space in its name, it plays from there
@@ -90,7 +91,20 @@ check_source() {
 check_deb() {
     local deb="$dist/tarvinox_${version}_amd64.deb"
     need "$(basename "$deb")"
-    lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
+    # lintian on the binary and the source package: no error or warning, and no hardening tag
+    # (those are only informational).
+    need "tarvinox_$version.dsc"
+    need "tarvinox_$version.tar.xz"
+    local tags
+    tags="$(lintian --fail-on error,warning --display-info "$deb" "$dist/tarvinox_$version.dsc")" ||
+        { echo "$tags"; fail "lintian"; }
+    echo "lintian: ${tags:-nothing to say}"
+    ! grep -q 'hardening-' <<<"$tags" || fail "lintian finds hardening missing"
+    # The source package builds the package, with the version the project's.
+    dpkg-source -x "$dist/tarvinox_$version.dsc" "$work/unpacked-source" >/dev/null || fail "dpkg-source -x"
+    [ "$(cd "$work/unpacked-source" && dpkg-parsechangelog -SVersion)" = "$version" ] ||
+        fail "the source package's version is not $version"
+    [ -x "$work/unpacked-source/debian/rules" ] || fail "the source package has no debian/rules"
     local depends
     depends="$(dpkg-deb -f "$deb" Depends)"
     echo "Depends: $depends"
@@ -127,8 +141,12 @@ check_linux() {
     local folder="$work/un packed"
     mkdir -p "$folder"
     tar -xzf "$dist/$name.tar.gz" -C "$folder"
-    for f in tarvinox README.md LICENSE data/data1.dat data/data29.dat; do
+    for f in tarvinox README LICENSE data/data1.dat data/data29.dat; do
         [ -f "$folder/$name/$f" ] || fail "the tarball has no $name/$f"
+    done
+    # The players' README names what to install and how to start it.
+    for said in libsdl2-2.0-0 libopenmpt0 ./tarvinox; do
+        grep -qF -- "$said" "$folder/$name/README" || fail "the README does not say $said"
     done
     licence_is "$folder/$name/LICENSE"
     [ "$("$root/scripts/lib/notices" count linux)" -eq 0 ] || notices_in linux "$folder/$name/THIRD-PARTY-NOTICES"
@@ -142,6 +160,7 @@ check_web() {
     mkdir -p "$folder"
     unzip -q "$dist/$name.zip" -d "$folder"
     licence_is "$folder/$name/LICENSE.txt"
+    grep -q "python3 -m http.server" "$folder/$name/README.txt" || fail "the README.txt does not say how to serve the site"
     notices_in web "$folder/$name/THIRD-PARTY-NOTICES.txt"
     (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci"
     TARVINOX_RELEASE_SITE="$folder/$name" TARVINOX_CHROMIUM="${TARVINOX_CHROMIUM:-$(command -v chromium)}" \
@@ -214,7 +233,8 @@ check_reproduce() {
         { tail -n 30 "$work/second-release.log"; fail "the second release failed"; }
     local differ=0
     for f in "tarvinox-$version.tar.gz" "tarvinox-$version-linux-x86_64.tar.gz" "tarvinox_${version}_amd64.deb" \
-        "tarvinox-$version-windows-x86_64.zip" "tarvinox-$version-web.zip"; do
+        "tarvinox_$version.dsc" "tarvinox_$version.tar.xz" "tarvinox-$version-windows-x86_64.zip" \
+        "tarvinox-$version-web.zip"; do
         if cmp -s "$dist/$f" "$clone/dist/$f"; then
             echo "same: $f"
         else
