@@ -116,8 +116,9 @@ check_deb() {
     local copyright="$work/deb/usr/share/doc/tarvinox/copyright"
     head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "the copyright file is not machine-readable"
-    diff <(sed -n '/^License: Expat$/,$p' "$copyright" | sed '1,2d; s/^ //; s/^\.$//') \
-        <(sed -n '/^Permission/,$p' "$root/LICENSE" | sed 1d) || fail "the copyright file's licence is not LICENSE's"
+    grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+    diff <(sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//') <(sed -n '/^Permission/,$p' "$root/LICENSE") ||
+        fail "the copyright file's licence is not LICENSE's"
     appstreamcli validate --no-net "$work"/deb/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 
     dpkg -i "$deb" || fail "dpkg -i"
