@@ -328,6 +328,20 @@ TEST(Window, ScaleAndPlacement)
         EXPECT_EQ(ptc::windowScale(320, 240, c.desktopW, c.desktopH), c.expected)
             << c.desktopW << "x" << c.desktopH;
     }
+    struct OpeningCase {
+        int asked, desktopW, desktopH, expected;
+    };
+    // A scale asked for opens as asked when it fits, else at the largest that fits; none asked
+    // (0) is the largest that fits.
+    for (const OpeningCase &c :
+         {OpeningCase{0, 1920, 1080, 4}, OpeningCase{1, 1920, 1080, 1}, OpeningCase{2, 1920, 1080, 2},
+          OpeningCase{4, 1920, 1080, 4}, OpeningCase{5, 1920, 1080, 4}, OpeningCase{16, 1920, 1080, 4},
+          OpeningCase{3, 1024, 768, 3}, OpeningCase{4, 1024, 768, 3}, OpeningCase{4, 1279, 1024, 3},
+          OpeningCase{2, 320, 240, 1}, OpeningCase{3, 100, 100, 1}, OpeningCase{0, 100, 100, 1},
+          OpeningCase{16, 3840, 2160, 9}}) {
+        EXPECT_EQ(ptc::openingScale(c.asked, 320, 240, c.desktopW, c.desktopH), c.expected)
+            << c.asked << " on " << c.desktopW << "x" << c.desktopH;
+    }
     struct PlaceCase {
         int outW, outH;
         ptc::Placement expected;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/bassmod/bassmod.h"
+#include "platform/bassmod/heard_clock_local.h"
 #include "platform/offline/offline.h"
 #include "platform/ptc/ptc.h"
 #include "xm_writer.h"
@@ -47,7 +48,7 @@ const std::vector<Struck> kExpected = {
     {36, 37044}, // row 5 again
     {1, 42336},  // row 6 again
     {36, 47628}, // row 7, where the speed drops to 3
-    {36, 50274}, // row 8
+    {36, 50274}, // row 8 (its other note is delayed 3 ticks at speed 3: it never sounds)
     {1, 54684},  // row 9, delayed 2 ticks: 52920 + 2 * 882
     {1, 55566},  // row 10, which jumps over order 1 to order 2
     {36, 58212}, // order 2, row 0, where the tempo rises to 150
@@ -95,6 +96,7 @@ std::vector<std::uint8_t> makeModule()
     p0.at(7, 0) = {c4, 36, 0, 0, 0};
     p0.at(7, 2) = {0, 0, 0, xm::kEffSpeed, 3};
     p0.at(8, 1) = {g4, 36, 0, 0, 0};
+    p0.at(8, 2) = {e4, 36, 0, xm::kEffExtended, 0xD3};    // a delay as long as the row: no sound
     p0.at(9, 0) = {c4, 1, 0, xm::kEffExtended, 0xD2};
     p0.at(10, 0) = {0, 0, 0, xm::kEffJump, 2};
     p0.at(10, 1) = {c4, 1, 0, 0, 0};
@@ -402,6 +404,60 @@ TEST(MusicOffline, LoadsFromMemoryAtAnOffset)
                                         [](const Struck &s) { return s.instrument == 1; })));
     for (std::size_t i = 0; i < record.struck.size(); ++i)
         EXPECT_EQ(record.struck[i].instrument, 1);
+}
+
+// The heard clock, measured and read at chosen moments: 1000 frames a second, a slack of 20
+// frames. Its answer is the position heard (the last measurement, run on by the time since, at
+// most the slack), but never below zero nor below an earlier answer: before the first frames
+// sound the position lies below zero, and a device that takes its audio in pieces smaller than
+// the slack measures a step behind where the clock had run on to.
+TEST(HeardClock, NeverBelowZeroNorBelowAnEarlierAnswer)
+{
+    using bassmod::detail::HeardClock;
+    using bassmod::detail::SteadyClock;
+    enum Kind { measures, reads };
+    struct Event {
+        Kind kind;
+        int atMs;
+        double value; // the frames measured, or the seconds a read answers
+    };
+    struct Case {
+        const char *name;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"reads before any measure",
+         {{reads, 0, 0.0}, {reads, 5, 0.0}, {reads, 20, 0.0}, {reads, 60, 0.0}}},
+        {"a measure below zero, then the first frames",
+         {{measures, 0, -10}, {reads, 0, 0.0}, {reads, 8, 0.0}, {reads, 15, 0.005}, {measures, 15, 0},
+          {reads, 15, 0.005}, {reads, 30, 0.015}}},
+        {"a small step after the clamp",
+         {{measures, 10, 0}, {reads, 40, 0.020}, {measures, 40, 5}, {reads, 40, 0.020}, {reads, 50, 0.020},
+          {reads, 60, 0.025}}},
+        {"steps of several sizes",
+         {{measures, 0, 0},   {reads, 5, 0.005},   {measures, 10, 10}, {reads, 10, 0.010}, {reads, 25, 0.025},
+          {measures, 40, 40}, {reads, 40, 0.040},  {reads, 70, 0.060}, {measures, 70, 41}, {reads, 70, 0.060},
+          {reads, 80, 0.060}, {measures, 90, 80},  {reads, 90, 0.080}, {measures, 100, 80}, {reads, 100, 0.090},
+          {measures, 100, 85}, {reads, 100, 0.090}, {reads, 110, 0.095}}},
+    };
+    const SteadyClock::time_point start{};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeardClock clock(1000, 20, start);
+        double previous = 0.0;
+        for (const Event &e : c.events) {
+            const SteadyClock::time_point at = start + std::chrono::milliseconds(e.atMs);
+            if (e.kind == measures) {
+                clock.measure(std::int64_t(e.value), at);
+                continue;
+            }
+            const double answer = clock.seconds(at);
+            EXPECT_NEAR(answer, e.value, 1e-9) << "read at " << e.atMs << " ms";
+            EXPECT_GE(answer, 0.0) << "read at " << e.atMs << " ms";
+            EXPECT_GE(answer, previous) << "read at " << e.atMs << " ms";
+            previous = answer;
+        }
+    }
 }
 
 // The real-time outputs: device -2 (silence on the monotonic clock) and device -1 on SDL's dummy

@@ -17,6 +17,7 @@ foreach(variant render3d render3d_portable)
     add_executable(tarvinox_${variant}_tests ${render3d_test_sources}
         ${CMAKE_CURRENT_LIST_DIR}/render3d_span_set_choice.cpp)
     target_link_libraries(tarvinox_${variant}_tests PRIVATE tarvinox_${variant} GTest::gtest_main)
+    target_include_directories(tarvinox_${variant}_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
     target_compile_definitions(tarvinox_${variant}_tests PRIVATE
         TARVINOX_RENDER3D_DATA="${TARVINOX_TEST_DATA}/render3d")
     tarvinox_warnings(tarvinox_${variant}_tests)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <numeric>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config.h"
+#include "golden.h"
 #include "render3d/render3d.h"
 
 namespace {
@@ -405,8 +405,7 @@ TEST(Renderers, EnvironmentMappedTorusMatchesTheGoldenPicture)
     const std::vector<std::uint8_t> rgb = cropToRgb(f);
     const std::string header = "P6\n" + std::to_string(kGoldenSize) + " " + std::to_string(kGoldenSize) + "\n255\n";
 
-    const char *regenerate = std::getenv("TARVINOX_REGENERATE_GOLDEN");
-    if (regenerate != nullptr && std::string(regenerate) == "1") {
+    if (regeneratingGolden()) {
         std::ofstream out(goldenPath(), std::ios::binary);
         out << header;
         out.write(reinterpret_cast<const char *>(rgb.data()), static_cast<std::streamsize>(rgb.size()));

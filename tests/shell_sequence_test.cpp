@@ -1,6 +1,7 @@
 // The sequencer frame by frame, offline, on synthetic images: which transition follows which
 // scene, each transition frame against its filters applied to the picture before it, the end
-// marker before scene 1, the scene clock's arithmetic, and two runs in one process.
+// marker before scene 1 and during each scene's setup, the scene clock's arithmetic, and two
+// runs in one process.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,6 +31,7 @@ struct Presented {
 struct RunPlan {
     int sceneFrames = 2;            // each scene ends on its marker after this many frames
     bool endMarkerBeforeScene1 = false;
+    int endMarkerDuringSetupOf = 0; // a marker comes during this scene's setup
     std::int64_t keyAfterPresents = -1;
 };
 
@@ -48,6 +50,10 @@ std::vector<Presented> runSequenceOffline(const RunPlan &plan)
     SequenceWatch watch;
     watch.sceneNumber = &scene;
     watch.onClock = [&](const SceneClock &) { clockRead = true; };
+    watch.beforeSetup = [&](int number) {
+        if (number == plan.endMarkerDuringSetupOf)
+            markers.sceneEnd.store(1);
+    };
     offline::Options options;
     options.recordEvents = false;
     options.keyAfterPresents = plan.keyAfterPresents;
@@ -198,6 +204,37 @@ TEST(SequenceFrames, AnEndMarkerBeforeSceneOnesFirstFrameEndsSceneOneAtOnce)
     for (const Presented &p : presented) {
         EXPECT_EQ(p.scene, 2);
         EXPECT_TRUE(p.sceneFrame);
+    }
+}
+
+// The three end-flag policies. Every scene but the first starts with the flag still set by the
+// marker that ended the scene before (the transitions leave it as it is), and each plays its two
+// frames: the flag was cleared before or after its setup. A marker during the setup tells the
+// policies apart: forgotten where the flag is cleared after the setup, and where it is cleared
+// before the setup or never, the scene ends before its first frame and what follows it runs.
+TEST(SequenceFrames, AnEndMarkerDuringASetupEndsOnlyTheScenesThatDoNotClearTheFlagAfterIt)
+{
+    struct Case {
+        int scene;
+        const char *policy;
+        int frames;
+    };
+    const Case cases[] = {
+        {1, "never cleared", 0},       {2, "cleared after setup", 2}, {3, "cleared after setup", 2},
+        {4, "cleared before setup", 0}, {5, "cleared after setup", 2}, {6, "cleared after setup", 2},
+        {7, "cleared after setup", 2}, {8, "cleared after setup", 2}, {9, "cleared after setup", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("scene " + std::to_string(c.scene) + ", " + c.policy);
+        RunPlan plan;
+        plan.endMarkerDuringSetupOf = c.scene;
+        std::map<int, int> sceneFrames, transitionFrames;
+        for (const Presented &p : runSequenceOffline(plan))
+            ++(p.sceneFrame ? sceneFrames : transitionFrames)[p.scene];
+        for (int scene = 1; scene <= 9; ++scene)
+            EXPECT_EQ(sceneFrames[scene], scene == c.scene ? c.frames : 2) << "frames of scene " << scene;
+        const std::map<int, int> transitions{{2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {9, 30}};
+        EXPECT_EQ(transitionFrames, transitions);
     }
 }
 

@@ -150,6 +150,8 @@ private:
         LockedImages images(scene, res_, context_);
         if (scene.endFlag == EndFlag::clearedBeforeSetup)
             clearEndFlag();
+        if (res_.watch && res_.watch->beforeSetup)
+            res_.watch->beforeSetup(scene_);
         if (scene.setup) {
             lockScreen();
             scene.setup(context_);

@@ -24,6 +24,10 @@ struct SequenceWatch {
     std::atomic<int> *sceneNumber = nullptr;
     // Sees every scene-clock reading as it is taken.
     std::function<void(const SceneClock &)> onClock;
+    // Called with the scene's number (1 to 9) just before its setup runs, or where it would run
+    // when the scene has none: after an end flag cleared before the setup, before one cleared
+    // after it. A marker raised here comes during the setup.
+    std::function<void(int)> beforeSetup;
     // Replaces the work buffers' allocation and release (a test makes one fail).
     WorkBufferHooks workBuffers;
 };

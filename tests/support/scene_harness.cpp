@@ -2,13 +2,13 @@
 #include "scene_harness.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "common/config.h"
 #include "common/image_table.h"
+#include "golden.h"
 #include "shell/loader.h"
 
 #ifndef TARVINOX_TEST_DATA_DIR
@@ -178,8 +178,7 @@ std::vector<Pixel32> readPpm(const std::string &path, int &width, int &height)
 std::string compareGolden(const std::vector<Pixel32> &frame, const std::string &name, int width, int height)
 {
     const std::string path = std::string(TARVINOX_TEST_DATA_DIR) + "/" + name + ".ppm";
-    const char *regenerate = std::getenv("TARVINOX_REGENERATE_GOLDEN");
-    if (regenerate && std::string(regenerate) == "1") {
+    if (regeneratingGolden()) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         writePpm(frame, width, height, path);
         return "";

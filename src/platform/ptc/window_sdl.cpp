@@ -37,6 +37,12 @@ int windowScale(int width, int height, int desktopW, int desktopH)
     return std::max(std::min(desktopW / width, desktopH / height), 1);
 }
 
+int openingScale(int asked, int width, int height, int desktopW, int desktopH)
+{
+    const int fits = windowScale(width, height, desktopW, desktopH);
+    return asked > 0 ? std::min(asked, fits) : fits;
+}
+
 namespace {
 
 using platform::detail::QuietStderr;
@@ -138,8 +144,7 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
             usable = SDL_Rect{0, 0, mode.w, mode.h};
     }
-    const int fits = windowScale(width, height, usable.w, usable.h);
-    const int k = windowMode.scale > 0 ? std::min(windowMode.scale, fits) : fits;
+    const int k = openingScale(windowMode.scale, width, height, usable.w, usable.h);
     if (!windowMode.fullscreen && windowMode.scale > k)
         std::fprintf(stderr,
                      "tarvinox: a window at %d times %dx%d (%dx%d) does not fit the desktop's %dx%d; it opens at "

@@ -26,6 +26,9 @@ Placement placeFrame(int width, int height, int outW, int outH);
 // The window size to open: the largest whole multiple of the frame that fits in the desktop's
 // usable area, never below one. A larger scale asked for is brought down to it.
 int windowScale(int width, int height, int desktopW, int desktopH);
+// The multiple the window opens at: the one asked for (0: none), brought down to windowScale's
+// when it does not fit.
+int openingScale(int asked, int width, int height, int desktopW, int desktopH);
 
 class Console::Window {
 public:
