@@ -162,6 +162,7 @@ check_web() {
     unzip -q "$dist/$name.zip" -d "$folder"
     licence_is "$folder/$name/LICENSE.txt"
     grep -q "python3 -m http.server" "$folder/$name/README.txt" || fail "the README.txt does not say how to serve the site"
+    grep -q '<p id="about">[^<]*MIT License' "$folder/$name/index.html" || fail "the page does not name its licence"
     notices_in web "$folder/$name/THIRD-PARTY-NOTICES.txt"
     (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci"
     TARVINOX_RELEASE_SITE="$folder/$name" TARVINOX_CHROMIUM="${TARVINOX_CHROMIUM:-$(command -v chromium)}" \
