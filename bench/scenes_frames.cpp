@@ -100,7 +100,7 @@ void sceneFrame(benchmark::State &state)
 
 BENCHMARK(sceneFrame)
     ->ArgName("scene")
-    ->DenseRange(1, 9)
+    ->DenseRange(1, kSceneCount)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -16,8 +16,8 @@ endif()
 install(TARGETS tarvinox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(tarvinox_install_data)
-foreach(n RANGE 1 29)
-    list(APPEND tarvinox_install_data ${CMAKE_BINARY_DIR}/data/data${n}.dat)
+foreach(name ${TARVINOX_DATA_FILES})
+    list(APPEND tarvinox_install_data ${CMAKE_BINARY_DIR}/data/${name})
 endforeach()
 install(FILES ${tarvinox_install_data} DESTINATION ${tarvinox_data_destination})
 

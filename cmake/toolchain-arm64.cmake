@@ -12,7 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
 # GCC fuses a*b+c into one rounding on ARM64 unless told not to; x86-64 rounds twice. The
-# demo's pixels and its music depend on those roundings, so every build for ARM64 rounds as
-# x86-64 does.
+# demo's pixels and its music depend on those roundings. The project's own code is compiled
+# with the fusing off in every build (src/common/CMakeLists.txt); these flags carry it into
+# the libraries built with this toolchain too (libopenmpt renders the music).
 set(CMAKE_C_FLAGS_INIT -ffp-contract=off)
 set(CMAKE_CXX_FLAGS_INIT -ffp-contract=off)

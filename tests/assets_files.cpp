@@ -88,7 +88,8 @@ TEST(AssetImages, IdentifyReadsEachAsATgaOfItsTableSize) {
 TEST(AssetImages, AddedImagesLieOnBlackAndStencilsAreRedInsideTheReadRows) {
     for (int n : {5, 7, 11, 12, 14, 15, 21, 25}) {
         const Image img(n);
-        for (auto [x, y] : {std::pair{0, 0}, {img.size.w - 1, 0}, {0, img.size.h - 1}, {img.size.w - 1, img.size.h - 1}})
+        for (auto [x, y] :
+             {std::pair{0, 0}, {img.size.w - 1, 0}, {0, img.size.h - 1}, {img.size.w - 1, img.size.h - 1}})
             EXPECT_EQ(img.at(x, y), 0u) << "image " << n << " corner " << x << "," << y;
     }
     for (int n : {22, 23, 24}) {
@@ -239,7 +240,8 @@ TEST(AssetModule, EachSectionHasItsOwnHarmonyRhythmsVaryAndMelodiesLeanAndResolv
     const double leaning = 100.0 * w.resolvingNonChordTones / w.strongMelodyNotes;
     EXPECT_GE(leaning, 5.0);
     EXPECT_LE(leaning, 15.0);
-    EXPECT_LE(w.otherNonChordTones * 100, w.strongMelodyNotes * 3) << "strong-beat tones outside the chord that go nowhere";
+    EXPECT_LE(w.otherNonChordTones * 100, w.strongMelodyNotes * 3)
+        << "strong-beat tones outside the chord that go nowhere";
     const soundcheck::ModuleFacts m = soundcheck::analyseModule(bytes);
     EXPECT_LE(m.panningCells * 4, m.effectCells) << "panning is at most a quarter of the effects";
     EXPECT_LE(w.lastPitchedOnset, 253.96 - 1.0) << "the last chord sounds a second before the demo stops";
@@ -269,6 +271,57 @@ TEST(AssetModule, StereoFieldShapeAndAnEndingThatHasDiedAwayWhenTheDemoStops) {
     EXPECT_GE(e.decaySeconds, 0.25);
     EXPECT_LE(e.lastLoudWindow + e.decaySeconds, 253.96);
     EXPECT_LE(e.levelAtStopDb, -36.0);
+}
+
+TEST(AssetModule, ProducedWithALowEndAKitUpFrontAClimaxAndHeadroom) {
+    const auto bytes = readFile(dataFile(29));
+    const soundcheck::Roles roles = gen::soundtrackRoles();
+    const std::vector<float> mix = soundcheck::render(bytes, 44100);
+    const soundcheck::Loudness l = soundcheck::loudness(mix, 44100);
+    EXPECT_GE(l.integrated, -16.0);
+    EXPECT_LE(l.integrated, -12.0);
+    EXPECT_GE(l.range, 6.0);
+    EXPECT_LE(l.truePeakDb, -1.0);
+    const double ends[10] = {0, 30.72, 53.76, 76.80, 99.84, 145.92, 184.32, 207.36, 230.40, 253.44};
+    const double climax = soundcheck::sectionLoudness(mix, 44100, ends[7], ends[8]);
+    for (int s = 0; s < 9; ++s) {
+        if (s == 7) continue;
+        EXPECT_GE(climax, soundcheck::sectionLoudness(mix, 44100, ends[s], ends[s + 1]) + 1.5) << "scene " << s + 1;
+    }
+
+    EXPECT_GE(soundcheck::bandShare(mix, 44100, 0, 60), 0.03) << "power below 60 Hz";
+    const double all = soundcheck::energy(mix);
+    EXPECT_GE(soundcheck::energy(soundcheck::renderOnly(bytes, 44100, {}, roles.unpitched)), 0.20 * all)
+        << "the kit, the percussion and the markers";
+    // Kick and snare sit 2 to 5 dB under the mix at their hits in the driving sections: 2, 4, the
+    // groove of 5, 7 and 8.
+    const std::vector<float> kick = soundcheck::renderOnly(bytes, 44100, {roles.kick}, {});
+    const std::vector<float> snare = soundcheck::renderOnly(bytes, 44100, {roles.snare}, {});
+    const std::pair<double, double> driving[5] = {{30.72, 53.76}, {76.80, 99.84}, {115.20, 145.92}, {184.32, 207.36},
+                                                  {207.36, 230.40}};
+    for (const auto &[from, to] : driving)
+        for (const auto &[part, channel] : {std::pair{&kick, roles.kick}, std::pair{&snare, roles.snare}}) {
+            const std::vector<double> hits = soundcheck::strikeTimes(bytes, channel, from, to);
+            ASSERT_GE(hits.size(), 16u) << "channel " << channel << " from " << from << " s";
+            const double under = soundcheck::levelAtStrikes(*part, mix, 44100, hits);
+            EXPECT_GE(under, 2.0) << "channel " << channel << " from " << from << " s";
+            EXPECT_LE(under, 5.0) << "channel " << channel << " from " << from << " s";
+        }
+    // Debian's xmp (libxmp) plays the module louder than libopenmpt: it must not reach full scale.
+    const soundcheck::XmpFacts x = soundcheck::xmpRendering(dataFile(29).string());
+    ASSERT_TRUE(x.ran) << "xmp is part of the set-up";
+    EXPECT_EQ(x.fullScale, 0);
+    EXPECT_LT(x.peak, 32767.0 / 32768.0);
+}
+
+TEST(AssetModule, AThemeThatComesBackAndVibratoAsAColour) {
+    const auto bytes = readFile(dataFile(29));
+    const soundcheck::WritingFacts w = soundcheck::analyseWriting(bytes, gen::soundtrackRoles());
+    ASSERT_GT(w.openings, 40);
+    EXPECT_GE(w.recurringOpeningShare(), 25.0) << w.recurringOpenings << " of " << w.openings << " two-bar openings";
+    const soundcheck::ModuleFacts m = soundcheck::analyseModule(bytes);
+    EXPECT_LE(m.vibratoPer100Rows(), 8.0) << m.vibratoCells << " vibrato cells";
+    for (const auto &ins : m.instruments) EXPECT_FALSE(ins.autoVibrato) << ins.name << ": every note would wobble";
 }
 
 TEST(AssetGenerator, WritesTheSameBytesOnEveryRun) {

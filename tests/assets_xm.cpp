@@ -414,3 +414,81 @@ TEST(Soundcheck, TimesTheEndingsFallIn20MsWindows) {
         EXPECT_NEAR(e.levelAtStopDb, c.atStop, 0.01) << c.step << " " << c.stop;
     }
 }
+
+TEST(Soundcheck, MetersLoudnessRangeTruePeakAndTheSpectrum) {
+    const int rate = 44100;
+    auto stereo = [&](double seconds, const std::function<double(double)> &f) {
+        std::vector<float> s(static_cast<std::size_t>(2 * seconds * rate));
+        for (std::size_t i = 0; i < s.size() / 2; ++i)
+            s[2 * i] = s[2 * i + 1] = static_cast<float>(f(double(i) / rate));
+        return s;
+    };
+    // The meter's reference: a 1 kHz sine at -23 dBFS on both channels reads -23 LUFS.
+    const double a23 = std::pow(10.0, -23.0 / 20.0);
+    const auto reference = stereo(10, [&](double t) { return a23 * std::sin(2 * M_PI * 1000 * t); });
+    const soundcheck::Loudness l = soundcheck::loudness(reference, rate);
+    EXPECT_NEAR(l.integrated, -23.0, 0.1);
+    EXPECT_NEAR(l.range, 0.0, 0.1);
+    EXPECT_NEAR(l.truePeakDb, -23.0, 0.1);
+    EXPECT_NEAR(soundcheck::sectionLoudness(reference, rate, 2, 6), -23.0, 0.1);
+    // Ten seconds 10 dB louder than the ten before: a range of about 10 LU; the loud stretch
+    // alone sets the gated integrated level within a fraction of a LU.
+    const auto steps =
+        stereo(20, [&](double t) { return (t < 10 ? a23 : a23 * std::sqrt(10.0)) * std::sin(2 * M_PI * 1000 * t); });
+    const soundcheck::Loudness s = soundcheck::loudness(steps, rate);
+    EXPECT_GT(s.range, 9.0);
+    EXPECT_LT(s.range, 10.5);
+    EXPECT_NEAR(soundcheck::sectionLoudness(steps, rate, 10, 20), -13.0, 0.1);
+    // A quarter-rate sine sampled 45 degrees off its crests: the samples reach 0.707 of it, the
+    // true peak all of it.
+    const auto between = stereo(1, [&](double t) { return 0.5 * std::sin(2 * M_PI * rate / 4 * t + M_PI / 4); });
+    EXPECT_NEAR(soundcheck::loudness(between, rate).truePeakDb, 20 * std::log10(0.5), 0.3);
+    // Equal power at 40 Hz and at 1 kHz: half of it below 60 Hz, none between 100 and 250 Hz.
+    const auto twoTones =
+        stereo(4, [&](double t) { return 0.3 * std::sin(2 * M_PI * 40 * t) + 0.3 * std::sin(2 * M_PI * 1000 * t); });
+    EXPECT_NEAR(soundcheck::bandShare(twoTones, rate, 0, 60), 0.5, 0.01);
+    EXPECT_LT(soundcheck::bandShare(twoTones, rate, 100, 250), 0.001);
+    // A part with an eighth of the mix's power sits 9 dB under it at its strikes.
+    const auto part = stereo(4, [&](double t) { return 0.15 * std::sin(2 * M_PI * 1000 * t); });
+    EXPECT_NEAR(soundcheck::levelAtStrikes(part, twoTones, rate, {0.5, 1.5, 2.5}), 10 * std::log10(8.0), 0.3);
+}
+
+TEST(Soundcheck, RendersPartsAloneAndCountsVibratoAndRecurringOpenings) {
+    // Rendering one instrument or one channel alone.
+    const auto bytes = xm::writeXm(smallModule());
+    const double all = soundcheck::energy(soundcheck::render(bytes, 44100));
+    const double clicks = soundcheck::energy(soundcheck::renderOnly(bytes, 44100, {}, {2}));
+    EXPECT_GT(clicks, 0.0);
+    EXPECT_LT(clicks, all * 0.9);
+    EXPECT_EQ(soundcheck::energy(soundcheck::renderOnly(bytes, 44100, {3}, {})), 0.0);  // a channel of no notes
+    EXPECT_EQ(soundcheck::strikeTimes(bytes, 0, 0.0, 10.0),
+              (std::vector<double>{0.0, 48 * 0.12}));  // twice in the order
+
+    // A melody of four two-bar spans: the first opening comes back a fourth up in the third span,
+    // the second is its own, the fourth strikes only three notes and is not counted. Vibrato in
+    // the effect column and the volume column.
+    xm::Module m;
+    m.channels = 2;
+    m.instruments.push_back(shortTone("melody"));
+    xm::Pattern p(128, 2);
+    const int opening[4][2] = {{0, 0}, {6, 2}, {8, 4}, {12, 2}};
+    for (const auto &[row, step] : opening) {
+        p.at(row, 0) = {xm::note(step, 4), 1, 0, 0, 0};
+        p.at(64 + row, 0) = {xm::note(step + 5, 4), 1, 0, 0, 0};
+        p.at(32 + row, 0) = {xm::note(step == 2 ? 3 : step, 4), 1, 0, 0, 0};
+    }
+    for (int row : {96, 100, 104}) p.at(row, 0) = {xm::note(0, 4), 1, 0, 0, 0};
+    p.at(1, 0).effect = 0x4, p.at(1, 0).param = 0x32;
+    p.at(2, 1).volume = 0xB4;
+    m.patterns = {p};
+    m.order = {0};
+    const auto song = xm::writeXm(m);
+    soundcheck::Roles roles;
+    roles.melody = {0};
+    const soundcheck::WritingFacts w = soundcheck::analyseWriting(song, roles);
+    EXPECT_EQ(w.openings, 3);
+    EXPECT_EQ(w.recurringOpenings, 2);
+    const soundcheck::ModuleFacts f = soundcheck::analyseModule(song);
+    EXPECT_EQ(f.vibratoCells, 2);
+    EXPECT_NEAR(f.vibratoPer100Rows(), 100.0 * 2 / 128, 1e-9);
+}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/options.h"
 
@@ -255,7 +256,7 @@ TEST(DataSearch, RunningFromTheBuildFolderLooksThereOnce)
 
 TEST(DataSearch, TheProgramFolderIsTheExecutables)
 {
-    const fs::path folder = programFolder("/nowhere/at/all");
+    const fs::path folder = os::programFolder("/nowhere/at/all");
     EXPECT_EQ(folder, fs::canonical("/proc/self/exe").parent_path());
 }
 

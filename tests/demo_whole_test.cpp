@@ -12,6 +12,7 @@
 #include "common/config.h"
 #include "platform/offline/offline.h"
 #include "scene_harness.h"
+#include "scenes/sequence.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
 
@@ -31,7 +32,7 @@ struct Present {
 };
 
 // Where the soundtrack strikes its end marker: the end of each scene, in seconds of music.
-constexpr double kSceneEnds[9] = {30.72, 53.76, 76.80, 99.84, 145.92, 184.32, 207.36, 230.40, 253.44};
+constexpr double kSceneEnds[kSceneCount] = {30.72, 53.76, 76.80, 99.84, 145.92, 184.32, 207.36, 230.40, 253.44};
 
 TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
 {
@@ -53,8 +54,8 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
     };
 
     // A frame at 2, 8 and 16 seconds into each scene, as its first frame after those moments.
-    std::vector<double> sceneStart(11, -1.0);
-    std::vector<int> shotsTaken(11, 0);
+    std::vector<double> sceneStart(kSceneCount + 2, -1.0);
+    std::vector<int> shotsTaken(kSceneCount + 2, 0);
     const double moments[3] = {2.0, 8.0, 16.0};
 
     offline::Options options;
@@ -69,7 +70,7 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
         if (index == 0)
             p.scene = 0; // the loading screen
         presents.push_back(p);
-        if (!p.sceneFrame || p.scene < 1 || p.scene > 9)
+        if (!p.sceneFrame || p.scene < 1 || p.scene > kSceneCount)
             return;
         if (sceneStart[std::size_t(p.scene)] < 0)
             sceneStart[std::size_t(p.scene)] = p.t;
@@ -113,11 +114,12 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
         bool sceneFrames;
         int length; // transitions only
     };
-    const std::vector<Expected> expected = {
-        {1, true, 0}, {2, true, 0}, {2, false, 10}, {3, true, 0}, {3, false, 10}, {4, true, 0},
-        {4, false, 10}, {5, true, 0}, {5, false, 10}, {6, true, 0}, {6, false, 10}, {7, true, 0},
-        {7, false, 10}, {8, true, 0}, {9, true, 0}, {9, false, 30},
-    };
+    std::vector<Expected> expected;
+    for (int scene = 1; scene <= kSceneCount; ++scene) {
+        expected.push_back({scene, true, 0});
+        if (const int frames = transitionFrames(kSequence[std::size_t(scene - 1)].after))
+            expected.push_back({scene, false, frames});
+    }
     ASSERT_EQ(stretches.size(), expected.size());
     const double period = 1.0 / 60.0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -143,7 +145,7 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
         if (std::system(command.c_str()) == 0)
             fs::remove(entry.path());
     }
-    for (int scene = 1; scene <= 9; ++scene)
+    for (int scene = 1; scene <= kSceneCount; ++scene)
         EXPECT_GE(shotsTaken[std::size_t(scene)], 2) << "scene " << scene;
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/offline/offline.h"
 #include "platform/ptc/ptc.h"
-#include "platform/ptc/sdl/window_local.h"
+#include "platform/sdl/window_local.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "platform/bassmod/bassmod.h"
-#include "platform/bassmod/heard_clock_local.h"
+#include "platform/heard_clock.h"
 #include "platform/offline/offline.h"
 #include "platform/ptc/ptc.h"
 #include "xm_writer.h"
@@ -413,8 +413,8 @@ TEST(MusicOffline, LoadsFromMemoryAtAnOffset)
 // the slack measures a step behind where the clock had run on to.
 TEST(HeardClock, NeverBelowZeroNorBelowAnEarlierAnswer)
 {
-    using bassmod::detail::HeardClock;
-    using bassmod::detail::SteadyClock;
+    using music::HeardClock;
+    using music::SteadyClock;
     enum Kind { measures, reads };
     struct Event {
         Kind kind;
@@ -541,6 +541,7 @@ TEST(MusicRealtime, TheTimerFollowsTheMusicAcrossAStall)
             BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, onEnd);
             timer.set(0.0);
             BASSMOD_MusicPlay();
+            timer.follow(bassmod::heardClock());
             (void)!::write(ready[1], "p", 1);
             // Read as a scene would, every few milliseconds: the largest step between readings.
             double previous = timer.time(), largestStep = 0.0, backwards = 0.0;

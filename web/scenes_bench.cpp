@@ -53,12 +53,12 @@ double fixedClockFrame(const SceneBenchCase &c, std::uint32_t &check)
 int main()
 {
     std::uint32_t fixedCheck = 0;
-    std::array<double, 9> fixedMs{};
-    for (int i = 0; i < 9; ++i)
+    std::array<double, kSceneCount> fixedMs{};
+    for (int i = 0; i < kSceneCount; ++i)
         fixedMs[std::size_t(i)] = fixedClockFrame(kSceneBenchCases[std::size_t(i)], fixedCheck);
 
-    std::array<double, 11> sceneWall{};
-    std::array<std::int64_t, 11> sceneFrames{};
+    std::array<double, kSceneCount + 2> sceneWall{};
+    std::array<std::int64_t, kSceneCount + 2> sceneFrames{};
     std::int64_t audioCheck = 0;
     Clock::time_point last{};
     std::atomic<int> playingScene{0};
@@ -91,13 +91,13 @@ int main()
     std::printf("{\"status\": %d, \"demo_s\": %.3f, \"wall_s\": %.3f, \"frames\": %lld, \"check\": %lld,\n \"scene_ms\": [",
                 status, session.now(), wall, static_cast<long long>(session.presents()),
                 static_cast<long long>(audioCheck + pixelCheck + fixedCheck));
-    for (int scene = 1; scene <= 9; ++scene)
+    for (int scene = 1; scene <= kSceneCount; ++scene)
         std::printf("%s%.4f", scene > 1 ? ", " : "",
                     sceneFrames[std::size_t(scene)] > 0
                         ? 1000.0 * sceneWall[std::size_t(scene)] / double(sceneFrames[std::size_t(scene)])
                         : 0.0);
     std::printf("],\n \"fixed_ms\": [");
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < kSceneCount; ++i)
         std::printf("%s%.4f", i > 0 ? ", " : "", fixedMs[std::size_t(i)]);
     std::printf("]}\n");
     return status;

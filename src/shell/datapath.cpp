@@ -1,17 +1,11 @@
-// Finding the data folder: the candidates in order, the first that holds data1.dat wins.
+// Finding the data folder: the candidates in order, the first that holds the first data file
+// (data1.dat) wins.
 #include "shell/datapath.h"
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 
-#if defined(__APPLE__)
-#include <cstdint>
-#include <mach-o/dyld.h>
-#elif defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "common/data_files.h"
 
 #ifndef TARVINOX_INSTALLED_DATA
 #error "TARVINOX_INSTALLED_DATA is set by the build"
@@ -24,7 +18,7 @@ namespace {
 bool holdsData(const fs::path &folder)
 {
     std::error_code error;
-    return fs::is_regular_file(folder / "data1.dat", error);
+    return fs::is_regular_file(folder / dataFileName(1), error);
 }
 
 } // namespace
@@ -74,40 +68,6 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
     }
     search.folder = search.searched.front();
     return search;
-}
-
-fs::path programFolder(const char *argv0)
-{
-    std::error_code error;
-#if defined(__linux__)
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error && self.is_absolute())
-        return self.parent_path();
-#elif defined(__APPLE__)
-    std::uint32_t size = 0;
-    _NSGetExecutablePath(nullptr, &size);
-    std::string buffer(size, '\0');
-    if (size > 0 && _NSGetExecutablePath(buffer.data(), &size) == 0) {
-        const fs::path self = fs::weakly_canonical(fs::path(buffer.c_str()), error);
-        if (!error)
-            return self.parent_path();
-    }
-#elif defined(_WIN32)
-    std::wstring buffer(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-    if (length > 0 && length < buffer.size()) {
-        buffer.resize(length);
-        return fs::path(buffer).parent_path();
-    }
-#endif
-    // Elsewhere, a path the program was started by names its folder; a bare name found on the
-    // PATH does not.
-    if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
-        const fs::path self = fs::weakly_canonical(fs::path(argv0), error);
-        if (!error)
-            return self.parent_path();
-    }
-    return {};
 }
 
 std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched)

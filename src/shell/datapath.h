@@ -7,7 +7,7 @@
 #include <vector>
 
 struct DataSearch {
-    std::string folder;                // the folder to read data1.dat ... data29.dat from
+    std::string folder;                // the folder to read the data files from
     std::vector<std::string> searched; // the folders looked at, in order
     bool found = false;                // false: no folder held data1.dat; folder is the first searched
 };
@@ -27,10 +27,6 @@ DataSearch findDataFolder(const std::string &given, const std::filesystem::path 
 // (<prefix>/bin -> <prefix>/share/tarvinox/data; Debian's games layout,
 // <prefix>/games -> <prefix>/share/games/tarvinox/data).
 std::filesystem::path installedDataFolder(const std::filesystem::path &programFolder);
-
-// The folder of the running program's executable, or an empty path when it cannot be told.
-// argv0 is the program's first argument, used where the system cannot say.
-std::filesystem::path programFolder(const char *argv0);
 
 // The line that follows "could not load image": the file that failed and the folders searched.
 std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched);

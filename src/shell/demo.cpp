@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/data_files.h"
 #include "common/image_table.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
+#include "platform/system.h"
+#include "scenes/sequence.h"
 #include "shell/datapath.h"
 #include "shell/loader.h"
 #include "shell/sequencer.h"
-
-#if defined(_WIN32)
-#include "platform/windows/console_windows.h"
-#endif
 
 void beatCallback(std::uint32_t, std::uint32_t, void *markers)
 {
@@ -34,9 +33,9 @@ void sceneEndCallback(std::uint32_t, std::uint32_t, void *markers)
 
 namespace {
 
-std::string dataFileName(const DemoSettings &settings, int n)
+std::string dataFilePath(const DemoSettings &settings, int n)
 {
-    return settings.dataFolder + "/data" + std::to_string(n) + ".dat";
+    return settings.dataFolder + "/" + dataFileName(n);
 }
 
 // Why a soundtrack file did not load, in a few words.
@@ -93,7 +92,7 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     ptc::Surface backBuffer(kScreenWidth, kScreenHeight, format);
 
     ptc::Surface image1(kImageTable[kLoadingScreen].width, kImageTable[kLoadingScreen].height, format);
-    loading = dataFileName(settings, kLoadingScreen);
+    loading = dataFilePath(settings, kLoadingScreen);
     loadImage(image1, loading.c_str());
     image1.copy(console);
     console.update();
@@ -118,7 +117,7 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
         }
         const ImageInfo &info = kImageTable[std::size_t(slot)];
         ptc::Surface &image = later.create(info.width, info.height, format);
-        loading = dataFileName(settings, slot);
+        loading = dataFilePath(settings, slot);
         loadImage(image, loading.c_str());
         resources.images[std::size_t(slot)] = &image;
     }
@@ -128,7 +127,7 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     // output straight away.
     if (!BASSMOD_Init(settings.silent ? -2 : -1, 44100, 0))
         BASSMOD_Init(-2, 44100, 0);
-    const std::string music = dataFileName(settings, 29);
+    const std::string music = dataFilePath(settings, kSoundtrackFile);
     if (!BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS) && settings.tellMissingSoundtrack) {
         // The demo plays on without music (no marker ends a scene), so the viewer is told why.
         std::fprintf(stderr, "%s: could not load the soundtrack '%s' (%s); playing without music, press a key to end\n",
@@ -136,15 +135,18 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
         std::fflush(stderr);
     }
 
-    // Image 1 stays on the screen for at least seven seconds, the loading included. Keys
-    // only latch meanwhile; SIGINT or SIGTERM (latched as a key too) cut the wait short.
-    while (timer.time() < 7.0 && !console.interrupted()) {
+    // Image 1 stays on the screen for at least the title card's seconds, the loading
+    // included. Keys only latch meanwhile; SIGINT or SIGTERM (latched as a key too) cut the
+    // wait short.
+    while (timer.time() < kTitleCardSeconds && !console.interrupted()) {
     }
 
     // Asked to end during the card: no music and no scene, straight to the shutdown.
     if (!console.interrupted()) {
         timer.set(0.0);
         BASSMOD_MusicPlay();
+        // The scenes' clock is the music as heard from here on (offline: the virtual clock).
+        timer.follow(bassmod::heardClock());
         BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0024u, beatCallback, &markers);
         BASSMOD_MusicSetSync(BASSMOD_SYNC_INSTRUMENT, 0xFFFF0001u, sceneEndCallback, &markers);
 
@@ -178,10 +180,8 @@ int runDemo(const DemoSettings &settings)
         if (!loading.empty() && !settings.searchedFolders.empty()) {
             const std::string line = missingDataLine(loading, settings.searchedFolders);
             std::fprintf(stderr, "%s\n", line.c_str());
-#if defined(_WIN32)
-            // A program started from Explorer has no console: the user sees this box instead.
-            windows_console::showErrorIfNoConsole(error.message() + "\n\n" + line);
-#endif
+            // Where no one reads standard error (Windows, started from Explorer), a box shows it.
+            os::showFatalError(error.message() + "\n\n" + line);
         }
         BASSMOD_Free();
         return 1; // a failure is never reported as success

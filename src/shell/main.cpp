@@ -1,14 +1,9 @@
 // Tarvinox: the entry point.
+#include "platform/system.h"
 #include "shell/program.h"
-
-#if defined(_WIN32)
-#include "platform/windows/console_windows.h"
-#endif
 
 int main(int argc, char **argv)
 {
-#if defined(_WIN32)
-    windows_console::attachParentConsole();
-#endif
+    os::attachConsole();
     return runProgram(argc, argv, SequenceWatch{});
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/data_files.h"
+
 #ifndef TARVINOX_VERSION
 #error "TARVINOX_VERSION is set by the build"
 #endif
@@ -71,6 +73,7 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
 
 std::string usageText()
 {
+    const std::string files = dataFileName(1) + " ... " + dataFileName(kDataFileCount);
     return R"(Usage: tarvinox [options]
 
 Plays the Tarvinox demo: a seven-second title card, then nine scenes to its soundtrack
@@ -84,14 +87,14 @@ Options:
                  black borders, no mouse pointer
   --scale N      open the window at N times 320x240, N from 1 to 16, at most the
                  largest multiple that fits on the desktop (the default)
-  --data DIR     read the data files (data1.dat ... data29.dat) from DIR, or from
+  --data DIR     read the data files ()" + files + R"() from DIR, or from
                  DIR/data when DIR is the folder that holds it
   --silent       play without a sound device; the soundtrack still drives the scenes
   --version      print the version and exit
   -h, --help     print this text and exit
 
 Data:
-  Without --data, the first of these folders that holds data1.dat is used:
+  Without --data, the first of these folders that holds )" + dataFileName(1) + R"( is used:
     data/ in the working folder
     data/ beside the program
     the installed data folder (share/tarvinox/data beside the program's bin/,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/demo.h"
 #include "shell/options.h"
@@ -37,7 +38,7 @@ int runProgram(int argc, char **argv, const SequenceWatch &watch)
     if (!line.dataFolder.empty() && !std::filesystem::is_directory(line.dataFolder, error))
         return usageFailure("--data: no folder '" + line.dataFolder + "'");
     std::filesystem::path working = std::filesystem::current_path(error);
-    const DataSearch search = findDataFolder(line.dataFolder, working, programFolder(argc > 0 ? argv[0] : nullptr));
+    const DataSearch search = findDataFolder(line.dataFolder, working, os::programFolder(argc > 0 ? argv[0] : nullptr));
 
     DemoSettings settings;
     settings.dataFolder = search.folder;

@@ -9,6 +9,7 @@
 #include "fx/fx.h"
 #include "mesh/catalogue.h"
 #include "platform/ptc/ptc.h"
+#include "scenes/sequence.h"
 #include "shell/workbuffers.h"
 
 SceneClock SceneClockReader::next(double reading)
@@ -83,37 +84,21 @@ public:
         // of a program that never seeded it.
         std::srand(1);
 
-        play(kScene1);
+        for (const SequenceStep &step : kSequence) {
+            if (step.depth && !context_.depth)
+                context_.depth = buffers_.allocateDepthBuffer();
+            if (step.water)
+                allocateWater();
+            play(step.scene);
+            if (step.water)
+                releaseWater();
+            runTransition(step.after);
+        }
 
-        context_.depth = buffers_.allocateDepthBuffer();
-        play(kScene2);
-        blurAndDarken();
-
-        play(kScene3);
-        zoom();
-
-        play(kScene4);
-        zoom();
-
-        play(kScene5);
-        blurAndDarken();
-
-        allocateWater();
-        play(kScene6);
-        releaseWater();
-        blurAndDarken();
-
-        play(kScene7);
-        zoom();
-
-        play(kScene8); // no transition follows
-
-        play(kScene9);
-        fadeOut();
-
-        buffers_.releaseDepthBuffer(context_.depth);
+        if (context_.depth)
+            buffers_.releaseDepthBuffer(context_.depth);
         context_.depth = nullptr;
-        setSceneNumber(10);
+        setSceneNumber(kSceneCount + 1);
     }
 
 private:
@@ -190,10 +175,13 @@ private:
         }
     }
 
-    // Runs a transition of `frames` frames; each frame filters what the previous one left.
-    template <typename Filters>
-    void runTransition(int frames, Filters filters)
+    // Runs the transition after a scene (none: not a frame, not a key test); each frame filters
+    // what the previous one left.
+    void runTransition(Transition transition)
     {
+        if (transition == Transition::none)
+            return;
+        const int frames = transitionFrames(transition);
         int counted = 0;
         for (;;) {
             if (res_.console->key())
@@ -202,29 +190,29 @@ private:
                 return;
             ++counted;
             auto *screen = static_cast<Pixel32 *>(res_.backBuffer->lock());
-            filters(screen);
+            filter(transition, screen);
             res_.backBuffer->unlock();
             res_.backBuffer->copy(*res_.console);
             res_.console->update();
         }
     }
 
-    void blurAndDarken()
+    static void filter(Transition transition, Pixel32 *screen)
     {
-        runTransition(10, [](Pixel32 *screen) {
+        switch (transition) {
+        case Transition::none:
+            break;
+        case Transition::blurAndDarken:
             boxBlur(screen);
             scaleBrightness(screen, 0.9f);
-        });
-    }
-
-    void zoom()
-    {
-        runTransition(10, [](Pixel32 *screen) { zoomBlur(screen, 0, 0, 0.95f); });
-    }
-
-    void fadeOut()
-    {
-        runTransition(30, [](Pixel32 *screen) { scaleBrightness(screen, 0.95f); });
+            break;
+        case Transition::zoom:
+            zoomBlur(screen, 0, 0, 0.95f);
+            break;
+        case Transition::fadeOut:
+            scaleBrightness(screen, 0.95f);
+            break;
+        }
     }
 
     void allocateWater()
@@ -247,7 +235,7 @@ private:
     WorkBuffers buffers_;
     SceneContext context_;
     SceneClockReader clock_; // its previous t carries across scenes, transitions and setups
-    int scene_ = 0;          // the scene now playing, 1 to 9
+    int scene_ = 0;          // the scene now playing, 1 to kSceneCount
 };
 
 } // namespace

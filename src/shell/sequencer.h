@@ -1,4 +1,5 @@
-// The scene sequencer: nine scenes, the transitions between them, the clock and the work buffers.
+// The scene sequencer: runs the sequence (scenes/sequence.h), its scenes and transitions, with
+// the clock and the work buffers.
 #pragma once
 
 #include <array>
@@ -19,12 +20,12 @@ class Timer;
 // part may be left empty.
 struct SequenceWatch {
     // The step of the sequence now running: 0 during start-up, N while scene N, its setup or
-    // the transition after it runs, 10 after the fade-out. Written by the demo's thread, read
-    // from anywhere.
+    // the transition after it runs, kSceneCount + 1 after the fade-out. Written by the demo's
+    // thread, read from anywhere.
     std::atomic<int> *sceneNumber = nullptr;
     // Sees every scene-clock reading as it is taken.
     std::function<void(const SceneClock &)> onClock;
-    // Called with the scene's number (1 to 9) just before its setup runs, or where it would run
+    // Called with the scene's number (1 to kSceneCount) just before its setup runs, or where it would run
     // when the scene has none: after an end flag cleared before the setup, before one cleared
     // after it. A marker raised here comes during the setup.
     std::function<void(int)> beforeSetup;
@@ -43,8 +44,8 @@ struct SequencerResources {
     const SequenceWatch *watch = nullptr;
 };
 
-// Runs steps 1 to 25 of the sequence: the scenes, setups, work buffers and transitions,
-// ending after the fade-out. Each run starts from the initial mesh tables and from rand()'s
+// Runs the sequence (kSequence): the scenes, setups, work buffers and transitions, ending
+// after the fade-out. Each run starts from the initial mesh tables and from rand()'s
 // initial state (srand(1), as if never seeded). The depth buffer is released on return.
 void runSequence(const SequencerResources &resources);
 

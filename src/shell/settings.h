@@ -8,7 +8,7 @@
 #include "shell/sequencer.h"
 
 struct DemoSettings {
-    // The folder holding data1.dat ... data29.dat, as the files are opened.
+    // The folder holding the data files (common/data_files.h), as the files are opened.
     std::string dataFolder = "data";
     // The folders the data was looked for in, in order; named when an image cannot be loaded.
     // Empty when the folder was not searched for.

@@ -139,7 +139,7 @@ Pixel32 SceneHarness::step(const Scene &scene, float t, float dt)
     return centre;
 }
 
-const std::array<SceneBenchCase, 9> kSceneBenchCases = {{
+const std::array<SceneBenchCase, kSceneCount> kSceneBenchCases = {{
     {&kScene1, 12.0f},  {&kScene2, 42.0f},  {&kScene3, 65.0f},  {&kScene4, 88.0f},  {&kScene5, 120.0f},
     {&kScene6, 165.0f}, {&kScene7, 196.0f}, {&kScene8, 219.0f}, {&kScene9, 242.0f},
 }};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
 #include "common/image_table.h"
 #include "common/pixel.h"
 #include "platform/ptc/ptc.h"
@@ -65,7 +66,7 @@ struct SceneBenchCase {
     const Scene *scene;
     float t; // seconds since the music started
 };
-extern const std::array<SceneBenchCase, 9> kSceneBenchCases;
+extern const std::array<SceneBenchCase, kSceneCount> kSceneBenchCases;
 
 // Compares a 320x240 frame with tests/data/<name>.ppm. With TARVINOX_REGENERATE_GOLDEN=1 in
 // the environment the file is (re)written instead. Returns an empty string on a match, or a

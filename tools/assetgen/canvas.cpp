@@ -58,7 +58,7 @@ void boxPass(const Mask &in, Mask &out, int r, bool horizontal) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Mask blurred(const Mask &m, int radius) {
     if (radius <= 0) return m;
@@ -270,7 +270,7 @@ void setSize(int pixelSize) {
     if (FT_Set_Pixel_Sizes(face(), 0, static_cast<FT_UInt>(pixelSize))) throw std::runtime_error("font size failed");
 }
 
-}  // namespace
+} // namespace
 
 Mask textMask(const std::string &text, int pixelSize, int pad, int letterSpacing) {
     setSize(pixelSize);
@@ -306,4 +306,4 @@ std::vector<std::uint32_t> toPixels(const Canvas &c) {
     return out;
 }
 
-}  // namespace gen
+} // namespace gen

@@ -76,4 +76,4 @@ int fitTextSize(const std::string &text, int maxWidth, int maxHeight, int letter
 // 0x00RRGGBB pixels, each channel rounded and clamped to 0..255.
 std::vector<std::uint32_t> toPixels(const Canvas &c);
 
-}  // namespace gen
+} // namespace gen

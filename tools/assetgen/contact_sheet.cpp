@@ -17,7 +17,7 @@ std::string caption(std::size_t index, const Canvas &img) {
            imageInfo(n).role;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> contactSheet(const std::vector<Canvas> &images) {
     const int sheetWidth = 1120, margin = 12, captionHeight = 18;
@@ -56,4 +56,4 @@ std::vector<std::uint8_t> contactSheet(const std::vector<Canvas> &images) {
     return imagefiles::encodePng(toPixels(sheet).data(), sheet.width, sheet.height, imagefiles::PngPacking::Stored);
 }
 
-}  // namespace gen
+} // namespace gen

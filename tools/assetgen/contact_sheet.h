@@ -11,4 +11,4 @@ namespace gen {
 // images[n - 1] is image n. Returns the PNG file's bytes.
 std::vector<std::uint8_t> contactSheet(const std::vector<Canvas> &images);
 
-}  // namespace gen
+} // namespace gen

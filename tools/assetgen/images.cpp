@@ -111,7 +111,8 @@ Canvas titleCard() {  // 1
     for (float &v : shade.v) v = std::min(1.0f, v * 1.6f) * 0.75f;
     c.paintMask(shade, 160 - bed.width / 2, 165 - bed.height / 2, rgb(6, 4, 20));
     glowText(c, line2, 160, 165, 232, 17, rgb(236, 230, 255), rgb(196, 186, 240), kBlack, 0, 1);
-    glowText(c, "loading", 160, 214, 80, 10, rgb(110, 100, 150), rgb(90, 80, 130), kBlack, 0, 3);
+    // The card stays up after everything has loaded: its last line holds for the whole time.
+    glowText(c, "best with the sound on", 160, 214, 150, 10, rgb(110, 100, 150), rgb(90, 80, 130), kBlack, 0, 2);
     vignette(c, 0.5f);
     return c;
 }
@@ -127,14 +128,16 @@ Canvas zoomBackground() {  // 2: bright shapes on dark, for the zoom blur to str
     maskPolygon(outlines, starPoints(268, 52, 4, 22, 6, 0.3f), 0.9f);
     for (int i = 0; i < 4; ++i) {  // a square frame, turned
         const float a = 0.4f + i * kPi / 2, b = a + kPi / 2;
-        maskLine(outlines, 58 + 30 * std::cos(a), 184 + 30 * std::sin(a), 58 + 30 * std::cos(b), 184 + 30 * std::sin(b), 2.0f);
+        maskLine(outlines, 58 + 30 * std::cos(a), 184 + 30 * std::sin(a), 58 + 30 * std::cos(b), 184 + 30 * std::sin(b),
+                 2.0f);
     }
     c.addMask(blurred(outlines, 6), 0, 0, kCyan * 1.2f);
     c.addMask(outlines, 0, 0, kChrome);
     for (int i = 0; i < 12; ++i) {  // bright light points on a slow arc
         const float a = kPi * (0.1f + i / 13.0f);
         c.addGlow(160 + 135 * std::cos(a), 130 + 95 * std::sin(a) * -1.0f + 80, 2.5f, kChrome);
-        c.addGlow(160 + 135 * std::cos(a), 130 + 95 * std::sin(a) * -1.0f + 80, 9.0f, (i % 2 ? kMagenta : kOrange) * 0.5f);
+        c.addGlow(160 + 135 * std::cos(a), 130 + 95 * std::sin(a) * -1.0f + 80, 9.0f,
+                  (i % 2 ? kMagenta : kOrange) * 0.5f);
     }
     glowText(c, "TARVINOX", 160, 118, 230, 44, kChrome, kCyan, kCyan * 0.8f, 8, 2);
     return c;
@@ -368,7 +371,8 @@ Canvas spaceHorizon() {  // 18: stars, nebula, a planet's lit rim below
                 const float inside = clamp01(-d / 40.0f);
                 c.at(x, y) = mix(rgb(40, 14, 60), rgb(8, 4, 20), inside) + kCyan * (0.5f * std::exp(d / 3.0f));
             } else {
-                c.at(x, y) = c.at(x, y) + kCyan * (0.5f * std::exp(-d / 4.0f)) + kMagenta * (0.25f * std::exp(-d / 22.0f));
+                c.at(x, y) =
+                    c.at(x, y) + kCyan * (0.5f * std::exp(-d / 4.0f)) + kMagenta * (0.25f * std::exp(-d / 22.0f));
             }
         }
     return c;
@@ -383,7 +387,8 @@ Canvas poolSetting() {  // 19: a courtyard round a pool seen from above and in f
             Rgb col;
             if (y < 96) {  // back wall with arches
                 const float ax = std::fmod(x + 1000.0f, 64.0f) - 32.0f;
-                const float arch = (y > 30 && std::fabs(ax) < 20 && (y > 52 || std::hypot(ax, y - 52.0f) < 20)) ? 1.0f : 0.0f;
+                const float arch =
+                    (y > 30 && std::fabs(ax) < 20 && (y > 52 || std::hypot(ax, y - 52.0f) < 20)) ? 1.0f : 0.0f;
                 const float stone = fbm(x / 14.0f, y / 7.0f, 3, 191);
                 col = mix(rgb(60, 36, 90), rgb(90, 60, 120), stone);
                 const float course = std::fabs(std::fmod(y, 12.0f) - 6.0f);
@@ -395,7 +400,8 @@ Canvas poolSetting() {  // 19: a courtyard round a pool seen from above and in f
                 const float fx = (x - 160.0f) * depth / 10.0f, fz = depth * 8.0f;
                 const float tx = std::fabs(fx - std::round(fx)), tz = std::fabs(fz - std::round(fz));
                 const float grout = std::max(smoothstep(0.05f, 0.0f, tx), smoothstep(0.05f * depth, 0.0f, tz));
-                const float tile = hash01(std::uint32_t(int(std::floor(fx)) + 1000), std::uint32_t(int(std::floor(fz)) + 1000), 192);
+                const float tile =
+                    hash01(std::uint32_t(int(std::floor(fx)) + 1000), std::uint32_t(int(std::floor(fz)) + 1000), 192);
                 col = mix(rgb(120, 90, 130), rgb(160, 130, 150), tile) * (1.0f - 0.6f * grout);
                 col = col * (0.55f + 0.45f * clamp01((y - 96.0f) / 144.0f));
             }
@@ -522,7 +528,7 @@ Canvas darkViolet() {  // 28: dark, soft light from the upper right
     return c;
 }
 
-}  // namespace
+} // namespace
 
 const ImageInfo &imageInfo(int n) {
     if (n < 1 || n > kImageCount) throw std::out_of_range("image number outside 1..28");
@@ -563,4 +569,4 @@ Canvas makeImage(int n) {
     }
 }
 
-}  // namespace gen
+} // namespace gen

@@ -15,4 +15,4 @@ const ImageInfo &imageInfo(int n);
 // Draws image n (1..28) at its size. The same n always gives the same pixels.
 Canvas makeImage(int n);
 
-}  // namespace gen
+} // namespace gen

@@ -1,6 +1,7 @@
 // tarvinox-assetgen: writes the demo's data files data1.dat ... data29.dat into a folder.
 //
 //   tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]
+#include "common/data_files.h"
 #include "contact_sheet.h"
 #include "image_files.h"
 #include "images.h"
@@ -26,11 +27,13 @@ void writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]\n");
+    std::fprintf(
+        stderr,
+        "usage: tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]\n");
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     std::string outDir, sheetPath, wavPath, rollPath;
@@ -53,11 +56,11 @@ int main(int argc, char **argv) {
                 throw std::runtime_error("image " + std::to_string(n) + " is drawn at " + std::to_string(image.width) +
                                          "x" + std::to_string(image.height) + ", the image table says " +
                                          std::to_string(info.width) + "x" + std::to_string(info.height));
-            writeFile(std::filesystem::path(outDir) / ("data" + std::to_string(n) + ".dat"),
+            writeFile(std::filesystem::path(outDir) / dataFileName(n),
                       imagefiles::encodeTga(gen::toPixels(image).data(), image.width, image.height));
         }
         const std::vector<std::uint8_t> module = xm::writeXm(gen::makeSoundtrack());
-        writeFile(std::filesystem::path(outDir) / "data29.dat", module);
+        writeFile(std::filesystem::path(outDir) / dataFileName(kSoundtrackFile), module);
         if (!sheetPath.empty()) writeFile(sheetPath, gen::contactSheet(images));
         if (!wavPath.empty()) writeFile(wavPath, gen::renderWav(module));
         if (!rollPath.empty()) writeFile(rollPath, gen::pianoRollSheet(module));

@@ -17,6 +17,11 @@
 //   9 the outro, A minor: Am Fmaj7 Dm7 E, thinning out, a cadence F G E and a last A minor
 //     chord struck two seconds before the end that dies away into the fade.
 //
+// One main theme runs through the sections: its head, a bar that falls two steps from a chord
+// tone and turns back (E D C D E over A minor; head() in music_parts.cpp), hinted by the intro's
+// chimes, stated by theme A's saw, carried by the bells, the mallet, the flute and the grooves'
+// leads over their own chords, in octaves at the climax and last over the final chord.
+//
 // The marker instruments hold the demo's timing: the crash (instrument 1) on each scene's last
 // row + 1 and nowhere else, the clap (36) on the flashing beats of scenes 1 to 4.
 #include "music.h"
@@ -71,7 +76,8 @@ constexpr int kA = 9, kC = 0, kD = 2, kF = 5;  // pitch classes of the keys' ton
 constexpr int k1 = 16, k2 = 32, kHalf = 8;     // rows: a bar, two bars, half a bar
 
 // Theme A: Am Dm G C | F B° E Am. It comes back a whole tone up at the climax.
-const Plan kThemeA = plan({{Am, k1}, {Dm, k1}, {G, k1}, {C, k1}, {F, k1}, {Bdim, k1}, {E, kHalf}, {E7, kHalf}, {Am, k1}});
+const Plan kThemeA =
+    plan({{Am, k1}, {Dm, k1}, {G, k1}, {C, k1}, {F, k1}, {Bdim, k1}, {E, kHalf}, {E7, kHalf}, {Am, k1}});
 
 // The rhythms of the two themes' melodies, a bar each: rests and syncopation leave room for
 // the line that answers.
@@ -93,8 +99,14 @@ const std::vector<Rhythm> kThemeBRhythms = {
 };
 const std::vector<int> kThemeBBars = {0, 2, 1, 4, 3, 2, 0, 4, 1, 2, 3, 2};
 
-const Style kLeadStyle{true, 0x34, 112, kLeadEcho, 3, 210, 40};
-const Style kBellStyle{false, 0, 176, kCounterEcho, 3, 60, 45};
+// The snare's backbeat, with ghost notes that vary from bar to bar.
+const char *const kBackbeats[4] = {"....x.......x...", "....x..-....x...", "....x.......x..-", "....x..-..-.x..."};
+
+const Style kLeadStyle{
+    .slides = true, .vibrato = 0x32, .pan = 112, .echo = kLeadEcho, .echoPan = 210, .echoVolume = 40};
+const Style kFluteStyle{
+    .slides = true, .vibrato = 0x32, .pan = 100, .echo = kLeadEcho, .echoPan = 190, .echoVolume = 40};
+const Style kBellStyle{.pan = 176, .echo = kCounterEcho, .echoPan = 60, .echoVolume = 45};
 
 // A chord swelling in from a third of its volume over `rows` rows.
 void padsSwell(Song &s, int row, const Chord &c, int ins, int volume, int rows) {
@@ -123,20 +135,33 @@ void introScene(Song &s, int r0) {
     const Key key = minorKey(kA);
     s.play(r0, kWind, N("C-4"), iWind, 40);
     padsSwell(s, r0, Am, iGlassPad, 34, 12);
-    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, p[i].row < 8 * k1 ? iGlassPad : iWarmPad, p[i].row < 4 * k1 ? 34 : 42);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        pads(s, r0 + p[i].row, p[i].chord, p[i].row < 8 * k1 ? iGlassPad : iWarmPad, p[i].row < 4 * k1 ? 34 : 42);
     // A chime line from the start; from the third pattern a flute sings and the chimes answer.
-    const Rhythm chimes = rhythm({{{0, 6}, {6, 2}, {10, 6}}, {{0, 12}}, {{2, 2}, {4, 4}, {8, 8}}, {{0, 4}, {4, 4}, {8, 8}}},
-                                 {0, 1, 2, 1, 3, 0, 2, 1});
-    s.phrase(r0, kCounter, iChime, pitch(chimes, p, key, {N("C-5"), N("A-5"), N("E-5"), 0, 3}), 34, 0, {false, 0, 70});
+    const Rhythm chimes =
+        rhythm({{{0, 6}, {6, 2}, {10, 6}}, {{0, 12}}, {{2, 2}, {4, 4}, {8, 8}}, {{0, 4}, {4, 4}, {8, 8}}},
+               {0, 1, 2, 1, 3, 0, 2, 1});
+    // The main theme's head is hinted by the chimes, then sung by the flute.
+    Phrase chimeLine =
+        pitch(chimes, p, key, {.low = N("C-5"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 0, .seed = 3});
+    putHead(chimeLine, 4, Am, N("E-5"));
+    s.phrase(r0, kCounter, iChime, chimeLine, 34, 0, {.pan = 70});
     const Plan fromBar8 = bars(p, 8, 8);
-    const Rhythm sung = rhythm({{{0, 6}, {6, 2}, {8, 6}}, {{0, 4}, {4, 4}}, {{2, 2}, {4, 2}, {6, 2}, {8, 8}}, {{0, 12}}},
-                               {0, 1, 2, 3, 0, 1, 2, 3});
-    const Phrase flute = pitch(sung, fromBar8, key, {N("E-4"), N("C-5"), N("A-4"), 5, 11});
-    s.phrase(r0 + 8 * k1, kLead, iFlute, flute, 30, 0, {true, 0x24, 100, kLeadEcho, 3, 190, 40});
-    s.phrase(r0 + 8 * k1, kCounterEcho, iChime, pitch(answerRhythm(flute, 8 * k1, 4), fromBar8, key, {N("E-5"), N("C-6"), N("G-5"), 0, 5}), 26, 0, {false, 0, 200});
+    const Rhythm sung =
+        rhythm({{{0, 6}, {6, 2}, {8, 6}}, {{0, 4}, {4, 4}}, {{2, 2}, {4, 2}, {6, 2}, {8, 8}}, {{0, 12}}},
+               {0, 1, 2, 3, 0, 1, 2, 3});
+    Phrase flute =
+        pitch(sung, fromBar8, key, {.low = N("E-4"), .high = N("C-5"), .start = N("A-4"), .nctEvery = 5, .seed = 11});
+    putHead(flute, 0, Am, N("E-5"));
+    putHead(flute, 4, Am, N("E-5"));
+    s.phrase(r0 + 8 * k1, kLead, iFlute, flute, 30, 0, kFluteStyle);
+    s.phrase(r0 + 8 * k1, kCounterEcho, iChime,
+             pitch(answerRhythm(flute, 8 * k1, 4), fromBar8, key,
+                   {.low = N("E-5"), .high = N("C-6"), .start = N("G-5"), .nctEvery = 0, .seed = 5}),
+             26, 0, {.pan = 200});
 
-    bassLine(s, r0 + 4 * k1, bars(p, 4, 4), key, BassStyle::held, iSubBass, 46, 1, 1);
-    bassLine(s, r0 + 8 * k1, fromBar8, key, BassStyle::pulse, iSubBass, 48, 1, 2);
+    bassLine(s, r0 + 4 * k1, bars(p, 4, 4), key, BassStyle::held, iSubBass, 46, 0, 1);
+    bassLine(s, r0 + 8 * k1, fromBar8, key, BassStyle::pulse, iSubBass, 48, 0, 2);
     arpeggio(s, r0 + 4 * k1, bars(p, 4, 4), 4, 4, 22);
     arpeggio(s, r0 + 8 * k1, fromBar8, 4, 2, 26);
     arpeggio(s, r0 + 12 * k1, bars(p, 12, 4), 4, 1, 30);
@@ -159,21 +184,33 @@ void introScene(Song &s, int r0) {
 }
 
 void themeAScene(Song &s, int r0) {
-    const Plan p = kThemeA + plan({{F, kHalf}, {G, kHalf}, {Em, kHalf}, {Am, kHalf}, {DmF, k1}, {Esus4, kHalf}, {E, kHalf}});
+    const Plan p =
+        kThemeA + plan({{F, kHalf}, {G, kHalf}, {Em, kHalf}, {Am, kHalf}, {DmF, k1}, {Esus4, kHalf}, {E, kHalf}});
     const Key key = minorKey(kA);
-    padPlan(s, r0, p, iWarmPad, 40, 72);
-    bassLine(s, r0, p, key, BassStyle::walk, iBass, 46, 1, 3);
-    const Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key, {N("A-4"), N("A-5"), N("E-5"), 6, 1});
+    padPlan(s, r0, p, iWarmPad, 36, 72);
+    pump(s, r0, 12, 36);
+    bassLine(s, r0, p, key, BassStyle::walk, iBass, 46, 0, 3);
+    // The main theme stated: its head opens the first and second phrases and comes back on G.
+    Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key,
+                        {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 6, .seed = 1});
+    putHead(lead, 0, Am, N("E-5"));
+    putHead(lead, 2, G, N("B-4"));
+    putHead(lead, 4, F, N("A-5"));
     s.phrase(r0, kLead, iLeadSaw, lead, 42, 0, kLeadStyle);
-    s.phrase(r0, kCounter, iChime, pitch(answerRhythm(lead, 12 * k1, 1), p, key, {N("E-4"), N("E-5"), N("C-5"), 0, 2}), 26, 0, kBellStyle);
+    s.phrase(r0, kCounter, iChime,
+             pitch(answerRhythm(lead, 12 * k1, 1), p, key,
+                   {.low = N("E-4"), .high = N("E-5"), .start = N("C-5"), .nctEvery = 0, .seed = 2}),
+             26, 0, kBellStyle);
     arpeggio(s, r0 + 8 * k1, bars(p, 8, 4), 4, 2, 24);
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
-        if (bar != 6) beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...x...x...x.x." : "x...x...x...x...", 56);  // bar 6 drops the kick
-        beat(s, r, kHat, iClosedHat, bar >= 8 ? "..d...d...d...d." : "..x...x...x...x.", 38);
+        if (bar != 6)  // bar 6 drops the kick
+            beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...-...x...-.x." : "x...-...x...-...", 56);
+        beat(s, r, kSnare, iSnare, kBackbeats[bar % 4], 48);
+        beat(s, r, kHat, iClosedHat, bar >= 8 ? "o-x---x-o-x---xd" : "o.x.-.x.o.x.-.x-", 38);
         beat(s, r, kPerc, iConga, bar % 2 ? "x..o..x...x..o.." : "x..o..o...x.....", 26);  // the second rhythm
         s.hit(r + 14, kPerc2, iOpenHat, 24);
-        flashBackbeat(s, r, 48);
+        flashBackbeat(s, r, 30);  // the clap is layered under the snare
     }
     s.hit(r0 + 4 * k1, kFx, iSplash, 26);
     s.hit(r0 + 3 * k1 + 8, kFx, iReverseCymbal, 30);
@@ -187,17 +224,24 @@ void themeBScene(Song &s, int r0) {
                          {C, k1}, {GB, k1}, {F, kHalf}, {G, kHalf}, {A, k1}});
     const Key key = majorKey(kC);
     padPlan(s, r0, p, iGlassPad, 40, 90);
-    bassLine(s, r0, p, key, BassStyle::walk, iPluckBass, 50, 1, 5);
-    const Phrase bells = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key, {N("E-5"), N("E-6"), N("G-5"), 6, 2});
+    pump(s, r0, 12, 40);
+    bassLine(s, r0, p, key, BassStyle::walk, iPluckBass, 50, 0, 5);
+    Phrase bells = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key,
+                         {.low = N("E-5"), .high = N("E-6"), .start = N("G-5"), .nctEvery = 6, .seed = 2});
+    putHead(bells, 8, C, N("E-5"));
     s.phrase(r0, kLead, iBell, bells, 34, 0, kBellStyle);
-    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(bells, 12 * k1, 2), p, key, {N("C-4"), N("C-5"), N("G-4"), 0, 4}), 30, 0, {false, 0, 70});
+    s.phrase(r0, kCounter, iMallet,
+             pitch(answerRhythm(bells, 12 * k1, 2), p, key,
+                   {.low = N("C-4"), .high = N("C-5"), .start = N("G-4"), .nctEvery = 0, .seed = 4}),
+             30, 0, {.pan = 70});
     arpeggio(s, r0, p, 12, 2, 26, iArp, 12, true);
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
         beat(s, r, kKick, iKick, bar % 4 == 2 ? "x..x..x...x....." : "x...x...x...x...", 54);
-        beat(s, r, kHat, iClosedHat, "..x...x...x...x.", 34);
+        beat(s, r, kSnare, iSnare, bar % 2 ? "....o.......o..-" : "....o.......o...", 40);
+        beat(s, r, kHat, iClosedHat, bar % 2 ? "o.x.o.x-o.x.o.x." : "o.x.o.x.o.x.o.x.", 34);
         beat(s, r, kPerc, iShaker, bar % 4 == 3 ? ".d.d.d.d.d.d.ddd" : ".d.d.d.d.d.d.d.d", 28);
-        flashBackbeat(s, r, 48);
+        flashBackbeat(s, r, 32);
     }
     flash(s, r0 + 7 * k1 + 15, 36);
     beat(s, r0 + 3 * k1, kPerc2, iConga, "........x.x.xxx.", 30);
@@ -210,26 +254,35 @@ void driveScene(Song &s, int r0) {
                          {Dm, k1}, {Bb, k1}, {F, kHalf}, {C, kHalf}, {A7, k1}});
     const Key key = minorKey(kD);
     padPlan(s, r0, p, iStrings, 36, 80);
-    bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 1, 7);
+    pump(s, r0, 12, 36);
+    bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 0, 7);
     const std::vector<Rhythm> riff = {
         {{0, 2}, {3, 2}, {6, 2}, {8, 3}, {11, 2}, {14, 2}},
         {{0, 2}, {3, 3}, {6, 4}},
         {{2, 2}, {4, 2}, {6, 2}, {8, 6}, {14, 2}},
         {{0, 6}, {6, 2}, {8, 2}, {10, 2}, {12, 4}},
     };
-    const Phrase lead = pitch(rhythm(riff, {0, 1, 2, 3, 0, 1, 2, 1, 3, 2, 0, 1}), p, key, {N("A-4"), N("A-5"), N("D-5"), 6, 3});
-    s.phrase(r0, kLead, iLeadSquare, lead, 40, 0, {true, 0x23, 100, kLeadEcho, 3, 200, 40});
-    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(lead, 12 * k1, 3), p, key, {N("D-4"), N("D-5"), N("A-4"), 0, 6}), 24, 0, {false, 0, 60});
+    Phrase lead = pitch(rhythm(riff, {0, 1, 2, 3, 0, 1, 2, 1, 3, 2, 0, 1}), p, key,
+                        {.low = N("A-4"), .high = N("A-5"), .start = N("D-5"), .nctEvery = 6, .seed = 3});
+    putHead(lead, 8, Dm, N("A-5"));
+    s.phrase(r0, kLead, iLeadSquare, lead, 40, 0,
+             {.slides = true, .vibrato = 0x32, .pan = 100, .echo = kLeadEcho, .echoPan = 200, .echoVolume = 40});
+    Phrase mallet = pitch(answerRhythm(lead, 12 * k1, 3), p, key,
+                          {.low = N("D-4"), .high = N("D-5"), .start = N("A-4"), .nctEvery = 0, .seed = 6});
+    putHead(mallet, 4, Dm, N("A-4"));
+    s.phrase(r0, kCounter, iMallet, mallet, 24, 0, {.pan = 60});
     chipChords(s, r0 + 4 * k1, bars(p, 4, 4), 4, 26, kCounterEcho);
     const char *stab[3] = {"..x...x...x.....", "..x..x....x..x..", ".....x.x...x...."};
-    for (int bar = 8; bar < 12; ++bar) stabs(s, r0 + bar * k1, slotAt(p, bar * k1).chord, 26, kCounterEcho, stab[bar % 3]);
-    const char *hats[4] = {"x.x.x.xdx.x.x.o.", "x.xdx.x.x.xdx.x.", "x.x.x.x.x.xdx.o.", "x.xdx.x.x.x....."};
+    for (int bar = 8; bar < 12; ++bar)
+        stabs(s, r0 + bar * k1, slotAt(p, bar * k1).chord, 26, kCounterEcho, stab[bar % 3]);
+    const char *hats[4] = {"x.x.-.xdx.x.-.o.", "x.xd-.x.x.xd-.x.", "x.x.-.x.x.xd-.o.", "x.xd-.x.x.x....."};
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
-        beat(s, r, kKick, iKick, bar % 2 ? "x...x...x..xx..." : "x...x...x...x...", 56);
+        beat(s, r, kKick, iKick, bar % 2 ? "x...-...x..xo..." : "x...-...x...-...", 56);
+        beat(s, r, kSnare, iSnare, kBackbeats[(bar + 1) % 4], 50);
         beat(s, r, kHat, iClosedHat, hats[bar % 4], 34);
         beat(s, r, kPerc, iRim, bar % 4 == 1 ? "...x..x....x.x.." : "...x..x....x....", 26);  // the second rhythm
-        flashBackbeat(s, r, 50);
+        flashBackbeat(s, r, 32);
     }
     s.hit(r0 + 4 * k1, kFx, iSplash, 26);
     s.hit(r0 + 6 * k1, kFx, iZap, 30, fxPortaDown, 0x04);
@@ -250,18 +303,30 @@ void breakdownScene(Song &s, int r0) {
     s.off(r0, kLead);
     s.off(r0, kCounter);
     padsSwell(s, r0, Dm, iStrings, 40, 14);
-    for (std::size_t i = 1; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, iStrings, p[i].row < 8 * k1 ? 40 : 32);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        pads(s, r0 + p[i].row, p[i].chord, iStrings, p[i].row < 8 * k1 ? 40 : 32);
+    pump(s, rg, 16, 32);
     for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[2] + 12, iChoir, sl.row < 8 * k1 ? 30 : 24);
     s.fx(r0, kVoice, fxPan, 80);
-    bassLine(s, r0, slow, key, BassStyle::held, iSubBass, 46, 1, 0);
-    bassLine(s, rg, groove, key, BassStyle::synco, iBass, 44, 1, 9);
+    bassLine(s, r0, slow, key, BassStyle::held, iSubBass, 46, 0, 0);
+    bassLine(s, rg, groove, key, BassStyle::synco, iBass, 44, 0, 9);
     arpeggio(s, r0, slow, 4, 4, 26, iEPiano);
     arpeggio(s, r0 + 4 * k1, bars(slow, 4, 4), 4, 2, 26);
     arpeggio(s, rg, groove, 16, 2, 22);
 
     // The flute sings over the held chords; in the groove a square lead, a mallet answering.
     const Rhythm sung = rhythm({{{0, 12}, {12, 4}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}}, {-1, -1, -1, -1, 0, 1, 2, 0});
-    s.phrase(r0, kLead, iFlute, pitch(sung, slow, key, {N("D-5"), N("D-6"), N("A-5"), 4, 5}), 32, 0, {true, 0x24, 100, kLeadEcho, 6, 200, 35});
+    Phrase flute =
+        pitch(sung, slow, key, {.low = N("D-5"), .high = N("D-6"), .start = N("A-5"), .nctEvery = 4, .seed = 5});
+    putHead(flute, 4, Gm, N("D-6"));
+    s.phrase(r0, kLead, iFlute, flute, 32, 0,
+             {.slides = true,
+              .vibrato = 0x32,
+              .pan = 100,
+              .echo = kLeadEcho,
+              .echoDelay = 6,
+              .echoPan = 200,
+              .echoVolume = 35});
     const std::vector<Rhythm> song = {
         {{0, 8}, {8, 4}, {12, 4}},
         {{0, 6}, {6, 2}, {8, 2}},
@@ -269,22 +334,28 @@ void breakdownScene(Song &s, int r0) {
         {{0, 4}, {4, 4}, {8, 3}, {11, 5}},
         {{0, 12}},
     };
-    const Phrase lead = pitch(rhythm(song, {0, 1, 2, 4, 3, 1, 0, 4, 2, 1, 3, 4, 0, 1, 2, 4}), groove, key, {N("D-5"), N("D-6"), N("F-5"), 5, 7});
+    Phrase lead = pitch(rhythm(song, {0, 1, 2, 4, 3, 1, 0, 4, 2, 1, 3, 4, 0, 1, 2, 4}), groove, key,
+                        {.low = N("D-5"), .high = N("D-6"), .start = N("F-5"), .nctEvery = 5, .seed = 7});
+    for (int bar : {0, 4, 8, 12}) putHead(lead, bar, Dm, N("A-5"));
     s.phrase(rg, kLead, iLeadSquare, lead, 40, 0, kLeadStyle);
-    s.phrase(rg, kCounter, iMallet, pitch(answerRhythm(lead, 16 * k1, 5), groove, key, {N("D-4"), N("D-5"), N("A-4"), 0, 8}), 28, 0, {false, 0, 60});
+    s.phrase(rg, kCounter, iMallet,
+             pitch(answerRhythm(lead, 16 * k1, 5), groove, key,
+                   {.low = N("D-4"), .high = N("D-5"), .start = N("A-4"), .nctEvery = 0, .seed = 8}),
+             28, 0, {.pan = 60});
 
-    for (int bar = 4; bar < 8; ++bar) beat(s, r0 + bar * k1, kKick, iKick, bar < 6 ? "x..............." : "x.......x.......", 48);
+    for (int bar = 4; bar < 8; ++bar)
+        beat(s, r0 + bar * k1, kKick, iKick, bar < 6 ? "x..............." : "x.......x.......", 48);
     snareRoll(s, r0 + 7 * k1, 4, 14);
     s.hit(r0 + 4 * k1, kFx, iRiser, 32);
     for (int bar = 0; bar < 16; ++bar) {
         const int r = rg + bar * k1;
         const bool breath = bar == 5;  // the drums breathe out for a bar
         if (!breath) {
-            beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...x...x..x..x." : "x...x...x...x...", 56);
+            beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...-...x..x..x." : "x...-...x...-...", 56);
             beat(s, r, kSnare, iSnare, bar >= 8 ? "....x..-....x..." : "....x.......x...", 44);
             beat(s, r, kPerc2, iRim, bar % 2 ? ".......x.....x.." : ".......x........", 26);  // the second rhythm
         }
-        beat(s, r, kHat, iClosedHat, bar % 2 ? "..d...d...d...d." : "..x...x...x...x.", 36);
+        beat(s, r, kHat, iClosedHat, bar % 2 ? "o-x---x-o-x---xd" : "o.x.-.x.o.x--.x.", 36);
         beat(s, r, kPerc, iRide, "x...x...x...x...", bar >= 4 ? 20 : 14);
         if (bar % 4 == 3 && bar < 15) breakFill(s, r, 28);
     }
@@ -305,7 +376,7 @@ void waterScene(Song &s, int r0) {
     padPlan(s, r0, p, iGlassPad, 38, 96);
     for (int v = 0; v < 3; ++v)
         for (int i = 4; i < 20 * k1; i += 4) s.fx(r0 + i, kPad1 + v, fxTremolo, 0x42 + v * 0x10);
-    bassLine(s, r0, p, key, BassStyle::held, iSubBass, 40, 1, 1);
+    bassLine(s, r0, p, key, BassStyle::held, iSubBass, 40, 0, 1);
     for (int bar = 0; bar < 20; ++bar) {
         const int r = r0 + bar * k1;
         const Chord &c = slotAt(p, bar * k1).chord;
@@ -317,43 +388,69 @@ void waterScene(Song &s, int r0) {
         }
         if (bar == 19) continue;
         for (int i = 0; i < 16; i += 2)
-            if (scatter(r + i, 19 + bar / 4) < 160) s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
+            if (scatter(r + i, 19 + bar / 4) < 160)
+                s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
     }
     s.fx(r0, kArp, fxPan, 72);
     s.fx(r0 + 4 * k1 + 2, kArpEcho, fxPan, 200);
     s.hit(r0 + 19 * k1, kFx, iReverseCymbal, 40);  // into the next groove
 
-    const std::vector<Rhythm> tune = {{{0, 12}, {12, 4}}, {{0, 16}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}, {{0, 6}, {6, 2}, {8, 4}}};
-    const Phrase bell = pitch(rhythm(tune, {0, 1, 2, -1, 4, 1, 3, -1, 0, 2, 1, -1, 4, 3, 2, -1, 0, 1, 2, 1}), p, key,
-                              {N("A-4"), N("A-5"), N("E-5"), 5, 9});
+    const std::vector<Rhythm> tune = {
+        {{0, 12}, {12, 4}}, {{0, 16}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}, {{0, 6}, {6, 2}, {8, 4}}};
+    Phrase bell = pitch(rhythm(tune, {0, 1, 2, -1, 4, 1, 3, -1, 0, 2, 1, -1, 4, 3, 2, -1, 0, 1, 2, 1}), p, key,
+                        {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 5, .seed = 9});
+    putHead(bell, 0, F, N("A-5"));
+    putHead(bell, 8, F, N("A-5"));
     s.phrase(r0, kLead, iBell, bell, 30, 0, kBellStyle);
     Phrase flute;
-    for (const Note &n : pitch(answerRhythm(bell, 20 * k1, 9), p, key, {N("F-4"), N("F-5"), N("C-5"), 0, 10}))
+    for (const Note &n : pitch(answerRhythm(bell, 20 * k1, 9), p, key,
+                               {.low = N("F-4"), .high = N("F-5"), .start = N("C-5"), .nctEvery = 0, .seed = 10}))
         if (n.at >= 4 * k1) flute.push_back(n);
-    s.phrase(r0, kCounter, iFlute, flute, 30, 0, {true, 0x24, 150, -1});
+    s.phrase(r0, kCounter, iFlute, flute, 30, 0, {.slides = true, .vibrato = 0x32, .pan = 150});
     for (int bar = 12; bar < 20; ++bar) beat(s, r0 + bar * k1, kPerc, iShaker, ".d.d.d.d.d.d.d.d", 18);
-    for (int bar = 16; bar < 20; ++bar) beat(s, r0 + bar * k1, kPerc2, iConga, bar % 2 ? "x.....d...x....." : "x.....d...x..o..", 26);
+    for (int bar = 16; bar < 20; ++bar)
+        beat(s, r0 + bar * k1, kPerc2, iConga, bar % 2 ? "x.....d...x....." : "x.....d...x..o..", 26);
 }
 
 void grooveScene(Song &s, int r0) {
-    const Plan p = plan({{Am, k1}, {CG, k1}, {DFs, k1}, {F, kHalf}, {E, kHalf}, {Am, k1}, {CG, k1}, {DFs, k1}, {DmF, kHalf},
-                         {E7, kHalf}, {F, k1}, {G, k1}, {Em, k1}, {Fs7, k1}});
+    const Plan p = plan({{Am, k1},
+                         {CG, k1},
+                         {DFs, k1},
+                         {F, kHalf},
+                         {E, kHalf},
+                         {Am, k1},
+                         {CG, k1},
+                         {DFs, k1},
+                         {DmF, kHalf},
+                         {E7, kHalf},
+                         {F, k1},
+                         {G, k1},
+                         {Em, k1},
+                         {Fs7, k1}});
     const Key key = minorKey(kA);
     s.off(r0, kWind);
     padPlan(s, r0, p, iOrgan, 28, 40);
-    bassLine(s, r0, p, key, BassStyle::synco, iPluckBass, 50, 1, 11);
+    pump(s, r0, 12, 28);
+    bassLine(s, r0, p, key, BassStyle::synco, iPluckBass, 50, 0, 11);
     // Theme B's rhythm, reharmonised: a saw lead an octave under where the bells had it.
-    const Phrase lead = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key, {N("E-4"), N("E-5"), N("A-4"), 6, 12});
+    Phrase lead = pitch(rhythm(kThemeBRhythms, kThemeBBars), p, key,
+                        {.low = N("E-4"), .high = N("E-5"), .start = N("A-4"), .nctEvery = 6, .seed = 12});
+    putHead(lead, 0, Am, N("E-5"));
+    putHead(lead, 4, Am, N("E-5"));
+    putHead(lead, 8, F, N("A-4"));
     s.phrase(r0, kLead, iLeadSaw, lead, 36, 0, kLeadStyle);
-    s.phrase(r0, kCounter, iMallet, pitch(answerRhythm(lead, 12 * k1, 12), p, key, {N("A-4"), N("A-5"), N("E-5"), 0, 13}), 28, 0, kBellStyle);
+    s.phrase(r0, kCounter, iMallet,
+             pitch(answerRhythm(lead, 12 * k1, 12), p, key,
+                   {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 0, .seed = 13}),
+             28, 0, kBellStyle);
     const int stab[3][3] = {{0, 6, 10}, {0, 3, 10}, {2, 6, 12}};
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
         for (int i : stab[bar % 3]) s.play(r + i, kArp, slotAt(p, bar * k1 + i).chord.pad[1] + 12, iEPiano, 30);
-        beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...x...x.x.x..." : "x...x...x...x...", 56);
+        beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...-...x.x.-..." : "x...-...x...-...", 56);
         beat(s, r, kSnare, iSnare, "....x.......x...", 42);
         beat(s, r, kPerc, iRim, bar % 2 ? ".......x.......d" : ".......x........", 26);  // the second rhythm
-        beat(s, r, kHat, iClosedHat, bar == 0 ? "..x...x...x...x." : "..d...d...d.x.d.", 36);
+        beat(s, r, kHat, iClosedHat, bar == 0 ? "o.x.-.x.o.x.-.x." : "o-x---xdo-x---xd", 36);
     }
     s.fx(r0, kArp, fxPan, 64);
     s.hit(r0 + 4 * k1, kFx, iSplash, 26);
@@ -367,22 +464,34 @@ void climaxScene(Song &s, int r0) {
     const Plan p = transposed(kThemeA, 2) + plan({{G, kHalf}, {A, kHalf}, {shifted(Am, 2), k1}, {C, k1}, {E, k1}});
     const Key key = minorKey(kA + 2);
     padPlan(s, r0, p, iStrings, 28, 96);
-    for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[1] + 12, iChoir, 26);
+    pump(s, r0, 12, 28);
+    for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[1] + 12, iChoir, 46);
     s.fx(r0, kVoice, fxPan, 176);
-    bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 1, 13);
-    arpeggio(s, r0, p, 12, 1, 22, iArp, 24, true);
-    const Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key, {N("B-4"), N("B-5"), N("F#5"), 6, 1});
+    bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 0, 13);
+    arpeggio(s, r0, p, 12, 1, 18, iArp, 24, true);
+    // The main theme triumphant: its head in octaves, the bells doubling the lead an octave down.
+    Phrase lead = pitch(rhythm(kThemeARhythms, kThemeABars), p, key,
+                        {.low = N("B-4"), .high = N("B-5"), .start = N("F#5"), .nctEvery = 6, .seed = 1});
+    Phrase bells = pitch(answerRhythm(lead, 12 * k1, 14), p, key,
+                         {.low = N("F#4"), .high = N("F#5"), .start = N("D-5"), .nctEvery = 0, .seed = 15});
+    const int heads[4] = {0, 2, 4, 8};
+    for (int bar : heads) {
+        const Chord &c = slotAt(p, bar * k1).chord;
+        putHead(lead, bar, c, N("F#5"));
+        if (bar != 8) putHead(bells, bar, c, N("F#4"));
+    }
     s.phrase(r0, kLead, iLeadSaw, lead, 42, 0, kLeadStyle);
-    s.phrase(r0, kCounter, iBell, pitch(answerRhythm(lead, 12 * k1, 14), p, key, {N("F#4"), N("F#5"), N("D-5"), 0, 15}), 24, 0, kBellStyle);
-    chipChords(s, r0, p, 4, 22, kCounterEcho);
-    const char *hats[4] = {"x.x.x.xdx.x.x.o.", "x.x.x.x.x.xdx.x.", "x.xdx.x.x.x.x.o.", "x.x.x.xdx.x....."};
+    s.phrase(r0, kCounter, iBell, bells, 17, 0, kBellStyle);
+    chipChords(s, r0, p, 4, 16, kCounterEcho);
+    const char *hats[4] = {"x.x.-.xdx.x.-.o.", "x.x.-.x.x.xd-.x.", "x.xd-.x.x.x.-.o.", "x.x.-.xdx.x....."};
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
-        beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...x...x..x.x.." : "x...x...x...x...", 56);
+        beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...-...x..x.-.." : "x...-...x...-...", 56);
         beat(s, r, kSnare, iSnare, bar % 2 ? "....x..-....x.-." : "....x.......x...", 48);
         beat(s, r, kHat, iClosedHat, hats[bar % 4], 34);
         beat(s, r, kPerc, iRide, bar % 2 ? "x..x..x.x..x..x." : "x..x..x...x..x..", 22);  // the second rhythm
         if (bar % 4 == 2) s.hit(r, kFx, iSplash, 28);
+        if (bar % 4 != 3) beat(s, r, kPerc2, iOpenHat, "..x...x...x...o.", 38);  // open hats on the offbeats
     }
     breakFill(s, r0 + 3 * k1, 28);
     snareRoll(s, r0 + 7 * k1, 8, 22);
@@ -397,17 +506,23 @@ void outroScene(Song &s, int r0) {
     const Key key = minorKey(kA);
     padPlan(s, r0, p, iWarmPad, 36, 80);
     s.off(r0, kVoice);
-    bassLine(s, r0, bars(p, 0, 4), key, BassStyle::walk, iBass, 42, 1, 16);
+    bassLine(s, r0, bars(p, 0, 4), key, BassStyle::walk, iBass, 42, 0, 16);
     const Plan late = bars(p, 4, 7);
-    bassLine(s, r0 + 4 * k1, late, key, BassStyle::pulse, iSubBass, 44, 1, 17);
-    const Phrase bell = pitch(rhythm(kThemeARhythms, {0, 1, 2, 5, 4, 1, 3, 5, 5, 1, 5}), p, key, {N("A-4"), N("A-5"), N("E-5"), 6, 1});
-    s.phrase(r0, kLead, iFlute, bell, 30, 0, {true, 0x24, 100, kLeadEcho, 3, 190, 40});
-    s.phrase(r0, kCounter, iBell, pitch(answerRhythm(bell, 11 * k1, 16), p, key, {N("C-5"), N("C-6"), N("E-5"), 0, 17}), 28, 0, kBellStyle);
+    bassLine(s, r0 + 4 * k1, late, key, BassStyle::pulse, iSubBass, 44, 0, 17);
+    Phrase bell = pitch(rhythm(kThemeARhythms, {0, 1, 2, 5, 4, 1, 3, 5, 5, 1, 5}), p, key,
+                        {.low = N("A-4"), .high = N("A-5"), .start = N("E-5"), .nctEvery = 6, .seed = 1});
+    putHead(bell, 0, Am, N("E-5"));
+    putHead(bell, 4, Am, N("E-5"));
+    s.phrase(r0, kLead, iFlute, bell, 30, 0, kFluteStyle);
+    s.phrase(r0, kCounter, iBell,
+             pitch(answerRhythm(bell, 11 * k1, 16), p, key,
+                   {.low = N("C-5"), .high = N("C-6"), .start = N("E-5"), .nctEvery = 0, .seed = 17}),
+             28, 0, kBellStyle);
     arpeggio(s, r0 + 4 * k1, late, 4, 2, 22);
     for (int bar = 0; bar < 11; ++bar) {
         const int r = r0 + bar * k1;
         if (bar < 4) {
-            beat(s, r, kKick, iKick, "x...x...x...x...", 56);
+            beat(s, r, kKick, iKick, "x...-...x...-...", 56);
             beat(s, r, kSnare, iSnare, "....x.......x...", 40);
             beat(s, r, kHat, iClosedHat, "..d...d...d...d.", 30);
             beat(s, r, kPerc, iShaker, bar == 3 ? ".d.d.d.d.d.d.ddd" : ".d.d.d.d.d.d.d.d", 20);
@@ -431,7 +546,10 @@ void outroScene(Song &s, int r0) {
     s.hit(r, kKick, iKick, 56);
     s.play(r, kBass, N("A-1"), iBass, 52);
     pads(s, r, Am, iStrings, 44);
-    s.play(r, kLead, N("A-4"), iLeadSaw, 38);
+    // Over it, the last thing heard: the theme's head once more, falling to the chord's third.
+    s.play(r, kLead, N("E-5"), iLeadSaw, 38);
+    s.play(r + 6, kLead, N("D-5"), iLeadSaw, 34);
+    s.play(r + 8, kLead, N("C-5"), iLeadSaw, 36);
     s.play(r, kVoice, N("E-5"), iBrass, 40);
     s.play(r, kCounter, N("C-5"), iChoir, 30);
     for (int ch : {kPad1, kPad2, kPad3, kBass, kLead, kCounter, kVoice}) {
@@ -444,18 +562,18 @@ void outroScene(Song &s, int r0) {
 // Each pattern's level, in percent: the intro builds, the water section sinks, the climax
 // peaks and the outro thins out.
 const std::vector<int> kLevels = {
-    34, 48, 62, 74,          // scene 1
-    86, 88, 92,              // 2
-    72, 74, 78,              // 3
-    100, 102, 104,           // 4
-    42, 56, 90, 94, 96, 98,  // 5
-    34, 34, 36, 38, 42,      // 6
-    86, 88, 92,              // 7
-    108, 110, 112,           // 8
-    80, 64, 60,              // 9
+    42, 56, 70, 78,             // scene 1
+    86, 88, 90,                 // 2
+    72, 74, 76,                 // 3
+    96, 98, 100,                // 4
+    64, 80, 96, 98, 100, 102,   // 5
+    38, 38, 40, 42, 46,         // 6
+    68, 70, 74,                 // 7
+    124, 128, 132,              // 8
+    104, 92, 84,                // 9
     100};
 
-}  // namespace
+} // namespace
 
 xm::Module makeSoundtrack() {
     const int endRow = sceneEndRow(kSceneCount - 1);
@@ -490,8 +608,13 @@ std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes
         pcm.insert(pcm.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * n));
     }
     std::vector<std::uint8_t> out;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](unsigned v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
     const std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     u32(36 + bytes);
@@ -509,4 +632,4 @@ std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes
     return out;
 }
 
-}  // namespace gen
+} // namespace gen

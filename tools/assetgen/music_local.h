@@ -69,10 +69,10 @@ struct Note {
 };
 using Phrase = std::vector<Note>;  // `at` counts rows from the phrase's start
 
-// How a melody is played: slides into close notes, vibrato on held ones, an echo elsewhere.
+// How a melody is played: slides into close notes, vibrato late in long ones, an echo elsewhere.
 struct Style {
     bool slides = false;      // a step of up to a fourth from a held note glides (3xx)
-    int vibrato = 0;          // 4xy on the held rows of notes of four rows or more; 0 for none
+    int vibrato = 0;          // 4xy on the second half of notes of eight rows or more; 0 for none
     int pan = -1;             // panning set on the first note (0..255), -1 to leave
     int echo = -1;            // channel of the echo, -1 for none
     int echoDelay = 3;        // rows (a dotted eighth)
@@ -133,6 +133,9 @@ void breakFill(Song &s, int r, int volume);
 void pads(Song &s, int row, const Chord &c, int ins, int volume, int spread = -1);
 // Each slot of a plan on the pads, from row r0.
 void padPlan(Song &s, int r0, const Plan &p, int ins, int volume, int spread);
+// The pads give way to the kick, as under a side-chained compressor: on every beat of `bars`
+// bars from row r0 their volume dips to `percent` of `volume` and comes back on the next row.
+void pump(Song &s, int r0, int bars, int volume, int percent = 50);
 // Chord tones rising and falling, one every `step` rows, through the plan; `sweep` pans the
 // bar's first note across the stereo field.
 void arpeggio(Song &s, int r0, const Plan &p, int bars, int step, int volume, int ins = iArp, int octave = 12,
@@ -176,4 +179,13 @@ Rhythm rhythm(const std::vector<Rhythm> &cells, const std::vector<int> &bars);
 // A line that answers `lead` in its rests (of six rows or more), after a breath.
 Rhythm answerRhythm(const Phrase &lead, int rows, int seed);
 
-}  // namespace gen::score
+// The main theme's head, a bar long: from a chord tone down two steps to another and back up,
+// x, x-2, x-4, x-2, x, in the rhythm 6 2 4 2 2, where x is the chord's fifth (its third over a
+// major chord), so that both strong beats fall on chord tones in any key. `near` picks the
+// octave.
+Phrase head(const Chord &c, int near);
+// The line with the notes of bar `bar` (counted from the line's start) replaced by the head over
+// `c`; a note from before that would ring into the bar is cut at its start.
+void putHead(Phrase &line, int bar, const Chord &c, int near);
+
+} // namespace gen::score

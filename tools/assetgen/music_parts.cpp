@@ -10,7 +10,7 @@ namespace gen::score {
 
 namespace {
 
-constexpr int kMixGain = 19;  // tenths
+constexpr int kMixGain = 20;  // tenths
 
 int pc(int note) { return ((note - 1) % 12 + 12) % 12; }
 bool has(unsigned bits, int note) { return (bits >> pc(note)) & 1u; }
@@ -19,9 +19,11 @@ bool has(unsigned bits, int note) { return (bits >> pc(note)) & 1u; }
 int atOrAbove(int from, int cls) { return from + ((cls - pc(from)) % 12 + 12) % 12; }
 
 // A fixed choice that looks random, for variations that must not change from run to run.
-int choose(int a, int b, int n) { return static_cast<int>((static_cast<unsigned>(a) * 2654435761u ^ static_cast<unsigned>(b) * 40503u) >> 7) % n; }
+int choose(int a, int b, int n) {
+    return static_cast<int>((static_cast<unsigned>(a) * 2654435761u ^ static_cast<unsigned>(b) * 40503u) >> 7) % n;
+}
 
-}  // namespace
+} // namespace
 
 int N(const char *name) {
     static const int semis[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
@@ -149,7 +151,7 @@ void Song::fx(int row, int ch, int effect, int param) {
 }
 
 void Song::off(int row, int ch) {
-    if (row < rows_) at(row, ch) = xm::Cell{xm::kNoteOff, 0, 0, 0, 0};
+    if (row < rows_) at(row, ch) = xm::Cell{.note = xm::kNoteOff};
 }
 
 void Song::slideVolume(int row, int ch, int rows, int up, int down) {
@@ -165,8 +167,8 @@ void Song::phrase(int row0, int ch, int ins, const Phrase &p, int volume, int tr
         if (st.slides && legato && i % 2 == 1) play(row, ch, note, ins, volume, fxSlide, 0x28);
         else play(row, ch, note, ins, volume);
         if (i == 0 && st.pan >= 0) fx(row, ch, fxPan, st.pan);
-        if (st.vibrato && p[i].length >= 4)
-            for (int k = 2; k < p[i].length; ++k) fx(row + k, ch, fxVibrato, st.vibrato);
+        if (st.vibrato && p[i].length >= 8)
+            for (int k = p[i].length / 2; k < p[i].length; ++k) fx(row + k, ch, fxVibrato, st.vibrato);
         const bool gap = i + 1 == p.size() || p[i + 1].at > end;
         if (gap) off(row0 + end, ch);
         if (st.echo >= 0 && row + st.echoDelay < rows_) {
@@ -218,7 +220,8 @@ xm::Module Song::module() const {
         const int n = std::min(kPatternRows, rows_ - start);
         xm::Pattern p(n, kChannels);
         for (int r = 0; r < n; ++r)
-            for (int ch = 0; ch < kChannels; ++ch) p.at(r, ch) = cells[static_cast<std::size_t>((start + r) * kChannels + ch)];
+            for (int ch = 0; ch < kChannels; ++ch)
+                p.at(r, ch) = cells[static_cast<std::size_t>((start + r) * kChannels + ch)];
         m.patterns.push_back(p);
         m.order.push_back(static_cast<std::uint8_t>(index));
     }
@@ -245,11 +248,13 @@ void beat(Song &s, int r, int ch, int ins, const char *grid, int volume) {
 
 void tomFill(Song &s, int r, int from, int volume) {
     const int ins[8] = {iHighTom, iHighTom, iLowTom, iHighTom, iLowTom, iLowTom, iLowTom, iLowTom};
-    for (int i = from; i < kBar; ++i) s.hit(r + i, kPerc2, ins[(i - from) * 8 / (kBar - from)], volume + 2 * (i - from), fxPortaDown, 0x06);
+    for (int i = from; i < kBar; ++i)
+        s.hit(r + i, kPerc2, ins[(i - from) * 8 / (kBar - from)], volume + 2 * (i - from), fxPortaDown, 0x06);
 }
 
 void snareRoll(Song &s, int r, int from, int volume) {
-    for (int i = from; i < kBar; ++i) s.hit(r + i, kSnare, iSnare, volume + 2 * (i - from), fxExtended, kRetrigger | (i < 12 ? 3 : 2));
+    for (int i = from; i < kBar; ++i)
+        s.hit(r + i, kSnare, iSnare, volume + 2 * (i - from), fxExtended, kRetrigger | (i < 12 ? 3 : 2));
 }
 
 void breakFill(Song &s, int r, int volume) {
@@ -273,6 +278,16 @@ void pads(Song &s, int row, const Chord &c, int ins, int volume, int spread) {
 
 void padPlan(Song &s, int r0, const Plan &p, int ins, int volume, int spread) {
     for (std::size_t i = 0; i < p.size(); ++i) pads(s, r0 + p[i].row, p[i].chord, ins, volume, i == 0 ? spread : -1);
+}
+
+void pump(Song &s, int r0, int bars, int volume, int percent) {
+    for (int row = r0; row < r0 + bars * kBar && row + 1 < s.rows(); row += 4)
+        for (int ch = kPad1; ch <= kPad3; ++ch) {
+            xm::Cell &beatCell = s.at(row, ch), &after = s.at(row + 1, ch);
+            if (beatCell.note == xm::kNoteOff || after.note != 0 || after.volume != 0) continue;
+            beatCell.volume = xm::setVolume(volume * percent / 100);
+            after.volume = xm::setVolume(volume);
+        }
 }
 
 void arpeggio(Song &s, int r0, const Plan &p, int bars, int step, int volume, int ins, int octave, bool sweep) {
@@ -303,7 +318,8 @@ void chipChords(Song &s, int r0, const Plan &p, int bars, int volume, int ch) {
 
 void stabs(Song &s, int r, const Chord &c, int volume, int ch, const char *grid) {
     for (int i = 0; i < kBar && grid[i]; ++i)
-        if (grid[i] != '.') s.play(r + i, ch, c.pad[grid[i] == 'x' ? 2 : 1] + 12, iBrass, volume, fxExtended, kNoteCut | 3);
+        if (grid[i] != '.')
+            s.play(r + i, ch, c.pad[grid[i] == 'x' ? 2 : 1] + 12, iBrass, volume, fxExtended, kNoteCut | 3);
 }
 
 // ---- bass ----
@@ -334,9 +350,10 @@ std::array<int, 2> upper(const Chord &c, int bass) {
     return {up.front(), up.size() > 1 ? up[1] : up.front()};
 }
 
-}  // namespace
+} // namespace
 
-void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int ins, int volume, int octave, int seed) {
+void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int ins, int volume, int octave,
+              int seed) {
     for (std::size_t i = 0; i < p.size(); ++i) {
         const Slot &slot = p[i];
         const Slot &next = i + 1 < p.size() ? p[i + 1] : p[i];
@@ -357,7 +374,8 @@ void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int
             switch (style) {
             case BassStyle::held:
                 notes.push_back({at, bar % 2 ? fifth : b});
-                if (last && len >= 8 && (i + static_cast<std::size_t>(seed)) % 2 == 0) notes.push_back({at + len - 4, lead});
+                if (last && len >= 8 && (i + static_cast<std::size_t>(seed)) % 2 == 0)
+                    notes.push_back({at + len - 4, lead});
                 break;
             case BassStyle::pulse:
                 notes.push_back({at, b});
@@ -371,7 +389,8 @@ void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int
                 const int shapes[4][3] = {{third, fifth, on}, {passing(b, third), third, on}, {fifth, b + 12, on},
                                           {third, passing(third, fifth), on}};
                 notes.push_back({at, b});
-                for (int q = 1; q * 4 < len; ++q) notes.push_back({at + 4 * q, len == 8 ? lead : shapes[variant][q - 1]});
+                for (int q = 1; q * 4 < len; ++q)
+                    notes.push_back({at + 4 * q, len == 8 ? lead : shapes[variant][q - 1]});
                 // A walk-up of two eighths into the turn: the step beyond the leading note, then it.
                 const int beyond = lead < nb ? lead - 1 - !has(scale, lead - 1) : lead + 1 + !has(scale, lead + 1);
                 if (last && len == kBar && variant == 3 && beyond >= b) {
@@ -400,7 +419,8 @@ void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int
         }
         for (const auto &[at, note] : notes) {
             const int duck = at % 4 ? 100 : 75;  // the notes on the beat give way to the kick
-            s.playUnder(r0 + slot.row + at, kBass, note, ins, volume, style == BassStyle::held ? 100 : duck);
+            // The low octave carries more power than the bass's old one: it sits a quarter lower.
+            s.playUnder(r0 + slot.row + at, kBass, note, ins, volume * 3 / 4, style == BassStyle::held ? 100 : duck);
         }
     }
 }
@@ -468,7 +488,8 @@ Phrase pitch(const Rhythm &onsets, const Plan &p, const Key &k, const Line &line
             note = forced;
             forced = 0;
         } else if (phraseEnd) {
-            const int root = nearestTone(1u << pc(c.bass), prev), third = nearestTone(tones & ~(1u << pc(c.bass)), prev);
+            const int root = nearestTone(1u << pc(c.bass), prev),
+                      third = nearestTone(tones & ~(1u << pc(c.bass)), prev);
             note = std::abs(root - prev) <= std::abs(third - prev) ? root : third;
         } else if (at % 8 == 0) {
             ++strong;
@@ -496,4 +517,44 @@ Phrase pitch(const Rhythm &onsets, const Plan &p, const Key &k, const Line &line
     return out;
 }
 
-}  // namespace gen::score
+Phrase head(const Chord &c, int near) {
+    // The chord's root and quality: the bass where it roots a triad of the voices, else a voice.
+    const unsigned tones = c.tones();
+    int root = -1;
+    bool minor = false;
+    for (int candidate : {pc(c.bass), pc(c.pad[0]), pc(c.pad[1]), pc(c.pad[2])}) {
+        const bool fifth = (tones >> ((candidate + 7) % 12)) & 1u;
+        const bool m3 = (tones >> ((candidate + 3) % 12)) & 1u, M3 = (tones >> ((candidate + 4) % 12)) & 1u;
+        if (fifth && (m3 || M3)) {
+            root = candidate;
+            minor = m3 && !M3;
+            break;
+        }
+    }
+    if (root < 0) throw std::logic_error("the theme's head needs a major or minor chord");
+    int x = near - 6;
+    while (pc(x) != (root + (minor ? 7 : 4)) % 12) ++x;
+    const int rows[5][2] = {{0, 6}, {6, 2}, {8, 4}, {12, 2}, {14, 2}};
+    const int steps[5] = {0, -2, -4, -2, 0};
+    Phrase out;
+    for (int i = 0; i < 5; ++i) out.push_back({rows[i][0], x + steps[i], rows[i][1]});
+    return out;
+}
+
+void putHead(Phrase &line, int bar, const Chord &c, int near) {
+    const int from = bar * kBar, to = from + kBar;
+    Phrase out;
+    for (Note n : line) {
+        if (n.at >= from && n.at < to) continue;
+        if (n.at < from && n.at + n.length > from) n.length = from - n.at;
+        out.push_back(n);
+    }
+    for (Note n : head(c, near)) {
+        n.at += from;
+        out.push_back(n);
+    }
+    std::sort(out.begin(), out.end(), [](const Note &a, const Note &b) { return a.at < b.at; });
+    line = std::move(out);
+}
+
+} // namespace gen::score

@@ -16,11 +16,17 @@ namespace {
 
 Rgb fromPixel(std::uint32_t p) { return rgb(int(p >> 16) & 0xFF, int(p >> 8) & 0xFF, int(p) & 0xFF); }
 
-const char *const kSectionNames[kSceneCount] = {
-    "1 intro, A minor", "2 theme A, A minor", "3 theme B, C major", "4 drive, D minor", "5 breakdown and groove, D minor",
-    "6 water, F major", "7 groove, A minor", "8 climax, B minor", "9 outro, A minor"};
+const char *const kSectionNames[kSceneCount] = {"1 intro, A minor",
+                                                "2 theme A, A minor",
+                                                "3 theme B, C major",
+                                                "4 drive, D minor",
+                                                "5 breakdown and groove, D minor",
+                                                "6 water, F major",
+                                                "7 groove, A minor",
+                                                "8 climax, B minor",
+                                                "9 outro, A minor"};
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module) {
     const soundcheck::PianoRoll roll = soundcheck::pianoRoll(module, soundtrackRoles());
@@ -42,20 +48,25 @@ std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module
         const int from = roll.bandTops[static_cast<std::size_t>(b)];
         for (int y = 0; y < roll.bandHeight; ++y)
             for (int x = 0; x < pic.width; ++x) {
-                const std::uint32_t p = pic.pixels[static_cast<std::size_t>(from + y) * static_cast<std::size_t>(pic.width) + static_cast<std::size_t>(x)];
+                const std::uint32_t p =
+                    pic.pixels[static_cast<std::size_t>(from + y) * static_cast<std::size_t>(pic.width) +
+                               static_cast<std::size_t>(x)];
                 if (p) sheet.at(margin + x, top + label + y) = fromPixel(p);
             }
     }
     const int keyTop = height - margin - keyRows * keyRow;
     for (std::size_t i = 0; i < roll.instruments.size(); ++i) {
         const int ins = roll.instruments[i];
-        const int x = margin + static_cast<int>(i) % keyColumns * keyWidth, y = keyTop + static_cast<int>(i) / keyColumns * keyRow;
+        const int x = margin + static_cast<int>(i) % keyColumns * keyWidth,
+                  y = keyTop + static_cast<int>(i) / keyColumns * keyRow;
         for (int yy = 3; yy < 11; ++yy)
             for (int xx = 0; xx < 14; ++xx) sheet.at(x + xx, y + yy) = fromPixel(roll.colours[i]);
-        const std::string name = static_cast<std::size_t>(ins) <= facts.instruments.size() ? facts.instruments[static_cast<std::size_t>(ins - 1)].name : "?";
+        const std::string name = static_cast<std::size_t>(ins) <= facts.instruments.size()
+                                     ? facts.instruments[static_cast<std::size_t>(ins - 1)].name
+                                     : "?";
         sheet.paintMask(textMask(name, 11), x + 20, y + 2, rgb(200, 200, 210));
     }
     return imagefiles::encodePng(toPixels(sheet).data(), sheet.width, sheet.height);
 }
 
-}  // namespace gen
+} // namespace gen

@@ -10,4 +10,4 @@ namespace gen {
 // A PNG (stored, so the same bytes whatever zlib's version) of the module's piano roll.
 std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module);
 
-}  // namespace gen
+} // namespace gen

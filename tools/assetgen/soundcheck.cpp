@@ -72,7 +72,7 @@ bool evolves(const std::vector<double> &loop) {
     return hi > 1.21 * lo || zhi > 1.1 * std::max(zlo, 1.0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -150,7 +150,8 @@ void readEnvelope(const Reader &r, std::size_t base, InstrumentFacts &ins) {
             break;
         }
     if (volType & 2)
-        ins.releaseTicks = static_cast<int>(r.u16(base + 129 + 4 * (volPoints - 1)) - r.u16(base + 129 + 4 * volSustain));
+        ins.releaseTicks =
+            static_cast<int>(r.u16(base + 129 + 4 * (volPoints - 1)) - r.u16(base + 129 + 4 * volSustain));
 }
 
 // The sample headers and data from `at` on: whether the first sample loops, how long its loop
@@ -196,7 +197,8 @@ InstrumentFacts readInstrument(const Reader &r, std::size_t &at) {
     const std::size_t base = at;
     const std::uint32_t size = r.u32(base);
     r.need(base + 4, 22);
-    ins.name.assign(r.b.begin() + static_cast<std::ptrdiff_t>(base + 4), r.b.begin() + static_cast<std::ptrdiff_t>(base + 26));
+    ins.name.assign(r.b.begin() + static_cast<std::ptrdiff_t>(base + 4),
+                    r.b.begin() + static_cast<std::ptrdiff_t>(base + 26));
     ins.name.erase(std::find(ins.name.begin(), ins.name.end(), '\0'), ins.name.end());
     const unsigned samples = r.u16(base + 27);
     at = base + size;
@@ -231,6 +233,7 @@ void countEffects(const Patterns &patterns, const std::vector<int> &played, int 
             }
             if (effect || volumeEffect) ++f.effectCells;
             if (setsPanning(c)) ++f.panningCells;
+            if (c.eff == 0x4 || c.eff == 0x6 || (c.vol >= 0xA0 && c.vol < 0xC0)) ++f.vibratoCells;
             if (effect) ++f.kinds[effectName(c.eff, c.par)];
             if (volumeEffect) ++f.kinds[volumeEffectName(c.vol)];
         }
@@ -241,7 +244,8 @@ void comparePatterns(const Patterns &patterns, const std::vector<int> &played, M
     f.fewestDifferingCells = 1 << 30;
     for (std::size_t a = 0; a < played.size(); ++a)
         for (std::size_t b = a + 1; b < played.size(); ++b) {
-            const auto &x = patterns[static_cast<std::size_t>(played[a])], &y = patterns[static_cast<std::size_t>(played[b])];
+            const auto &x = patterns[static_cast<std::size_t>(played[a])],
+                       &y = patterns[static_cast<std::size_t>(played[b])];
             int differ = 0;
             for (std::size_t k = 0; k < std::max(x.size(), y.size()); ++k)
                 if (k >= x.size() || k >= y.size() || !(x[k] == y[k])) ++differ;
@@ -250,7 +254,7 @@ void comparePatterns(const Patterns &patterns, const std::vector<int> &played, M
         }
 }
 
-}  // namespace
+} // namespace
 
 Grid playedGrid(const std::vector<std::uint8_t> &bytes) {
     const Reader r{bytes};
@@ -314,7 +318,8 @@ AudioFacts analyseAudio(const std::vector<float> &s, int rate, const std::vector
         const std::size_t from = std::min(frames, static_cast<std::size_t>(std::max(0.0, w.from * rate)));
         const std::size_t to = std::min(frames, static_cast<std::size_t>(std::max(0.0, w.to * rate)));
         double e = 0;
-        for (std::size_t i = from; i < to; ++i) e += 0.5 * (double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1]);
+        for (std::size_t i = from; i < to; ++i)
+            e += 0.5 * (double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1]);
         return to > from ? db(e / double(to - from)) : -200.0;
     };
     for (const Section &w : sections) a.sectionRmsDb.push_back(rms(w));
@@ -363,4 +368,4 @@ std::vector<float> render(const std::vector<std::uint8_t> &module, int rate) {
     return out;
 }
 
-}  // namespace soundcheck
+} // namespace soundcheck

@@ -39,7 +39,9 @@ struct ModuleFacts {
     int identicalPatternPairs = 0;  // pairs of played patterns with the same cells
     int fewestDifferingCells = 0;   // between any two played patterns
     int rows = 0;                   // rows played, once through the order
+    int vibratoCells = 0;           // cells with vibrato (4xy, 6xy or the volume column's)
     double seconds() const { return rows * 2.5 * speed / bpm; }
+    double vibratoPer100Rows() const { return rows ? 100.0 * vibratoCells / rows : 0.0; }
 };
 
 // Reads an XM file. Throws std::runtime_error on a file it cannot read.
@@ -51,6 +53,9 @@ struct Roles {
     int marker = 1;
     std::vector<int> melody;
     std::vector<int> harmony;
+    std::vector<int> pads;        // channels that hold the chords
+    std::vector<int> unpitched;   // instruments (from 1): the kit, the percussion, the markers
+    int kick = -1, snare = -1;    // channels
 };
 
 constexpr int kBarRows = 16;
@@ -83,6 +88,11 @@ struct WritingFacts {
     // to a note that is, and of which are not in it and do not.
     int strongMelodyNotes = 0, resolvingNonChordTones = 0, otherNonChordTones = 0;
     double lastPitchedOnset = 0;          // seconds, the last note struck by a pitched instrument
+    // The melody channels' two-bar spans (from even bars) that strike four notes or more, and of
+    // which those whose opening (the rows of the first four notes and the steps between them,
+    // so in any key) opens another span as well.
+    int openings = 0, recurringOpenings = 0;
+    double recurringOpeningShare() const { return openings ? 100.0 * recurringOpenings / openings : 0.0; }
 };
 
 // Throws std::runtime_error on a file analyseModule cannot read.
@@ -138,4 +148,40 @@ AudioFacts analyseAudio(const std::vector<float> &stereo, int rate, const std::v
 // Renders a module through libopenmpt to interleaved stereo floats.
 std::vector<float> render(const std::vector<std::uint8_t> &module, int rate);
 
-}  // namespace soundcheck
+// ---- the mix ----
+
+// EBU R128 loudness of interleaved stereo: integrated (400 ms blocks, gated at -70 LUFS and
+// 10 LU under their mean), the loudness range (3 s windows, the 10th to the 95th percentile of
+// those within 20 LU of their mean) and the true peak (4x oversampled), in dBTP.
+struct Loudness {
+    double integrated = -70, range = 0, truePeakDb = -200;
+};
+Loudness loudness(const std::vector<float> &stereo, int rate);
+// The integrated loudness of a stretch, from `from` to `to` seconds.
+double sectionLoudness(const std::vector<float> &stereo, int rate, double from, double to);
+// The share (0..1) of the power of the mono sum from `lowHz` up to `highHz`, over 8192-frame
+// spectra.
+double bandShare(const std::vector<float> &stereo, int rate, double lowHz, double highHz);
+// The sum of the squares of all samples.
+double energy(const std::vector<float> &stereo);
+// Renders a module with only the given channels (from 0) sounding, and only the given
+// instruments (from 1); an empty list keeps all.
+std::vector<float> renderOnly(const std::vector<std::uint8_t> &module, int rate, const std::vector<int> &channels,
+                              const std::vector<int> &instruments);
+// When a channel strikes notes between `from` and `to` seconds.
+std::vector<double> strikeTimes(const std::vector<std::uint8_t> &xm, int channel, double from, double to);
+// How far a part sits under the mix at its strikes: the median over the strikes of the mix's
+// level over the part's, in the 60 ms from each, in dB.
+double levelAtStrikes(const std::vector<float> &part, const std::vector<float> &mix, int rate,
+                      const std::vector<double> &times);
+
+// Debian's xmp (libxmp) rendering of a module file to 16-bit WAV: its largest sample magnitude
+// (1 = full scale) and the samples at full scale. `ran` is false where xmp is missing or fails.
+struct XmpFacts {
+    bool ran = false;
+    double peak = 0;
+    int fullScale = 0;
+};
+XmpFacts xmpRendering(const std::string &modulePath);
+
+} // namespace soundcheck

@@ -23,11 +23,12 @@ struct Grid {
     double rowSeconds = 0;
     std::vector<Cell> cells;
     const Cell &at(int row, int channel) const {
-        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(channels) +
+                     static_cast<std::size_t>(channel)];
     }
 };
 
 // Throws std::runtime_error on a file it cannot read.
 Grid playedGrid(const std::vector<std::uint8_t> &xm);
 
-}  // namespace soundcheck
+} // namespace soundcheck

@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 
+
+
 namespace soundcheck {
 
 namespace {
@@ -65,7 +67,8 @@ std::vector<SectionWriting> sections(const Grid &g, const std::vector<Strike> &a
         SectionWriting w;
         w.firstBar = (from + kBarRows - 1) / kBarRows;
         w.bars = std::max(0, (to + kBarRows - 1) / kBarRows - w.firstBar);
-        w.bass.assign(bass.begin() + w.firstBar, bass.begin() + std::min<int>(w.firstBar + w.bars, static_cast<int>(bass.size())));
+        w.bass.assign(bass.begin() + w.firstBar,
+                      bass.begin() + std::min<int>(w.firstBar + w.bars, static_cast<int>(bass.size())));
         std::map<std::array<int, 4>, int> count;
         std::vector<std::array<int, 4>> order;
         for (std::size_t b = 0; b + 4 <= w.bass.size(); b += 4) {
@@ -87,7 +90,8 @@ std::vector<SectionWriting> sections(const Grid &g, const std::vector<Strike> &a
 int sectionOf(const WritingFacts &f, int row) {
     const int bar = row / kBarRows;
     for (std::size_t s = 0; s < f.sections.size(); ++s)
-        if (bar >= f.sections[s].firstBar && bar < f.sections[s].firstBar + f.sections[s].bars) return static_cast<int>(s);
+        if (bar >= f.sections[s].firstBar && bar < f.sections[s].firstBar + f.sections[s].bars)
+            return static_cast<int>(s);
     return -1;
 }
 
@@ -107,7 +111,8 @@ void rhythms(const Grid &g, const std::vector<Strike> &all, WritingFacts &f) {
     }
     f.channelBars = static_cast<int>(masks.size());
     for (const auto &d : distinct) f.rhythms += static_cast<int>(d.size());
-    for (const auto &[where, d] : bySection) f.sections[static_cast<std::size_t>(where.first)].rhythms += static_cast<int>(d.size());
+    for (const auto &[where, d] : bySection)
+        f.sections[static_cast<std::size_t>(where.first)].rhythms += static_cast<int>(d.size());
 }
 
 // The pitch classes sounding on the harmony channels at each row: a note sounds from its
@@ -152,7 +157,28 @@ void nonChordTones(const Grid &g, const Roles &roles, WritingFacts &f) {
     }
 }
 
-}  // namespace
+// Two-bar openings of the melody channels: a span's first four notes, as their rows within it
+// and the steps between them.
+void openings(const std::vector<Strike> &all, const Roles &roles, WritingFacts &f) {
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> spans;  // (channel, span) -> (row, note)
+    for (const Strike &s : all)
+        if (std::find(roles.melody.begin(), roles.melody.end(), s.channel) != roles.melody.end())
+            spans[{s.channel, s.row / (2 * kBarRows)}].push_back({s.row % (2 * kBarRows), s.note});
+    std::map<std::array<int, 7>, int> seen;
+    std::vector<std::array<int, 7>> keys;
+    for (const auto &[where, notes] : spans) {
+        if (notes.size() < 4) continue;
+        std::array<int, 7> key{};
+        for (std::size_t i = 0; i < 4; ++i) key[i] = notes[i].first;
+        for (std::size_t i = 1; i < 4; ++i) key[3 + i] = notes[i].second - notes[i - 1].second;
+        ++seen[key];
+        keys.push_back(key);
+    }
+    f.openings = static_cast<int>(keys.size());
+    for (const auto &key : keys) f.recurringOpenings += seen[key] > 1;
+}
+
+} // namespace
 
 WritingFacts analyseWriting(const std::vector<std::uint8_t> &xm, const Roles &roles) {
     const Grid g = playedGrid(xm);
@@ -167,6 +193,7 @@ WritingFacts analyseWriting(const std::vector<std::uint8_t> &xm, const Roles &ro
     f.distinctMains = static_cast<int>(mains.size());
     rhythms(g, all, f);
     nonChordTones(g, roles, f);
+    openings(all, roles, f);
     for (const Strike &s : all)
         if (std::binary_search(f.pitchedInstruments.begin(), f.pitchedInstruments.end(), s.ins))
             f.lastPitchedOnset = std::max(f.lastPitchedOnset, s.row * g.rowSeconds);
@@ -187,7 +214,7 @@ std::uint32_t colour(int k, int n) {
     return (c(0) << 16) | (c(1) << 8) | c(2);
 }
 
-}  // namespace
+} // namespace
 
 PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
     const Grid g = playedGrid(xm);
@@ -201,7 +228,8 @@ PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
     cuts.insert(cuts.begin(), 0);  // the rows after the last marker are no section
     int low = 96, high = 1, longest = 1;
     for (const Strike &s : all)
-        if (std::binary_search(pitched.begin(), pitched.end(), s.ins)) low = std::min(low, s.note), high = std::max(high, s.note);
+        if (std::binary_search(pitched.begin(), pitched.end(), s.ins))
+            low = std::min(low, s.note), high = std::max(high, s.note);
     for (std::size_t k = 1; k < cuts.size(); ++k) longest = std::max(longest, cuts[k] - cuts[k - 1]);
     std::vector<int> drums;  // the unpitched instruments, a lane each
     for (const Strike &s : all)
@@ -228,14 +256,17 @@ PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
     auto fill = [&](int x0, int y0, int w, int h, std::uint32_t colour) {
         for (int y = std::max(0, y0); y < std::min(pic.height, y0 + h); ++y)
             for (int x = std::max(0, x0); x < std::min(pic.width, x0 + w); ++x)
-                pic.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width) + static_cast<std::size_t>(x)] = colour;
+                pic.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width) +
+                           static_cast<std::size_t>(x)] = colour;
     };
     for (int b = 0; b < bands; ++b) {
-        const int top = b * (bandH + gap), rows = cuts[static_cast<std::size_t>(b) + 1] - cuts[static_cast<std::size_t>(b)];
+        const int top = b * (bandH + gap),
+                  rows = cuts[static_cast<std::size_t>(b) + 1] - cuts[static_cast<std::size_t>(b)];
         roll.bandTops.push_back(top);
         roll.sectionBars.push_back((rows + kBarRows - 1) / kBarRows);
         fill(0, top, rows * rowPx, bandH, 0x14181E);
-        for (int bar = 0; bar * kBarRows < rows; ++bar) fill(bar * kBarRows * rowPx, top, 1, bandH, bar % 4 ? 0x262B33 : 0x3A4250);
+        for (int bar = 0; bar * kBarRows < rows; ++bar)
+            fill(bar * kBarRows * rowPx, top, 1, bandH, bar % 4 ? 0x262B33 : 0x3A4250);
         for (int note = low; note <= high; ++note)
             if ((note - 1) % 12 == 9) fill(0, top + (high - note) * semitonePx, rows * rowPx, 1, 0x20252D);  // each A
     }
@@ -243,7 +274,8 @@ PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
         const Strike &s = all[i];
         const auto band = std::upper_bound(cuts.begin(), cuts.end(), s.row) - cuts.begin() - 1;
         if (band < 0 || band >= bands || s.ins == roles.marker) continue;
-        const int top = static_cast<int>(band) * (bandH + gap), x = (s.row - cuts[static_cast<std::size_t>(band)]) * rowPx;
+        const int top = static_cast<int>(band) * (bandH + gap),
+                  x = (s.row - cuts[static_cast<std::size_t>(band)]) * rowPx;
         const std::uint32_t colour = roll.colours[static_cast<std::size_t>(
             std::lower_bound(roll.instruments.begin(), roll.instruments.end(), s.ins) - roll.instruments.begin())];
         if (!std::binary_search(pitched.begin(), pitched.end(), s.ins)) {
@@ -264,4 +296,4 @@ PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles) {
     return roll;
 }
 
-}  // namespace soundcheck
+} // namespace soundcheck

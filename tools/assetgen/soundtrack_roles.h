@@ -11,7 +11,11 @@ inline soundcheck::Roles soundtrackRoles() {
     r.marker = kSceneEndInstrument;
     r.melody.assign(kMelodyChannels.begin(), kMelodyChannels.end());
     r.harmony.assign(kHarmonyChannels.begin(), kHarmonyChannels.end());
+    r.pads = {kPad1, kPad2, kPad3};
+    r.unpitched.assign(kKitInstruments.begin(), kKitInstruments.end());
+    r.kick = kKick;
+    r.snare = kSnare;
     return r;
 }
 
-}  // namespace gen
+} // namespace gen

@@ -40,12 +40,13 @@ struct Svf {
 
 int frames(double seconds, double rate) { return static_cast<int>(std::lround(seconds * rate)); }
 
-// Scales to a peak of 0.9 of full scale and converts to 16 bits.
-std::vector<std::int16_t> toPcm(const Wave &w) {
+// Scales to a peak of `level` times 0.98 of full scale and converts to 16 bits.
+std::vector<std::int16_t> toPcm(const Wave &w, double level) {
     double peak = 1e-9;
     for (double v : w) peak = std::max(peak, std::fabs(v));
     std::vector<std::int16_t> out(w.size());
-    for (std::size_t i = 0; i < w.size(); ++i) out[i] = static_cast<std::int16_t>(std::lround(w[i] / peak * 29490.0));
+    for (std::size_t i = 0; i < w.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(w[i] / peak * 32100.0 * level));
     return out;
 }
 
@@ -54,10 +55,11 @@ double rolloff(double hz, double corner) { return 1.0 / (1.0 + std::pow(hz / cor
 
 // Additive tone whose brightness breathes once per loop of `seconds`: partial k is scaled by
 // exp(-depth * (k - 1) * (1 - cos(2 pi t)) / 2), a low-pass sweep that closes and opens along the
-// loop. All frequencies are whole hertz, so the one-second loop stays seamless.
-Wave sweptAdditive(double rate, const std::vector<int> &oscillators, const std::function<double(int, double)> &shape,
-                   double depth, int seconds = 1) {
-    const int n = static_cast<int>(rate) * seconds;
+// loop. Every oscillator's frequency is a whole number of cycles per loop, so the loop is
+// seamless; a `length` longer than the loop goes on periodically (an attack that leads into it).
+Wave sweptAdditive(double rate, const std::vector<double> &oscillators, const std::function<double(int, double)> &shape,
+                   double depth, int seconds = 1, int length = 0) {
+    const int loop = static_cast<int>(rate) * seconds, n = length > 0 ? length : loop;
     Wave w(static_cast<std::size_t>(n), 0.0), open(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) open[static_cast<std::size_t>(i)] = 0.5 * (1.0 - std::cos(kTau * i / rate / seconds));
     for (std::size_t o = 0; o < oscillators.size(); ++o) {
@@ -76,11 +78,32 @@ Wave sweptAdditive(double rate, const std::vector<int> &oscillators, const std::
     return w;
 }
 
-// Additive tone, one second long at `rate` so that every integer-Hz partial fits the loop exactly.
-// Partial k of each oscillator (integer Hz in `oscillators`) gets amplitude shape(k, k * f);
-// partials at or above 0.45 * rate are left out, so nothing aliases.
-Wave additive(double rate, const std::vector<int> &oscillators, const std::function<double(int, double)> &shape) {
-    return sweptAdditive(rate, oscillators, shape, 0.0);
+// A sustained tone with an attack: `attack` seconds of its own periodic wave with a burst laid
+// over it (a pluck of upper partials and a breath of noise, both gone by the loop's start), then
+// the loop. Returns the wave and the frame where the loop begins.
+struct Attacked {
+    Wave wave;
+    int loopStart;
+};
+Attacked withAttack(double rate, const std::vector<double> &oscillators,
+                    const std::function<double(int, double)> &shape, double depth, int seconds, double attack,
+                    double bite, double breath, std::uint32_t seed) {
+    const int pre = frames(attack, rate), loop = static_cast<int>(rate) * seconds;
+    // The wave is periodic: the loop from the attack's end on is one whole period.
+    Wave w = sweptAdditive(rate, oscillators, shape, depth, seconds, loop + pre);
+    Wave bright = sweptAdditive(rate, oscillators, [&](int k, double hz) { return k >= 3 ? shape(k, hz) : 0.0; }, 0.0,
+                                seconds, pre);
+    Noise noise(seed);
+    Svf bp;
+    double level = 1e-9;
+    for (int i = 0; i < loop; ++i) level = std::max(level, std::fabs(w[static_cast<std::size_t>(pre + i)]));
+    for (int i = 0; i < pre; ++i) {
+        const double t = double(i) / rate, fade = 0.5 * (1.0 + std::cos(M_PI * i / pre));
+        const double n = bp.run(noise(), 2500, 0.5, rate, 1);
+        w[static_cast<std::size_t>(i)] += fade * (bite * bright[static_cast<std::size_t>(i)] * std::exp(-t * 40.0) +
+                                                  breath * level * n * std::exp(-t * 25.0));
+    }
+    return {w, pre};
 }
 
 // A pulse whose width moves from 50 % to `narrowest` and back once per second (pulse-width
@@ -98,14 +121,34 @@ Wave pulseWidthModulated(double rate, int hz, double narrowest, double corner) {
     return w;
 }
 
+// Rounds off a wave's tallest peaks (where detuned layers fall into step) with a tanh curve
+// driven by `drive`. Returns the gain, below 1, that keeps its RMS level, against the peak that
+// toPcm scales it to, what it was: the sound keeps its place in the mix and takes less headroom.
+double soften(Wave &w, double drive) {
+    auto crest = [](const Wave &x) {
+        double peak = 1e-12, sum = 0;
+        for (double v : x) peak = std::max(peak, std::fabs(v)), sum += v * v;
+        return peak / std::sqrt(sum / double(std::max<std::size_t>(x.size(), 1)));
+    };
+    const double before = crest(w);
+    double peak = 1e-12;
+    for (double v : w) peak = std::max(peak, std::fabs(v));
+    for (double &v : w) v = std::tanh(drive * v / peak);
+    return crest(w) / before;
+}
+
 struct Spec {
     const char *name;
     Wave wave;
     double rate;
     double rootHz;          // pitch of the wave; kMiddleC for unpitched sounds at natural rate
-    bool looped = false;    // loops the whole wave
+    bool looped = false;    // loops the wave from loopStart to its end
+    int loopStart = 0;
     std::uint8_t panning = 128;
     std::uint8_t volume = 64;
+    double level = 1.0;     // the sample's peak, of 0.98 of full scale: sets its place in the mix
+    double drive = 0;       // rounds off the wave's peaks (soften), 0 for none
+    bool louder = false;    // lets the rounded wave come up to the peak: denser, not just softer
 };
 
 xm::Instrument instrument(const Spec &s, xm::Envelope env = {}, std::uint16_t fadeout = 0) {
@@ -113,11 +156,17 @@ xm::Instrument instrument(const Spec &s, xm::Envelope env = {}, std::uint16_t fa
     ins.name = s.name;
     xm::Sample smp;
     smp.name = s.name;
-    smp.data = toPcm(s.wave);
+    Wave wave = s.wave;
+    double level = s.level;
+    if (s.drive > 0) {
+        const double keep = soften(wave, s.drive);
+        if (!s.louder) level *= keep;
+    }
+    smp.data = toPcm(wave, level);
     if (s.looped) {
         smp.loop = xm::Loop::forward;
-        smp.loopStart = 0;
-        smp.loopLength = static_cast<std::uint32_t>(smp.data.size());
+        smp.loopStart = static_cast<std::uint32_t>(s.loopStart);
+        smp.loopLength = static_cast<std::uint32_t>(smp.data.size()) - smp.loopStart;
     }
     smp.volume = s.volume;
     smp.panning = s.panning;
@@ -133,7 +182,9 @@ xm::Instrument instrument(const Spec &s, xm::Envelope env = {}, std::uint16_t fa
 xm::Envelope held(int attack, int decay, int sustain, int release) {
     const int a = std::max(1, attack), d = a + std::max(1, decay), r = d + std::max(1, release);
     xm::Envelope e;
-    e.points = {{0, 0}, {static_cast<std::uint16_t>(a), 64}, {static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(sustain)},
+    e.points = {{0, 0},
+                {static_cast<std::uint16_t>(a), 64},
+                {static_cast<std::uint16_t>(d), static_cast<std::uint8_t>(sustain)},
                 {static_cast<std::uint16_t>(r), 0}};
     e.sustain = 2;
     return e;
@@ -176,33 +227,46 @@ Wave crash(std::uint32_t seed, double seconds, double tone) {
     return w;
 }
 
+// A kick: a body whose pitch drops from `startHz` to `endHz` within a few tens of milliseconds,
+// driven a little into saturation so it keeps its weight, and a click of filtered noise and a
+// short high blip for the beater.
 Wave kick(double startHz, double endHz, double seconds, double clickAmount) {
     const double rate = 44100;
     Wave w(static_cast<std::size_t>(frames(seconds, rate)));
-    double phase = 0;
+    double phase = 0, blip = 0;
     Noise noise(7);
+    Svf hp;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = double(i) / rate;
-        const double hz = endHz + (startHz - endHz) * std::exp(-t * 28.0);
+        const double hz = endHz + (startHz - endHz) * std::exp(-t * 30.0);
         phase += kTau * hz / rate;
-        const double env = std::exp(-t * 7.5 / seconds) * std::min(1.0, t * 2000);
-        w[i] = env * std::tanh(1.6 * std::sin(phase)) + clickAmount * noise() * std::exp(-t * 900);
+        blip += kTau * 1400.0 / rate;
+        const double env = std::exp(-t * 5.0 / seconds) * std::min(1.0, t * 3000);
+        const double click =
+            hp.run(noise(), 2500, 0.7, rate, 2) * std::exp(-t * 1200) + 0.6 * std::sin(blip) * std::exp(-t * 1500);
+        w[i] = env * std::tanh(3.0 * std::sin(phase)) + clickAmount * click;
     }
     return w;
 }
 
+// A snare: two drum-head modes that drop a little in pitch, the wires' noise (a band and a
+// bright top) with a longer tail, and the stick's crack; saturated so the hit is dense.
 Wave snare(std::uint32_t seed, double toneHz, double noiseAmount, double seconds) {
     const double rate = 44100;
     Wave w(static_cast<std::size_t>(frames(seconds, rate)));
     Noise noise(seed);
-    Svf bp, hp;
-    double phase = 0;
+    Svf bp, hp, crack;
+    double low = 0, high = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = double(i) / rate;
-        phase += kTau * toneHz * (1.0 + 0.5 * std::exp(-t * 60)) / rate;
-        const double tone = std::sin(phase) * std::exp(-t * 30);
-        const double n = 0.6 * bp.run(noise(), 3800, 0.6, rate, 1) + 0.6 * hp.run(noise(), 6000, 0.8, rate, 2);
-        w[i] = (0.7 * tone + noiseAmount * n * std::exp(-t * 7.0 / seconds)) * std::min(1.0, t * 3000);
+        const double bend = 1.0 + 0.4 * std::exp(-t * 60);
+        low += kTau * toneHz * bend / rate;
+        high += kTau * toneHz * 1.78 * bend / rate;
+        const double body = (std::sin(low) + 0.45 * std::sin(high)) * std::exp(-t * 22);
+        const double n = 0.7 * bp.run(noise(), 3200, 0.7, rate, 1) + 0.5 * hp.run(noise(), 6500, 0.8, rate, 2);
+        const double stick = crack.run(noise(), 1800, 0.4, rate, 1) * std::exp(-t * 300);
+        const double mix = 0.8 * body + noiseAmount * n * std::exp(-t * 5.5 / seconds) + 0.8 * stick;
+        w[i] = std::tanh(2.5 * mix) * std::min(1.0, t * 3000);
     }
     return w;
 }
@@ -236,7 +300,8 @@ Wave hat(std::uint32_t seed, double seconds, double cutoff) {
             m += (std::sin(metal[k]) > 0 ? 1.0 : -1.0);
         }
         const double n = hp.run(0.7 * noise() + 0.1 * m, cutoff, 0.6, rate, 2);
-        w[i] = n * std::exp(-t * 5.0 / seconds) * std::min(1.0, t * 4000);
+        // Driven a little into saturation, so that a few tall spikes do not set its level.
+        w[i] = std::tanh(2.0 * n) * std::exp(-t * 5.0 / seconds) * std::min(1.0, t * 4000);
     }
     return w;
 }
@@ -364,7 +429,8 @@ Wave windLoop() {
     Wave w(raw.begin(), raw.begin() + n);
     for (int i = 0; i < fade; ++i) {
         const double a = double(i) / fade;
-        w[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(i)] * a + raw[static_cast<std::size_t>(n + i)] * (1 - a);
+        w[static_cast<std::size_t>(i)] =
+            raw[static_cast<std::size_t>(i)] * a + raw[static_cast<std::size_t>(n + i)] * (1 - a);
     }
     return w;
 }
@@ -374,93 +440,119 @@ std::function<double(int, double)> saw(double corner) {
     return [corner](int k, double hz) { return 1.0 / k * rolloff(hz, corner); };
 }
 
-}  // namespace
+} // namespace
 
 std::vector<xm::Instrument> makeInstruments() {
-    const double pad = 22050, root = 262;
-    auto oneShot = [](const char *name, Wave w, double rate, double rootHz, std::uint8_t pan, std::uint8_t vol = 64) {
-        return instrument(Spec{name, std::move(w), rate, rootHz, false, pan, vol});
+    const double pad = 22050, root = 262, low = 65;
+    auto oneShot = [](const char *name, Wave w, double rate, double rootHz, std::uint8_t pan, std::uint8_t vol = 64,
+                      double level = 1.0) {
+        return instrument(Spec{.name = name, .wave = std::move(w), .rate = rate, .rootHz = rootHz, .panning = pan,
+                               .volume = vol, .level = level, .drive = 1.6});
     };
-    auto sustained = [&](const char *name, Wave w, double rootHz, std::uint8_t pan, xm::Envelope env, std::uint16_t fade,
-                         std::uint8_t vol = 64) {
-        return instrument(Spec{name, std::move(w), pad, rootHz, true, pan, vol}, std::move(env), fade);
+    // The kick and the snare are clipped the way a producer clips them: rounder and louder.
+    auto clipped = [](const char *name, Wave w, std::uint8_t pan, double drive, double level) {
+        return instrument(Spec{.name = name, .wave = std::move(w), .rate = 44100, .rootHz = kMiddleC, .panning = pan,
+                               .level = level, .drive = drive, .louder = true});
+    };
+    // Sustained sounds have their tallest peaks rounded off: several play at once.
+    auto sustained = [&](const char *name, Wave w, double rootHz, std::uint8_t pan, xm::Envelope env,
+                         std::uint16_t fade, std::uint8_t vol = 64, int loopStart = 0) {
+        return instrument(Spec{.name = name, .wave = std::move(w), .rate = pad, .rootHz = rootHz, .looped = true,
+                               .loopStart = loopStart, .panning = pan, .volume = vol, .drive = 1.6},
+                          std::move(env), fade);
+    };
+    auto attacked = [&](const char *name, Attacked a, double rootHz, std::uint8_t pan, xm::Envelope env,
+                        std::uint16_t fade, std::uint8_t vol) {
+        return sustained(name, std::move(a.wave), rootHz, pan, std::move(env), fade, vol, a.loopStart);
+    };
+    // The chords leave the low end to the bass: the pads' fundamentals are thinned.
+    auto thin = [](std::function<double(int, double)> shape, double keep) {
+        return [shape, keep](int k, double hz) { return (k == 1 ? keep : 1.0) * shape(k, hz); };
     };
 
-    // Sustained sounds move: detuned layers that beat, brightness or pulse width that sweeps along a
-    // loop of a second or more, auto-vibrato, or a panning envelope; every volume envelope has an
-    // attack and a release after key off.
+    // Sustained sounds move from the sample itself: detuned layers that beat, brightness or pulse
+    // width that sweeps along a loop of two seconds, or a panning envelope; the leads and the bass
+    // begin with an attack of their own before the loop. Every volume envelope has an attack and
+    // a release after key off. Vibrato is left to the melodies' long notes.
+    // Partial shapes of the tones that are not saws.
+    auto subShape = [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.45 : k == 3 ? 0.15 : 0.0; };
+    auto glassShape = [](int k, double hz) {
+        return (k == 1 ? 0.55 : 0.0) + (k == 2 ? 0.5 : 0.0) + (k == 4 ? 0.3 : 0.0) +
+               (k == 8 ? 0.15 : 0.0) * rolloff(hz, 3000);
+    };
+    auto choirShape = [](int, double hz) {  // the vowel "ah": formants near 700 and 1200 Hz
+        return 0.3 * rolloff(hz, 400) + std::exp(-std::pow((hz - 700) / 150, 2)) +
+               0.6 * std::exp(-std::pow((hz - 1200) / 200, 2)) + 0.2 * std::exp(-std::pow((hz - 2600) / 300, 2));
+    };
+    auto organShape = [](int k, double) {
+        return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.4 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
+    };
+    auto fluteShape = [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.2 : k == 3 ? 0.08 : 0.0; };
+
     std::vector<xm::Instrument> ins;
-    ins.push_back(oneShot("crash", crash(1, 2.6, 1.0), 44100, kMiddleC, 150));                       // 1
-    ins.push_back(oneShot("kick", kick(170, 46, 0.45, 0.25), 44100, kMiddleC, 128, 46));                 // 2
-    ins.push_back(oneShot("snare", snare(3, 190, 0.9, 0.28), 44100, kMiddleC, 116));                 // 3
-    ins.push_back(oneShot("closed hat", hat(4, 0.06, 7000), 44100, kMiddleC, 200, 40));              // 4
-    ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 210, 36));                // 5
-    ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 60, 30));                     // 6
-    ins.push_back(oneShot("shaker", hat(7, 0.09, 9000), 44100, kMiddleC, 48, 30));                   // 7
-    ins.push_back(oneShot("low tom", tom(95, 0.5), 44100, kMiddleC, 70));                            // 8
-    ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 186));                         // 9
-    ins.push_back(sustained("bass", sweptAdditive(pad, {131}, saw(1400), 0.35, 2), 131, 128, held(1, 12, 44, 4), 0x300));  // 10
-    ins.push_back(sustained("sub bass", additive(pad, {131}, [](int k, double) { return k == 1 ? 1.0 : (k == 2 ? 0.25 : 0.0); }), 131,
-                            128, held(3, 10, 56, 8), 0x200));                                                    // 11
-    ins.push_back(oneShot("pluck bass", pluck(0.9, 131, 1200, 4.0), pad, 131, 128, 50));                // 12
-    xm::Instrument warm = sustained("warm pad", additive(pad, {261, 262, 263}, saw(1100)), root, 128, held(40, 20, 52, 30), 0x60, 60);
+    ins.push_back(oneShot("crash", crash(1, 2.6, 1.0), 44100, kMiddleC, 150));  // 1
+    ins.push_back(clipped("kick", kick(150, 50, 0.5, 0.3), 128, 2.0, 0.85));  // 2
+    ins.push_back(clipped("snare", snare(3, 185, 0.9, 0.3), 120, 2.0, 0.85));  // 3
+    ins.push_back(oneShot("closed hat", hat(4, 0.06, 7000), 44100, kMiddleC, 200, 40, 0.4));  // 4
+    ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 210, 36, 0.5));  // 5
+    ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 60, 30));  // 6
+    ins.push_back(oneShot("shaker", hat(7, 0.09, 9000), 44100, kMiddleC, 48, 30, 0.5));  // 7
+    ins.push_back(oneShot("low tom", tom(95, 0.5), 44100, kMiddleC, 70, 64, 0.7));  // 8
+    ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 186, 64, 0.7));  // 9
+    Attacked bass = withAttack(pad, {low, low + 0.5}, thin(saw(1000), 0.45), 0.6, 4, 0.03, 0.9, 0.0, 10);
+    ins.push_back(attacked("bass", std::move(bass), low + 0.25, 128, held(1, 12, 44, 4), 0x300, 44));  // 10
+    ins.push_back(sustained("sub bass", sweptAdditive(pad, {low}, subShape, 1.2, 4), low, 128, held(3, 10, 56, 8),
+                            0x200, 44));  // 11
+    ins.push_back(oneShot("pluck bass", pluck(0.9, low, 1300, 3.0), pad, low, 128, 42, 0.7));  // 12
+    xm::Instrument warm = sustained("warm pad", sweptAdditive(pad, {261, 262, 263.5}, thin(saw(1100), 0.45), 0.25, 2),
+                                    262.17, 128, held(40, 20, 52, 30), 0x60, 60);
     warm.panningEnvelope = swing(14, 50, 200);
-    ins.push_back(warm);                                                                                     // 13
-    xm::Instrument glass = sustained("glass pad", additive(pad, {262, 264}, [](int k, double hz) {
-                                return (k == 1 ? 1.0 : 0.0) + (k == 2 ? 0.5 : 0.0) + (k == 4 ? 0.3 : 0.0) + (k == 8 ? 0.15 : 0.0) * rolloff(hz, 3000);
-                            }), 263, 110, held(60, 30, 44, 40), 0x40, 58);
+    ins.push_back(warm);  // 13
+    xm::Instrument glass = sustained("glass pad", sweptAdditive(pad, {262, 264}, glassShape, 0.3, 2), 263, 110,
+                                     held(60, 30, 44, 40), 0x40, 58);
     glass.panningEnvelope = swing(52, 12, 150);
-    ins.push_back(glass);                                                                                    // 14
-    xm::Instrument strings = sustained("strings", additive(pad, {260, 262, 264, 265}, saw(2200)), root, 146, held(30, 10, 56, 24), 0x80, 56);
-    strings.vibratoSweep = 60, strings.vibratoDepth = 2, strings.vibratoRate = 10;
-    ins.push_back(strings);                                                                                  // 15
-    xm::Instrument choir = sustained("choir", additive(pad, {261, 263}, [](int, double hz) {
-                                // Vowel "ah": formants near 700 and 1200 Hz.
-                                return 0.3 * rolloff(hz, 400) + std::exp(-std::pow((hz - 700) / 150, 2)) +
-                                       0.6 * std::exp(-std::pow((hz - 1200) / 200, 2)) + 0.2 * std::exp(-std::pow((hz - 2600) / 300, 2));
-                            }), 262, 100, held(40, 10, 56, 30), 0x60, 60);
-    choir.vibratoSweep = 80, choir.vibratoDepth = 3, choir.vibratoRate = 9;
-    ins.push_back(choir);                                                                                    // 16
-    xm::Instrument lead = sustained("lead saw", sweptAdditive(pad, {262, 263}, saw(3200), 0.12), 262.5, 112, held(1, 16, 46, 6), 0x200, 52);
-    lead.vibratoType = 0, lead.vibratoSweep = 40, lead.vibratoDepth = 3, lead.vibratoRate = 14;
-    ins.push_back(lead);                                                                                     // 17
-    xm::Instrument sq = sustained("lead square", pulseWidthModulated(pad, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5), 0x280, 48);
-    sq.vibratoSweep = 30, sq.vibratoDepth = 2, sq.vibratoRate = 12;
-    ins.push_back(sq);                                                                                       // 18
-    ins.push_back(oneShot("arp pluck", pluck(0.6, 262, 2600, 6.0), pad, 262, 96, 52));               // 19
-    ins.push_back(oneShot("bell", fm(2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), pad, 262, 176, 50));        // 20
-    ins.push_back(oneShot("e-piano", fm(2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), pad, 262, 100, 60));    // 21
-    ins.push_back(oneShot("mallet", fm(0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), pad, 262, 80, 54));      // 22
-    ins.push_back(oneShot("chime", fm(3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), pad, 262, 208, 42));     // 23
+    ins.push_back(glass);  // 14
+    ins.push_back(sustained("strings", sweptAdditive(pad, {260, 262, 264, 265.5}, thin(saw(2200), 0.5), 0.18, 2),
+                            262.9, 146, held(30, 10, 56, 24), 0x80, 56));  // 15
+    ins.push_back(sustained("choir", sweptAdditive(pad, {261, 263}, choirShape, 0.12, 2), 262, 100,
+                            held(40, 10, 56, 30), 0x60, 60));  // 16
+    ins.push_back(attacked("lead saw", withAttack(pad, {261.5, 262, 263}, saw(3200), 0.2, 2, 0.04, 1.0, 0.25, 17),
+                           262.17, 112, held(1, 16, 46, 6), 0x200, 52));  // 17
+    ins.push_back(sustained("lead square", pulseWidthModulated(pad, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5),
+                            0x280, 48));  // 18
+    ins.push_back(oneShot("arp pluck", pluck(0.6, 262, 2600, 6.0), pad, 262, 96, 52, 0.8));  // 19
+    ins.push_back(oneShot("bell", fm(2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), pad, 262, 176, 50, 0.8));  // 20
+    ins.push_back(oneShot("e-piano", fm(2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), pad, 262, 100, 60));  // 21
+    ins.push_back(oneShot("mallet", fm(0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), pad, 262, 80, 54));  // 22
+    ins.push_back(oneShot("chime", fm(3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), pad, 262, 208, 42));  // 23
     // The organ turns like a rotary speaker: its partials breathe and it swirls across the field.
-    xm::Instrument organ = sustained("organ", sweptAdditive(pad, {262}, [](int k, double) {
-                                return k == 1 ? 1.0 : k == 2 ? 0.6 : k == 3 ? 0.4 : k == 4 ? 0.3 : k == 6 ? 0.2 : k == 8 ? 0.15 : 0.0;
-                            }, 0.15), 262, 128, held(2, 4, 60, 6), 0x300, 48);
+    xm::Instrument organ =
+        sustained("organ", sweptAdditive(pad, {262}, organShape, 0.15), 262, 128, held(2, 4, 60, 6), 0x300, 48);
     organ.panningEnvelope = swing(16, 48, 48);
-    ins.push_back(organ);                                                                                    // 24
-    ins.push_back(oneShot("brass stab", [] {
-                              Wave w = pluck(0.7, 262, 1800, 3.0);
-                              for (std::size_t i = 0; i < w.size(); ++i) w[i] *= std::min(1.0, double(i) / 400.0);
-                              return w;
-                          }(), pad, 262, 150, 56));                                                         // 25
-    xm::Instrument flute = sustained("flute", additive(pad, {262}, [](int k, double) { return k == 1 ? 1.0 : k == 2 ? 0.2 : k == 3 ? 0.08 : 0.0; }),
-                            262, 96, held(6, 10, 52, 10), 0x180, 56);
-    flute.vibratoSweep = 50, flute.vibratoDepth = 4, flute.vibratoRate = 11;
-    ins.push_back(flute);                                                                                    // 26
-    ins.push_back(oneShot("riser", riser(7.68, false, 300, 7000, 27), 22050, kMiddleC, 128, 40));   // 27
+    ins.push_back(organ);  // 24
+    Wave brass = pluck(0.7, 262, 1800, 3.0);
+    for (std::size_t i = 0; i < brass.size(); ++i) brass[i] *= std::min(1.0, double(i) / 400.0);
+    ins.push_back(oneShot("brass stab", std::move(brass), pad, 262, 150, 56));  // 25
+    // The flute breathes: its level swells and eases once along the loop.
+    Attacked breath = withAttack(pad, {262}, fluteShape, 0.8, 2, 0.06, 0.3, 0.5, 26);
+    const std::size_t from = static_cast<std::size_t>(breath.loopStart);
+    for (std::size_t i = from; i < breath.wave.size(); ++i)
+        breath.wave[i] *= 1.0 + 0.15 * std::cos(kTau * double(i - from) / (2 * pad));
+    ins.push_back(attacked("flute", std::move(breath), 262, 96, held(6, 10, 52, 10), 0x180, 56));  // 26
+    ins.push_back(oneShot("riser", riser(7.68, false, 300, 7000, 27), 22050, kMiddleC, 128, 40));  // 27
     ins.push_back(oneShot("reverse cymbal", riser(1.92, true, 3000, 9000, 28), 22050, kMiddleC, 128, 40));  // 28
-    ins.push_back(oneShot("impact", impact(), 22050, kMiddleC, 128, 56));                        // 29
-    ins.push_back(oneShot("water drop", waterDrop(), 22050, kMiddleC, 128, 40));                 // 30
+    ins.push_back(oneShot("impact", impact(), 22050, kMiddleC, 128, 56));  // 29
+    ins.push_back(oneShot("water drop", waterDrop(), 22050, kMiddleC, 128, 40));  // 30
     xm::Instrument wind = sustained("wind", windLoop(), kMiddleC, 128, held(80, 10, 64, 60), 0x20, 36);
     wind.panningEnvelope = swing(8, 56, 400);
-    ins.push_back(wind);                                                                                     // 31
-    ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 90, 40));                  // 32
-    ins.push_back(oneShot("rim", snare(33, 420, 0.2, 0.08), 44100, kMiddleC, 64, 40));               // 33
-    ins.push_back(oneShot("conga", conga(210), 44100, kMiddleC, 196, 44));                           // 34
-    ins.push_back(oneShot("zap", zap(), 22050, kMiddleC, 128, 36));                              // 35
-    ins.push_back(oneShot("clap", clap(), 44100, kMiddleC, 136, 56));                                // 36
+    ins.push_back(wind);  // 31
+    ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 90, 40));  // 32
+    ins.push_back(oneShot("rim", snare(33, 420, 0.2, 0.08), 44100, kMiddleC, 64, 40, 0.7));  // 33
+    ins.push_back(oneShot("conga", conga(210), 44100, kMiddleC, 196, 44, 0.7));  // 34
+    ins.push_back(oneShot("zap", zap(), 22050, kMiddleC, 128, 36));  // 35
+    ins.push_back(oneShot("clap", clap(), 44100, kMiddleC, 136, 56));  // 36
     if (ins.size() != 36) throw std::logic_error("the soundtrack needs 36 instruments");
     return ins;
 }
 
-}  // namespace gen
+} // namespace gen

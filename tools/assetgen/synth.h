@@ -16,4 +16,4 @@ constexpr double kMiddleC = 261.6255653005986;
 // crash that ends a scene and instrument 36 the clap that flashes a beat.
 std::vector<xm::Instrument> makeInstruments();
 
-}  // namespace gen
+} // namespace gen

@@ -197,7 +197,7 @@ void writeInstrument(Writer &w, const Instrument &ins, int index) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> writeXm(const Module &m) {
     require(m.name.size() <= 20, "module name longer than 20 characters");
@@ -235,4 +235,4 @@ std::vector<std::uint8_t> writeXm(const Module &m) {
     return std::move(w.out);
 }
 
-}  // namespace xm
+} // namespace xm

@@ -118,4 +118,4 @@ struct Module {
 // Serialises the module. Throws std::invalid_argument naming the first field out of range.
 std::vector<std::uint8_t> writeXm(const Module &module);
 
-}  // namespace xm
+} // namespace xm

@@ -1,5 +1,5 @@
-// The capture run: checks, a scratch working folder, the offline session, the writers, and
-// the output moved into place only once it is complete (or streamed into a FIFO or device).
+// The capture run: checks, the offline session on the data folder, the writers, and the output
+// moved into place only once it is complete (or streamed into a FIFO or device).
 #include "capture.h"
 
 #include <cerrno>
@@ -16,7 +16,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/config.h"
+#include "common/data_files.h"
 #include "platform/offline/offline.h"
+#include "scenes/sequence.h"
 #include "shell/datapath.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
@@ -29,9 +32,8 @@ namespace capture {
 
 namespace {
 
-constexpr int kDataFiles = 29;
-constexpr double kLoadingHold = 7.0;  // seconds of image 1 before the music starts
-constexpr int kFadeOutFrames = 30;    // frames after the music's last marker
+// Frames after the music's last marker: the last scene's transition.
+constexpr int kFadeOutFrames = transitionFrames(kSequence.back().after);
 // Once the music has run out, the demo can only end on a marker that already came: within
 // the longest transition (30 frames) and a frame. A demo still in a scene this long after,
 // in both seconds and frames, waits for a key that no open-ended capture gives it.
@@ -106,34 +108,6 @@ fs::path makeTemporaryFolder()
     return pattern;
 }
 
-// Runs the demo with `data` as its data folder: a scratch working folder holding a link
-// named data, entered for the run and removed after it.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const fs::path &data)
-    {
-        std::error_code error;
-        previous_ = fs::current_path(error);
-        path_ = makeTemporaryFolder();
-        fs::create_directory_symlink(data, path_ / "data", error);
-        if (error || ::chdir(path_.c_str()) != 0) {
-            fs::remove_all(path_, error);
-            throw Failure("cannot prepare the scratch folder " + path_.string());
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!previous_.empty())
-            fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-
-private:
-    fs::path previous_;
-    fs::path path_;
-};
-
 // The process id a capture's scratch name carries, or empty. Beside an output (temporary:
 // false): ".NAME.capture-PID.part", ".video", ".wav" or ".log"; in the temporary folder:
 // "tarvinox-capture-PID-XXXXXX".
@@ -189,18 +163,17 @@ void removeLeftovers(const fs::path &folder, bool temporary)
     }
 }
 
-// The folder holding data1.dat ... data29.dat: `dir` itself, or its data/ folder when that
-// holds data1.dat instead.
-fs::path findDataFolder(const std::string &dir)
+// The data folder as the demo takes a given one (`dir`, or its data/ folder when that holds
+// the data instead), checked to hold every data file before anything is written.
+fs::path findData(const std::string &dir)
 {
     std::error_code error;
-    fs::path path = fs::absolute(dir, error);
-    if (error || !fs::is_directory(path, error))
-        throw Failure("no data folder at '" + dir +
-                      "': give --data the folder holding data1.dat ... data29.dat, or the one holding data/");
-    path = givenDataFolder(path);
-    for (int n = 1; n <= kDataFiles; ++n) {
-        const std::string name = "data" + std::to_string(n) + ".dat";
+    if (!fs::is_directory(dir, error))
+        throw Failure("no data folder at '" + dir + "': give --data the folder holding " + dataFileName(1) + " ... " +
+                      dataFileName(kDataFileCount) + ", or the one holding data/");
+    const fs::path path = fs::absolute(findDataFolder(dir, {}, {}).folder, error);
+    for (int n = 1; n <= kDataFileCount; ++n) {
+        const std::string name = dataFileName(n);
         const fs::path file = path / name;
         if (!fs::exists(file, error))
             throw Failure("the data folder '" + path.string() + "' has no " + name);
@@ -265,7 +238,9 @@ public:
         const int filled = std::min(kWidth, int(fraction * kWidth));
         const std::string bar = std::string(std::size_t(filled), '#') + std::string(std::size_t(kWidth - filled), '-');
         const double left = rate_ > 0.0 ? (total - video) * fps / rate_ : 0.0;
-        const std::string sceneText = scene == 0 ? "loading" : scene > 9 ? "fade-out" : "scene " + std::to_string(scene);
+        const std::string sceneText = scene == 0             ? "loading"
+                                      : scene > kSceneCount ? "fade-out"
+                                                            : "scene " + std::to_string(scene);
         std::fprintf(stderr, "%s%-8s %s / %s%s [%s] %5.0f fps, %s left%s", terminal_ ? "\r" : "", sceneText.c_str(),
                      clockText(video).c_str(), known_ ? "" : "~", clockText(total).c_str(), bar.c_str(), rate_,
                      clockText(left).c_str(), terminal_ ? "\x1b[K" : "\n");
@@ -432,7 +407,7 @@ std::int64_t frameAt(double seconds, int fps) { return std::llround(seconds * fp
 class CaptureRun {
 public:
     CaptureRun(const Settings &settings, Cleanup &cleanup)
-        : s_(settings), cleanup_(cleanup), data_(findDataFolder(settings.dataDir)),
+        : s_(settings), cleanup_(cleanup), data_(findData(settings.dataDir)),
           usesFfmpeg_(settings.kind == OutputKind::Mp4 || settings.kind == OutputKind::Mkv),
           out_(planWithFfmpeg(settings, usesFfmpeg_)), firstFrame_(frameAt(settings.from, settings.fps)),
           endFrame_(settings.to >= 0.0 ? frameAt(settings.to, settings.fps) : -1),
@@ -491,7 +466,7 @@ private:
     void openWriters()
     {
         // Open-ended, the total is told once the song's length is (when the music starts).
-        progress_.emplace(s_.progress || ::isatty(2), endFrame_ >= 0 ? double(endFrame_) / s_.fps : kLoadingHold + fadeOut_,
+        progress_.emplace(s_.progress || ::isatty(2), endFrame_ >= 0 ? double(endFrame_) / s_.fps : kTitleCardSeconds + fadeOut_,
                           true);
         wav_.emplace(out_.wav.string());
         FrameSink *sink = &noFrames_;
@@ -507,8 +482,7 @@ private:
         timeline_.emplace(s_.fps, firstFrame_, endFrame_, *frames_, *wav_);
     }
 
-    // The demo from start-up to shutdown in a scratch working folder, against the virtual
-    // clock. A failure inside its callbacks is kept and ends the run through a key press, so
+    // The demo from start-up to shutdown, on the data folder, against the virtual clock. A failure inside its callbacks is kept and ends the run through a key press, so
     // the demo unwinds in its own way. Returns the clock's tick at the end.
     std::int64_t runDemoOffline()
     {
@@ -524,10 +498,10 @@ private:
         int status = 0;
         std::int64_t endTick = 0;
         {
-            const ScratchFolder scratch(data_);
             offline::Session live(options);
             session_ = &live;
             DemoSettings settings;
+            settings.dataFolder = data_.string();
             settings.programName = "tarvinox-capture";
             settings.tellMissingSoundtrack = false; // a capture that cannot end says why itself
             settings.watch.sceneNumber = &playingScene_;
@@ -603,7 +577,7 @@ private:
             presentsAtMusicEnd_ = session_->presents();
         const int now = playingScene_.load(std::memory_order_relaxed);
         if (session_->now() < music.endedAt + kStuckSeconds ||
-            session_->presents() < presentsAtMusicEnd_ + kStuckPresents || now < 1 || now > 9)
+            session_->presents() < presentsAtMusicEnd_ + kStuckPresents || now < 1 || now > kSceneCount)
             return;
         failure_ = (music.loaded ? "the soundtrack ended at " + clockText(music.endedAt) + " without ending scene " +
                                        std::to_string(now)

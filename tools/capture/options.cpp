@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/data_files.h"
+
 namespace capture {
 
 namespace {
@@ -162,6 +164,7 @@ Settings parseArguments(int argc, const char *const *argv)
 
 std::string usageText()
 {
+    const std::string files = dataFileName(1) + " ... " + dataFileName(kDataFileCount);
     return R"(Usage: tarvinox-capture [options] OUTPUT
 
 Plays the Tarvinox demo offline, at a fixed frame rate and faster than real time, and writes
@@ -192,7 +195,7 @@ Options:
   --to T             end the capture at T, exclusive (default: the end of the demo); the
                      run stops soon after T
   --key T            press a key at T: the demo ends as if the viewer had pressed one
-  --data DIR         the folder holding data1.dat ... data29.dat, or the folder holding
+  --data DIR         the folder holding )" + files + R"(, or the folder holding
                      data/ (default: ./data)
   --progress         draw the progress bar even when standard error is not a terminal
   -h, --help         show this text

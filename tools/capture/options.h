@@ -19,7 +19,7 @@ struct Settings {
     double from = 0.0;             // seconds on the video timeline, inclusive
     double to = -1.0;              // seconds on the video timeline, exclusive; negative: the end
     double keyAt = -1.0;           // seconds: a key press at the first frame from then on; negative: none
-    std::string dataDir = "data";  // the folder holding data1.dat ... data29.dat, or data/
+    std::string dataDir = "data";  // the folder holding the data files, or data/
     bool progress = false;         // draw the progress bar even when stderr is not a terminal
     bool help = false;
 };

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/bassmod/offline_output_local.h"
-#include "platform/bassmod/syncs_local.h"
-#include "realtime_local.h" // the backend's outputs, from the folder the build puts on the include path
+#include "platform/bassmod/realtime_output.h"
+#include "platform/bassmod/syncs.h"
 
 namespace bassmod::detail {
 
@@ -45,7 +45,7 @@ struct Player {
 
     Syncs syncs;
     std::unique_ptr<OfflineOutput> offline;
-    std::unique_ptr<RealtimeOutput> realtime;
+    RealtimeOutputHandle realtime;
 };
 
 Player &player()
@@ -182,8 +182,7 @@ bool BASSMOD_MusicPlay()
     } else if (p.offline) {
         p.offline->play(nullptr, nullptr); // nothing to play: the music has run out already
     } else if (p.initialised && p.loaded) {
-        p.realtime = std::make_unique<RealtimeOutput>(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module),
-                                                      p.song, p.syncs);
+        p.realtime = startRealtimeOutput(p.audioDevice, p.deviceFrames, p.rate, std::move(p.module), p.song, p.syncs);
         p.playing = true;
     }
     return p.playing;
@@ -200,6 +199,12 @@ std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, Bass
     if (!p.loaded && !(p.initialised && offlineScripted(p)))
         return 0;
     return p.syncs.add(type, param, proc, user);
+}
+
+std::shared_ptr<music::HeardClock> bassmod::heardClock()
+{
+    const Player &p = player();
+    return p.realtime ? heardClock(*p.realtime) : nullptr;
 }
 
 void BASSMOD_Free()

@@ -5,6 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+namespace music {
+class HeardClock;
+}
 
 // Called from the player's own thread with the sync handle, the sync's data word (the note
 // struck, 0 = C-0; 0xFFFF for a scripted or forced marker) and the user word it was set with.
@@ -26,3 +31,13 @@ bool BASSMOD_MusicPlay();
 // loaded or the type is another. user is handed back to proc on every call.
 std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc, void *user = nullptr);
 void BASSMOD_Free();
+
+namespace bassmod {
+
+// The music playing in real time, as heard: the clock that fires its syncs, from
+// BASSMOD_MusicPlay on. Null when nothing plays in real time (before play, after
+// BASSMOD_Free, or in an offline session, whose music follows the virtual clock). The shell
+// hands it to the console's timer (ptc::Timer::follow), so the pictures keep to the sound.
+std::shared_ptr<music::HeardClock> heardClock();
+
+} // namespace bassmod

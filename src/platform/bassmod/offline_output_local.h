@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bassmod/strikes_local.h"
-#include "platform/bassmod/syncs_local.h"
-#include "platform/offline/session_local.h"
+#include "platform/bassmod/strikes.h"
+#include "platform/bassmod/syncs.h"
+#include "platform/offline/session.h"
 
 namespace openmpt {
 class module;

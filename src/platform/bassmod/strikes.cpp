@@ -1,5 +1,5 @@
 // Scans a module for its strikes by playing it silently and watching its rows go by.
-#include "platform/bassmod/strikes_local.h"
+#include "platform/bassmod/strikes.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 #include <libopenmpt/libopenmpt_ext.hpp>

@@ -1,9 +1,9 @@
 // The registered syncs and their firing, shared by the real-time and offline outputs.
-#include "platform/bassmod/syncs_local.h"
+#include "platform/bassmod/syncs.h"
 
 #include <string>
 
-#include "platform/offline/session_local.h"
+#include "platform/offline/session.h"
 
 namespace bassmod::detail {
 

@@ -1,5 +1,5 @@
 // The offline session: the virtual clock, the frame sink, the scripted key and the event log.
-#include "platform/offline/session_local.h"
+#include "platform/offline/session.h"
 
 #include <mutex>
 #include <stdexcept>

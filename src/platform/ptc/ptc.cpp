@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "common/pixel.h"
-#include "platform/bassmod/heard_clock_local.h"
-#include "platform/offline/session_local.h"
-#include "window_local.h" // the backend's window, from the folder the build puts on the include path
+#include "platform/heard_clock.h"
+#include "platform/offline/session.h"
+#include "platform/ptc/console_window.h"
 
 namespace ptc {
 
@@ -222,7 +222,7 @@ void Console::open(const std::string &title, const Format &, int)
         close();
     pixels_ = std::make_unique<std::uint32_t[]>(std::size_t(width_) * std::size_t(height_));
     if (!session_)
-        window_ = std::make_unique<Window>(title, width_, height_, WindowMode{fullscreen_, windowScale_});
+        window_ = openWindow(title, width_, height_, WindowMode{fullscreen_, windowScale_});
     open_ = true;
 }
 
@@ -241,7 +241,7 @@ void Console::update()
     if (session_)
         session_->present(pixels_.get(), width_, height_);
     else
-        window_->present(pixels_.get());
+        presentWindow(*window_, pixels_.get());
 }
 
 bool Console::key()
@@ -249,10 +249,10 @@ bool Console::key()
     logEvent("console.key");
     if (session_)
         return session_->keyWaiting();
-    return window_ && window_->key();
+    return window_ && windowKey(*window_);
 }
 
-bool Console::interrupted() { return window_ && window_->interrupted(); }
+bool Console::interrupted() { return window_ && windowInterrupted(*window_); }
 
 void Console::receive(const std::uint32_t *pixels, int width, int height)
 {
@@ -281,10 +281,10 @@ double Timer::reading()
         // Music that started since the timer was last set or started is the clock from then
         // on: the time up to its start, then the music's position as heard. So the pictures
         // never run ahead of the sound, and after a stall they resume with it.
-        if (const auto music = bassmod::detail::playingClock()) {
-            const double startedAt = monotonicSeconds(music->start());
+        if (music_) {
+            const double startedAt = monotonicSeconds(music_->start());
             if (startedAt >= mark_)
-                return base_ + (startedAt - mark_) + music->seconds(std::chrono::steady_clock::now());
+                return base_ + (startedAt - mark_) + music_->seconds(std::chrono::steady_clock::now());
         }
     }
     return base_ + (clock() - mark_);
@@ -317,6 +317,11 @@ void Timer::set(double seconds)
     }
     base_ = seconds;
     mark_ = clock();
+}
+
+void Timer::follow(std::shared_ptr<music::HeardClock> music)
+{
+    music_ = std::move(music);
 }
 
 double Timer::time()

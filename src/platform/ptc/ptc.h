@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace music {
+class HeardClock;
+}
+
 namespace offline::detail {
 struct SessionState;
 }
@@ -74,10 +78,15 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // The window: the build's window backend's own (platform/sdl/ or platform/web/), made and
+    // driven through the calls of console_window.h, which that backend defines.
+    class Window;
+    struct WindowCloser {
+        void operator()(Window *window) const;
+    };
+
 private:
     friend class Surface;
-    friend void windowTimerRead(); // the timer's waiting reads reach the window
-    class Window;
     void receive(const std::uint32_t *pixels, int width, int height);
 
     int width_ = 320;
@@ -89,7 +98,7 @@ private:
     // Exactly one of the two backends: the offline session that was live at creation, or
     // (when there was none) the window (SDL, or the page's canvas), made by open().
     std::shared_ptr<offline::detail::SessionState> session_;
-    std::unique_ptr<Window> window_;
+    std::unique_ptr<Window, WindowCloser> window_;
 };
 
 class Surface {
@@ -116,12 +125,13 @@ private:
     std::unique_ptr<std::uint32_t[]> pixels_;
 };
 
-// Seconds as double, counting on from the value last set. Outside an offline session, once
-// music starts playing in real time after the timer was set, the timer follows the music as
-// heard (the clock that fires the music's syncs) instead of the monotonic clock. Reads that
-// follow one another with no present between them (a waiting loop) keep the window
-// answering: each pumps its events (a key or a close only latches) and gives the processor
-// away for a moment.
+// Seconds as double, counting on from the value last set, on the monotonic clock (in an offline
+// session, the virtual clock). Outside an offline session a timer may be handed the music's
+// clock (follow): from the moment that music started, if it started after the timer was last
+// set or started, the timer follows the music as heard (the clock that fires the music's syncs)
+// instead of the monotonic clock. Reads that follow one another with no present between them
+// (a waiting loop) keep the window answering: each pumps its events (a key or a close only
+// latches) and gives the processor away for a moment.
 class Timer {
 public:
     Timer();
@@ -130,6 +140,9 @@ public:
     void stop();
     void set(double seconds);
     double time();
+    // The music's clock to follow from now on (null: none). An offline session's timer keeps
+    // to the virtual clock.
+    void follow(std::shared_ptr<music::HeardClock> music);
 
 private:
     double clock();         // the underlying clock: monotonic seconds, or the virtual clock
@@ -139,6 +152,7 @@ private:
     double mark_ = 0.0;     // clock reading when it was set or last started
     bool running_ = false;
     std::shared_ptr<offline::detail::SessionState> session_; // set when made inside a session
+    std::shared_ptr<music::HeardClock> music_;                // the music followed, or null
 };
 
 } // namespace ptc

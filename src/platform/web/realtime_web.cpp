@@ -1,6 +1,6 @@
 // The real-time outputs in the browser: the page's Web Audio output, or silence on the
 // monotonic clock. Both work in the turns the demo gives the browser (web_local.h).
-#include "platform/bassmod/web/realtime_local.h"
+#include "platform/web/realtime_local.h"
 
 #include <emscripten.h>
 
@@ -72,14 +72,12 @@ RealtimeOutput::RealtimeOutput(std::uint32_t device, int deviceFrames, std::int3
     buffer_.resize(std::size_t(kRenderFrames) * 2);
     if (device_ != 0)
         fillAndMeasure(heard_->start()); // the first audio is queued at once
-    setPlayingClock(heard_);
     web::detail::setYieldListener([this] { pump(); });
 }
 
 RealtimeOutput::~RealtimeOutput()
 {
     web::detail::setYieldListener({});
-    clearPlayingClock(heard_.get());
     if (device_ != 0)
         tarvinox_audio_stop();
 }
@@ -120,5 +118,17 @@ void RealtimeOutput::pump()
     for (; next_ < song_.strikes.size() && double(song_.strikes[next_].frame) < heard; ++next_)
         syncs_.fire(song_.strikes[next_].instrument, song_.strikes[next_].note, false);
 }
+
+// ---------------------------------------------------------------- the player's calls
+
+RealtimeOutputHandle startRealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
+                                         std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
+{
+    return RealtimeOutputHandle(new RealtimeOutput(device, deviceFrames, rate, std::move(module), std::move(song), syncs));
+}
+
+void RealtimeOutputCloser::operator()(RealtimeOutput *output) const { delete output; }
+
+std::shared_ptr<HeardClock> heardClock(const RealtimeOutput &output) { return output.heardClock(); }
 
 } // namespace bassmod::detail

@@ -1,7 +1,7 @@
 // The console's window in the browser: the page's 320x240 canvas (scaled by the page's own
 // style, whole multiples, crisp pixels), the key latched by the page, and the turn given to
 // the browser at each present.
-#include "platform/ptc/web/window_local.h"
+#include "platform/web/window_local.h"
 
 #include <emscripten.h>
 
@@ -112,5 +112,21 @@ void Console::Window::present(const std::uint32_t *pixels)
 bool Console::Window::key() { return tarvinox_page_key() != 0; }
 
 void windowTimerRead() { web::detail::timerRead(); }
+
+// ---------------------------------------------------------------- the console's calls
+
+std::unique_ptr<Console::Window, Console::WindowCloser> openWindow(const std::string &title, int width, int height,
+                                                                   WindowMode mode)
+{
+    return std::unique_ptr<Console::Window, Console::WindowCloser>(new Console::Window(title, width, height, mode));
+}
+
+void Console::WindowCloser::operator()(Window *window) const { delete window; }
+
+void presentWindow(Console::Window &window, const std::uint32_t *pixels) { window.present(pixels); }
+
+bool windowKey(Console::Window &window) { return window.key(); }
+
+bool windowInterrupted(const Console::Window &window) { return window.interrupted(); }
 
 } // namespace ptc

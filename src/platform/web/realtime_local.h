@@ -8,27 +8,19 @@
 #include <optional>
 #include <vector>
 
-#include "platform/bassmod/heard_clock_local.h"
-#include "platform/bassmod/strikes_local.h"
-#include "platform/bassmod/syncs_local.h"
-
-namespace openmpt {
-class module;
-}
+#include "platform/bassmod/realtime_output.h"
 
 namespace bassmod::detail {
 
-// Opens the page's Web Audio output for stereo frames at the rate. Returns 0 when no output
-// opens at this rate. deviceFrames: the size of the output's own buffer, in frames.
-std::uint32_t openAudioDevice(std::int32_t rate, int &deviceFrames);
-void closeAudioDevice(std::uint32_t device);
+using music::HeardClock;
+using music::SilentDevice;
+using music::SteadyClock;
 
 // The browser's audio output (device -1) or the silent one (device -2). The page has one
 // thread, so there is no player thread: each time the demo gives the browser a turn, the
 // output renders the module ahead into the page's audio queue, asks how far the audio has
 // really been heard (the AudioContext's clock less its output latency), sets the heard clock
-// by it and fires the strikes that hearing has passed. While it lives, its heard clock is the
-// playing clock.
+// by it and fires the strikes that hearing has passed.
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
@@ -37,6 +29,8 @@ public:
     ~RealtimeOutput();
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
+
+    std::shared_ptr<HeardClock> heardClock() const { return heard_; }
 
 private:
     void pump();

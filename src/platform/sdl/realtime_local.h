@@ -11,26 +11,17 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bassmod/heard_clock_local.h"
-#include "platform/bassmod/strikes_local.h"
-#include "platform/bassmod/syncs_local.h"
-
-namespace openmpt {
-class module;
-}
+#include "platform/bassmod/realtime_output.h"
 
 namespace bassmod::detail {
 
-// Opens SDL's default audio output for stereo frames at the rate, paused. Returns 0, saying
-// nothing on the terminal, when no output opens. deviceFrames: the size of the device's own
-// buffer, in frames.
-std::uint32_t openAudioDevice(std::int32_t rate, int &deviceFrames);
-void closeAudioDevice(std::uint32_t device);
+using music::HeardClock;
+using music::SilentDevice;
+using music::SteadyClock;
 
 // The SDL audio output (device -1) or the silent one (device -2): a thread that renders the
 // module ahead into SDL's queue, works out how far the device has really played, sets the
-// heard clock by it and fires the strikes that the heard clock has passed. While it lives, its
-// heard clock is the playing clock.
+// heard clock by it and fires the strikes that the heard clock has passed.
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
@@ -39,6 +30,8 @@ public:
     ~RealtimeOutput();
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
+
+    std::shared_ptr<HeardClock> heardClock() const { return heard_; }
 
 private:
     void run();

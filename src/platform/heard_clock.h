@@ -1,13 +1,14 @@
-// The music's position as heard, the clock that fires the markers and that the console's timer
-// follows while music plays, and the silent device that stands in for a sound card.
+// The music's position as heard: the clock that a real-time output measures and fires the
+// markers by, that the module player hands out while the music plays and that the console's
+// timer follows once the shell hands it over; and the silent device that stands in for a
+// sound card. Neither the console nor the player owns it: both see it here.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
-namespace bassmod::detail {
+namespace music {
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -38,13 +39,6 @@ private:
     double answered_ = 0.0;
 };
 
-// The clock of the music now playing in real time, or null: set by a real-time output for as
-// long as it lives.
-std::shared_ptr<HeardClock> playingClock();
-void setPlayingClock(std::shared_ptr<HeardClock> clock);
-// Clears the playing clock if it is still `clock`.
-void clearPlayingClock(const HeardClock *clock);
-
 // A sound device that plays silence: it takes frames at the real rate from a queue kept
 // `ahead` frames full by whoever tops it up. Tops it up at each call: after a stall (the whole
 // program stopped, or its output thread starved) it has played only what was queued, as a
@@ -62,4 +56,4 @@ private:
     double played_ = 0.0;
 };
 
-} // namespace bassmod::detail
+} // namespace music

@@ -1,5 +1,5 @@
 // The console's window over SDL2.
-#include "platform/ptc/sdl/window_local.h"
+#include "platform/sdl/window_local.h"
 
 #include <SDL.h>
 
@@ -277,5 +277,21 @@ void Console::Window::timerRead()
     pumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
+
+// ---------------------------------------------------------------- the console's calls
+
+std::unique_ptr<Console::Window, Console::WindowCloser> openWindow(const std::string &title, int width, int height,
+                                                                   WindowMode mode)
+{
+    return std::unique_ptr<Console::Window, Console::WindowCloser>(new Console::Window(title, width, height, mode));
+}
+
+void Console::WindowCloser::operator()(Window *window) const { delete window; }
+
+void presentWindow(Console::Window &window, const std::uint32_t *pixels) { window.present(pixels); }
+
+bool windowKey(Console::Window &window) { return window.key(); }
+
+bool windowInterrupted(const Console::Window &window) { return window.interrupted(); }
 
 } // namespace ptc

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ptc/console_window_local.h"
+#include "platform/ptc/console_window.h"
 #include "platform/ptc/ptc.h"
 
 namespace ptc {

@@ -1,5 +1,5 @@
 // The real-time outputs: SDL's default audio device, or silence on the monotonic clock.
-#include "platform/bassmod/sdl/realtime_local.h"
+#include "platform/sdl/realtime_local.h"
 
 #include <SDL.h>
 
@@ -58,7 +58,6 @@ RealtimeOutput::RealtimeOutput(std::uint32_t device, int deviceFrames, std::int3
       silent_(rate, kAhead * deviceFrames_, heard_->start())
 {
     ended_ = !module_;
-    setPlayingClock(heard_);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -70,7 +69,6 @@ RealtimeOutput::~RealtimeOutput()
     }
     wake_.notify_all();
     thread_.join();
-    clearPlayingClock(heard_.get());
     if (device_ != 0) {
         SDL_PauseAudioDevice(device_, 1);
         SDL_ClearQueuedAudio(device_);
@@ -130,5 +128,17 @@ void RealtimeOutput::run()
         wake_.wait_for(lock, kPoll, [this] { return stop_; });
     }
 }
+
+// ---------------------------------------------------------------- the player's calls
+
+RealtimeOutputHandle startRealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
+                                         std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
+{
+    return RealtimeOutputHandle(new RealtimeOutput(device, deviceFrames, rate, std::move(module), std::move(song), syncs));
+}
+
+void RealtimeOutputCloser::operator()(RealtimeOutput *output) const { delete output; }
+
+std::shared_ptr<HeardClock> heardClock(const RealtimeOutput &output) { return output.heardClock(); }
 
 } // namespace bassmod::detail

@@ -1,26 +1,15 @@
 // The music's position as heard, and the silent device.
-#include "platform/bassmod/heard_clock_local.h"
+#include "platform/heard_clock.h"
 
 #include <algorithm>
 
-namespace bassmod::detail {
+namespace music {
 
 namespace {
 
 double secondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
-}
-
-struct Playing {
-    std::mutex mutex;
-    std::shared_ptr<HeardClock> clock;
-};
-
-Playing &playing()
-{
-    static Playing p;
-    return p;
 }
 
 } // namespace
@@ -49,28 +38,6 @@ double HeardClock::seconds(SteadyClock::time_point now)
     return answered_;
 }
 
-std::shared_ptr<HeardClock> playingClock()
-{
-    Playing &p = playing();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    return p.clock;
-}
-
-void setPlayingClock(std::shared_ptr<HeardClock> clock)
-{
-    Playing &p = playing();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.clock = std::move(clock);
-}
-
-void clearPlayingClock(const HeardClock *clock)
-{
-    Playing &p = playing();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    if (p.clock.get() == clock)
-        p.clock.reset();
-}
-
 SilentDevice::SilentDevice(std::int32_t rate, std::int64_t ahead, SteadyClock::time_point start)
     : rate_(rate), ahead_(double(ahead)), last_(start)
 {
@@ -84,4 +51,4 @@ std::int64_t SilentDevice::played(SteadyClock::time_point now)
     return std::int64_t(played_);
 }
 
-} // namespace bassmod::detail
+} // namespace music

@@ -1,7 +1,8 @@
-// rand() and srand() as the GNU C library computes them, for the builds whose C library has
-// another generator: WebAssembly's (musl) and Windows' (msvcrt, whose results stop at 32767).
-// Scene 1's beat noise comes from the standard rand(), never seeded by the demo; drawn with
-// another generator it would differ from the Linux build's pixels.
+// rand() and srand() as the GNU C library computes them, linked into every build in place of
+// the C library's own: other C libraries have other generators (WebAssembly's musl, Windows'
+// msvcrt, whose results stop at 32767, macOS's). Scene 1's beat noise comes from the standard
+// rand(), never seeded by the demo; drawn with another generator it would differ from the
+// Linux build's pixels.
 //
 // The GNU generator (its TYPE_3): an additive feedback generator of 31 words, x[i] =
 // x[i-3] + x[i-31] (mod 2^32), each result the new word shifted right by one. srand(seed)
