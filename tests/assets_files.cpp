@@ -44,7 +44,8 @@ std::vector<std::uint8_t> readFile(const fs::path &p) {
 // A path as one word of a shell command, whatever folder (spaces, quotes) the build is in.
 std::string shellWord(const std::filesystem::path &path) {
     std::string out = "'";
-    for (const char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (const char c : path.string())
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -74,7 +75,8 @@ struct Image {
 TEST(AssetImages, IdentifyReadsEachAsATgaOfItsTableSize) {
     for (int n = 1; n <= 28; ++n) {
         const Size s = kSizes[static_cast<std::size_t>(n - 1)];
-        const std::string reported = run("identify -format '%m %w %h' " + shellWord("tga:" + dataFile(n).string()) + " 2>&1");
+        const std::string reported =
+            run("identify -format '%m %w %h' " + shellWord("tga:" + dataFile(n).string()) + " 2>&1");
         EXPECT_EQ(reported, "TGA " + std::to_string(s.w) + " " + std::to_string(s.h)) << "image " << n;
 
         const Image img(n);
