@@ -1,18 +1,16 @@
 // Speed of the span sets on their own: one span of each fill kind, drawn by the plain set and
-// by each faster set, at lengths of a small, a middling and a screen-wide triangle row.
+// by each vector set (through a pointer, as a routine of its own), at lengths of a small, a middling and a screen-wide triangle row.
 #include <cstdint>
-#include <type_traits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "common/config.h"
-#include "render3d/spans_avx2_local.h"
-#include "render3d/spans_avx512_local.h"
+#include "render3d/fills_simd_local.h"
 #include "render3d/spans_local.h"
 #include "render3d/spans_scalar_local.h"
-#include "render3d/spans_sse2_local.h"
-#include "render3d/x86_local.h"
 
 namespace {
 
@@ -38,35 +36,14 @@ struct SpanRow {
     }
 };
 
-// False (and the benchmark marked as skipped) when the processor cannot run the span set.
-template <class SpanSet>
-bool canRun(benchmark::State &state)
+void depthSpan(benchmark::State &state, const SpanRoutines *set)
 {
-#if TARVINOX_X86
-    if (std::is_same_v<SpanSet, Avx2Spans> && !processorHasAvx2()) {
-        state.SkipWithError("this processor has no AVX2");
-        return false;
-    }
-    if (std::is_same_v<SpanSet, Avx512Spans> && !processorHasAvx512()) {
-        state.SkipWithError("this processor has no AVX-512");
-        return false;
-    }
-#endif
-    (void)state;
-    return true;
-}
-
-template <class SpanSet>
-void BM_DepthSpan(benchmark::State &state)
-{
-    if (!canRun<SpanSet>(state))
-        return;
     const int count = static_cast<int>(state.range(0));
     SpanRow row;
     const std::vector<Depth8> start = row.depth;
     for (auto _ : state) {
         // Lowered again each time so that every entry is stored.
-        SpanSet::depth({row.depth.data(), SpanRow::kStart, count, static_cast<Depth8>(SpanRow::kZ + 2), SpanRow::kZStep});
+        set->depth({row.depth.data(), SpanRow::kStart, count, static_cast<Depth8>(SpanRow::kZ + 2), SpanRow::kZStep});
         benchmark::DoNotOptimize(row.depth.data());
         benchmark::ClobberMemory();
         row.depth = start;
@@ -74,36 +51,47 @@ void BM_DepthSpan(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-template <class SpanSet, TexelOp kOp>
-void BM_TexturedSpan(benchmark::State &state)
+void texturedSpan(benchmark::State &state, const SpanRoutines *set, TexelOp op)
 {
-    if (!canRun<SpanSet>(state))
-        return;
     const int count = static_cast<int>(state.range(0));
     SpanRow row;
     // u runs across the texture, v down a quarter of it.
     const auto uStep = static_cast<Texel64>(16000 / count), vStep = static_cast<Texel64>(4000 / count);
     const TexturedSpan span{row.depth.data(), row.screen.data(), SpanRow::kStart, count, SpanRow::kZ, SpanRow::kZStep,
                             100, 200, uStep, vStep, row.texture.data()};
-    const bool isShort = shortOnTexture(span);
+    // As the fills draw it: the short path where the span is short and on the texture.
+    const bool add = op == TexelOp::Add;
+    const auto draw = shortOnTexture(span) ? (add ? set->shortTexturedAdd : set->shortTextured)
+                                           : (add ? set->texturedAdd : set->textured);
     for (auto _ : state) {
-        drawTexturedSpan<SpanSet, kOp>(span, isShort); // as the fills draw it
+        draw(span);
         benchmark::DoNotOptimize(row.screen.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-#define SPAN_BENCHMARKS(Set)                                                                                      \
-    BENCHMARK(BM_DepthSpan<Set>)->Arg(8)->Arg(40)->Arg(300);                                                      \
-    BENCHMARK(BM_TexturedSpan<Set, TexelOp::Copy>)->Arg(8)->Arg(40)->Arg(300);                                    \
-    BENCHMARK(BM_TexturedSpan<Set, TexelOp::Add>)->Arg(8)->Arg(40)->Arg(300);
+// The plain set, called the same way as the vector ones (through a pointer).
+bool plainDepth(const DepthSpan &span) { return ScalarSpans::depth(span); }
+bool plainBehind(const DepthBox &box) { return ScalarSpans::behind(box); }
+bool plainTextured(const TexturedSpan &span) { return ScalarSpans::textured(span); }
+bool plainTexturedAdd(const TexturedSpan &span) { return ScalarSpans::texturedAdd(span); }
+constexpr SpanRoutines kPlain = {plainDepth, plainBehind, plainTextured, plainTexturedAdd, plainTextured,
+                                 plainTexturedAdd};
 
-SPAN_BENCHMARKS(ScalarSpans)
-#if TARVINOX_X86
-SPAN_BENCHMARKS(Sse2Spans)
-SPAN_BENCHMARKS(Avx2Spans)
-SPAN_BENCHMARKS(Avx512Spans)
-#endif
+// Each span set this build and processor run: plain, then each Highway target.
+const bool kRegistered = [] {
+    std::vector<std::pair<std::string, const SpanRoutines *>> sets{{"plain", &kPlain}};
+    for (const SimdTarget &target : simdTargets())
+        sets.emplace_back(simdTargetName(target.target), target.spans);
+    for (const auto &[name, set] : sets) {
+        benchmark::RegisterBenchmark(("BM_DepthSpan/" + name).c_str(), depthSpan, set)->Arg(8)->Arg(40)->Arg(300);
+        benchmark::RegisterBenchmark(("BM_TexturedSpan/" + name).c_str(), texturedSpan, set, TexelOp::Copy)
+            ->Arg(8)->Arg(40)->Arg(300);
+        benchmark::RegisterBenchmark(("BM_TexturedAddSpan/" + name).c_str(), texturedSpan, set, TexelOp::Add)
+            ->Arg(8)->Arg(40)->Arg(300);
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,5 +1,5 @@
 // Speed of rotateObject on the knotted tube Mesh02 (640 vertices and vertex normals, 1280 face
-// normals): the plain turn, the AVX2 turn, and rotateObject with its own choice between them.
+// normals): the plain turn, the vector turn (Highway), and rotateObject with its own choice between them.
 #include <benchmark/benchmark.h>
 
 #include "mesh/catalogue.h"
@@ -15,7 +15,7 @@ using render3d_detail::RotateFunction;
 void turnMesh02(benchmark::State &state, RotateFunction turn)
 {
     if (turn == nullptr) {
-        state.SkipWithError("no AVX2 turn in this build or on this processor");
+        state.SkipWithError("no vector turn in this build or on this processor");
         return;
     }
     resetMeshCatalogue();
@@ -31,11 +31,11 @@ void turnMesh02(benchmark::State &state, RotateFunction turn)
 }
 
 void BM_RotateMesh02Plain(benchmark::State &state) { turnMesh02(state, render3d_detail::rotateObjectScalar); }
-void BM_RotateMesh02Avx2(benchmark::State &state) { turnMesh02(state, render3d_detail::avx2Rotate()); }
+void BM_RotateMesh02Vector(benchmark::State &state) { turnMesh02(state, render3d_detail::simdRotate()); }
 void BM_RotateMesh02(benchmark::State &state) { turnMesh02(state, rotateObject); }
 
 } // namespace
 
 BENCHMARK(BM_RotateMesh02Plain);
-BENCHMARK(BM_RotateMesh02Avx2);
+BENCHMARK(BM_RotateMesh02Vector);
 BENCHMARK(BM_RotateMesh02);

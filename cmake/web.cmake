@@ -16,8 +16,8 @@ add_link_options(-fexceptions)
 include(${CMAKE_CURRENT_LIST_DIR}/libopenmpt_source.cmake)
 
 # The demo's own code uses WebAssembly's 128-bit SIMD (every current browser runs it): the
-# compiler vectorises loops as it does natively, and -msse2 lets the pixel effects and the
-# fills take their SSE2 paths, which emscripten maps onto WebAssembly SIMD. Those paths give
-# the same bits as the plain ones (the desktop's tests and the same-pixels test hold them to
-# it). libopenmpt, added above, keeps its plain build.
-add_compile_options(-msimd128 -msse2)
+# compiler vectorises loops as it does natively, and the vector paths of the fills and the
+# effects (Highway) are built for it, SIMD128 being their one target here. Those paths give the
+# same bits as the plain ones (the desktop's tests and the same-pixels test hold them to it).
+# libopenmpt, added above, keeps its plain build.
+add_compile_options(-msimd128)

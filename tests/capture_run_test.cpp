@@ -345,14 +345,16 @@ mode_t typeOf(const fs::path &path)
 }
 
 // An output that exists and is not a regular file is never replaced: WAV and MKV are streamed
-// into it (a FIFO with a reader, a device, standard output), the others refuse it. A streamed
-// WAV's header gives no sizes; its sound is the same as a WAV file's.
+// into it (a FIFO with a reader, a device, standard output), the others refuse it; a loop of
+// links is refused by every format. A streamed WAV's header gives no sizes; its sound is the
+// same as a WAV file's.
 TEST(CaptureRun, FifosAndDevicesAreStreamedIntoOrRefusedAndNeverReplaced)
 {
     Scratch out;
     const fs::path fifo = out.path / "fifo", null = out.path / "null", full = out.path / "full";
-    const fs::path got = out.path / "got";
+    const fs::path got = out.path / "got", loop = out.path / "loop";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("loop", loop); // a link to itself: it names nothing that can be reached
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); // as /dev/null
@@ -389,6 +391,10 @@ TEST(CaptureRun, FifosAndDevicesAreStreamedIntoOrRefusedAndNeverReplaced)
         {"MP4 into a device", true, capture(range + "--format mp4 null"), "it is a character device", nullptr},
         {"PNG frames into a device", true, capture(range + "--format png null"), "null", nullptr},
         {"WAV into a full device", true, capture(range + "--format wav full"), "No space left", nullptr},
+        {"WAV into a loop of links", false, capture(range + "--format wav loop"), "cannot be resolved", nullptr},
+        {"MP4 into a loop of links", false, capture(range + "--format mp4 loop"), "cannot be resolved", nullptr},
+        {"MP4 inside a loop of links", false, capture(range + "--format mp4 loop/out.mp4"), "cannot be resolved",
+         nullptr},
     };
     for (const Case &c : cases) {
         if (c.needsRoot && !root)
@@ -403,6 +409,7 @@ TEST(CaptureRun, FifosAndDevicesAreStreamedIntoOrRefusedAndNeverReplaced)
             EXPECT_EQ(r.status, 0) << r.err;
         }
         EXPECT_EQ(typeOf(fifo), S_IFIFO);
+        EXPECT_EQ(typeOf(loop), S_IFLNK);
         if (root) {
             EXPECT_EQ(typeOf(null), S_IFCHR);
             EXPECT_EQ(typeOf(full), S_IFCHR);
@@ -422,7 +429,8 @@ TEST(CaptureRun, FifosAndDevicesAreStreamedIntoOrRefusedAndNeverReplaced)
         // Nothing left beside the outputs, and no scratch folder of this run in /tmp.
         std::vector<std::string> entries = out.entries();
         std::sort(entries.begin(), entries.end());
-        EXPECT_EQ(entries, root ? (std::vector<std::string>{"fifo", "full", "null"}) : std::vector<std::string>{"fifo"});
+        EXPECT_EQ(entries, root ? (std::vector<std::string>{"fifo", "full", "loop", "null"})
+                                : (std::vector<std::string>{"fifo", "loop"}));
     }
 
     // A regular file is still replaced whole, by a rename: a new file, not the old one rewritten.

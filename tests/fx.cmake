@@ -1,4 +1,4 @@
-# Tests for the pixel effects. The same tests run against the SSE2 build of the effects and
+# Tests for the pixel effects. The same tests run against the main build of the effects (its vector paths) and
 # against a build of the same sources with the plain packed-integer paths.
 set(fx_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/fx_pixels_test.cpp
@@ -8,7 +8,7 @@ set(fx_test_sources
 )
 
 add_library(tarvinox_fx_portable STATIC ${TARVINOX_FX_SOURCES})
-target_compile_definitions(tarvinox_fx_portable PRIVATE TARVINOX_FX_PORTABLE)
+tarvinox_simd(tarvinox_fx_portable OFF)
 target_link_libraries(tarvinox_fx_portable PUBLIC tarvinox_common)
 tarvinox_warnings(tarvinox_fx_portable)
 

@@ -4,6 +4,16 @@
 
 #include <atomic>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -113,7 +123,8 @@ TEST(MissingImage, EachStopsTheLoadingReportsAndDestroysEverything)
         const std::string stderrText = testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(stderrText, "tarvinox: could not load image\n");
+        EXPECT_EQ(stderrText, "tarvinox: could not load image\ntarvinox: cannot read data/data" + std::to_string(slot) +
+                                  ".dat (no such file)\n");
         ASSERT_GE(run.events.size(), 2u);
         EXPECT_EQ(run.events[run.events.size() - 2], "error.report could not load image");
         EXPECT_EQ(run.events.back(), "BASSMOD_Free");
@@ -195,12 +206,25 @@ TEST(DamagedImages, TheDemoRunsAndWhatIsMissingIsBlack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        DataFolder folder;
+        DataFolder folder; // its module strikes no note: the markers come from the run
+        // What each file lacks of its header and picture; nothing for one that holds them all.
+        std::string warnings;
         for (int slot = 1; slot <= kImageCount; ++slot) {
             const ImageInfo s = kImageTable[std::size_t(slot)];
-            folder.write(slot, c.damage(patternFile(s.width, s.height), s.width, s.height));
+            const std::vector<std::uint8_t> whole = patternFile(s.width, s.height);
+            const std::vector<std::uint8_t> damaged = c.damage(whole, s.width, s.height);
+            folder.write(slot, damaged);
+            if (damaged.size() < whole.size())
+                warnings += "tarvinox: the image 'data/data" + std::to_string(slot) + ".dat' is " +
+                            std::to_string(whole.size() - damaged.size()) + " bytes short of its " +
+                            std::to_string(s.width) + "x" + std::to_string(s.height) +
+                            " picture; what it lacks is black\n";
         }
+        testing::internal::CaptureStderr();
         const RunResult run = runOffline(offline::Options{}, kShortScenes);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  warnings + "tarvinox: the soundtrack 'data/data29.dat' has nothing to play (not one note); "
+                             "playing without music, press a key to end\n");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.presents, kShortScenesPresents);
         EXPECT_EQ(unbalancedObjects(run.events), std::vector<std::string>{});
@@ -291,9 +315,57 @@ TEST(DamagedModule, TheDemoRunsWithoutMarkersAndSceneOneWaitsForTheKey)
     }
 }
 
+// Releases a reader blocked on opening a named pipe, should the demo ever wait on one: after
+// `patience`, and every second from then on, each pipe is opened for writing (which a waiting
+// reader lets succeed) and closed.
+class PipeWatchdog {
+public:
+    PipeWatchdog(std::vector<std::string> pipes, std::chrono::seconds patience)
+        : thread_([this, pipes, patience] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              auto wait = patience;
+              while (!wake_.wait_for(lock, wait, [this] { return done_; })) {
+                  for (const std::string &pipe : pipes) {
+                      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                      if (fd >= 0) {
+                          released_ = true;
+                          ::close(fd);
+                      }
+                  }
+                  wait = std::chrono::seconds(1);
+              }
+          })
+    {
+    }
+    // True when a reader was found waiting on a pipe.
+    bool stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        return released_;
+    }
+    ~PipeWatchdog()
+    {
+        if (thread_.joinable())
+            stop();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> released_{false};
+    std::thread thread_;
+};
+
 // Files that cannot be read as they are: a module that cannot be read is ignored like a broken
-// one (scene 1 waits for the key), an image that cannot be read is an unloadable image. The
-// module is read up to 64 MiB: a file over that, or a device that never ends, is no module.
+// one (scene 1 waits for the key), an image that cannot be read is an unloadable image, named
+// with its cause. The module is read up to 64 MiB: a file over that is no module. Nothing that
+// is not a regular file is read at all, and a named pipe without a writer holds up nothing.
 TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
 {
     namespace fs = std::filesystem;
@@ -305,35 +377,42 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
             fs::resize_file(folder.file(29), size);
         };
     };
+    auto replaced = [](int n, std::function<void(const std::string &)> make) {
+        return [n, make](DataFolder &folder) {
+            folder.remove(n);
+            make(folder.file(n));
+        };
+    };
+    auto pipe = [](const std::string &path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); };
+    auto folderAt = [](const std::string &path) { fs::create_directory(path); };
+    auto socketAt = [](const std::string &path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd); // the socket file stays
+    };
+    auto zeros = [](const std::string &path) { fs::create_symlink("/dev/zero", path); };
     struct Case {
         const char *name;
         std::function<void(DataFolder &)> damage;
-        int exitCode;
+        int image;         // the image that cannot be loaded (the run ends with 1), or 0
         bool markers;
-        const char *cause; // the soundtrack line's cause, when the module does not load
+        const char *cause; // the second line's cause, or the soundtrack line's
     };
     const Case cases[] = {
         {"module padded well below the size cap (control)", padded(std::uintmax_t(1) << 20), 0, true, nullptr},
         {"module over the size cap", padded(kCap + 1), 0, false, "not a module that can be played"},
-        {"module is a folder",
-         [](DataFolder &folder) {
-             folder.remove(29);
-             fs::create_directory(folder.file(29));
-         },
-         0, false, "a folder, not a file"},
-        {"module is a device that never ends",
-         [](DataFolder &folder) {
-             folder.remove(29);
-             fs::create_symlink("/dev/zero", folder.file(29));
-         },
-         0, false, "not a module that can be played"},
+        {"module is a folder", replaced(29, folderAt), 0, false, "a folder, not a file"},
+        {"module is a device that never ends", replaced(29, zeros), 0, false, "a device, not a file"},
+        {"module is a named pipe", replaced(29, pipe), 0, false, "a named pipe, not a file"},
+        {"module is a socket", replaced(29, socketAt), 0, false, "a socket, not a file"},
         {"module missing", [](DataFolder &folder) { folder.remove(29); }, 0, false, "no such file"},
-        {"image 5 is a folder",
-         [](DataFolder &folder) {
-             folder.remove(5);
-             fs::create_directory(folder.file(5));
-         },
-         1, false, nullptr},
+        {"image 5 is a folder", replaced(5, folderAt), 5, false, "a folder, not a file"},
+        {"image 7 is a named pipe", replaced(7, pipe), 7, false, "a named pipe, not a file"},
+        {"image 1 is a device", replaced(1, zeros), 1, false, "a device, not a file"},
     };
     constexpr std::int64_t kPresents = 1 + 5 * 60; // the first marker would come at 1.92 s
     for (const Case &c : cases) {
@@ -343,14 +422,17 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
         c.damage(folder);
         offline::Options options;
         options.keyAfterPresents = kPresents;
+        PipeWatchdog watchdog({folder.file(c.image ? c.image : 29)}, std::chrono::seconds(10));
         testing::internal::CaptureStderr();
         const RunResult run = runOffline(options);
         const std::string stderrText = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_FALSE(watchdog.stop()) << "the demo waited on a named pipe";
+        EXPECT_EQ(run.exitCode, c.image ? 1 : 0);
         EXPECT_EQ(unbalancedObjects(run.events), std::vector<std::string>{});
-        if (c.exitCode != 0) {
-            EXPECT_EQ(stderrText, "tarvinox: could not load image\n");
-            EXPECT_EQ(countPrefix(run.events, "surface.load"), 4);
+        if (c.image) {
+            EXPECT_EQ(stderrText, "tarvinox: could not load image\ntarvinox: cannot read data/data" +
+                                      std::to_string(c.image) + ".dat (" + c.cause + ")\n");
+            EXPECT_EQ(countPrefix(run.events, "surface.load"), c.image - 1);
             EXPECT_EQ(countPrefix(run.events, "BASSMOD_Init"), 0);
         } else if (c.markers) {
             EXPECT_GT(countPrefix(run.events, "sync 1"), 0);
@@ -363,6 +445,59 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
             EXPECT_EQ(run.presents, kPresents);
             EXPECT_EQ(run.sceneOfFrame, std::vector<int>(std::size_t(kPresents - 1), 1));
         }
+    }
+}
+
+// A module that loads but strikes not one note plays nothing and never ends a scene: the
+// viewer is told, as for a soundtrack that did not load, and scene 1 waits for the key.
+TEST(SilentModule, ItIsToldAndSceneOneWaitsForTheKey)
+{
+    constexpr std::size_t kFirstOrder = 80; // the XM header's order table
+    const std::vector<std::uint8_t> markers = makeMarkerModule();
+    xm::Module unvoiced; // notes, but no instrument to play them
+    unvoiced.channels = 2;
+    xm::Pattern pattern(16, 2);
+    pattern.at(0, 0) = {xm::note(0, 4), 1, 0, 0, 0};
+    pattern.at(15, 0) = {xm::note(0, 4), 1, 0, 0, 0};
+    unvoiced.patterns.push_back(pattern);
+    unvoiced.order.assign(4, 0);
+    std::vector<std::uint8_t> missingPattern = markers;
+    missingPattern[kFirstOrder] = 9; // the module holds pattern 0 alone
+    std::fill(missingPattern.begin() + kFirstOrder + 1, missingPattern.begin() + kFirstOrder + 9, 9);
+
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"markers (control)", markers, false},
+        {"no notes", makeSilentModule(), true},
+        {"no instruments", xm::writeXm(unvoiced), true},
+        {"orders of a missing pattern", missingPattern, true},
+    };
+    constexpr std::int64_t kPresents = 1 + 5 * 60; // the first marker would come at 1.92 s
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        folder.write(29, c.bytes);
+        offline::Options options;
+        options.keyAfterPresents = kPresents;
+        testing::internal::CaptureStderr();
+        const RunResult run = runOffline(options);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(countPrefix(run.events, "BASSMOD_MusicPlay"), 1);
+        if (!c.silent) {
+            EXPECT_EQ(stderrText, "");
+            EXPECT_GT(countPrefix(run.events, "sync 1"), 0);
+            continue;
+        }
+        EXPECT_EQ(stderrText, "tarvinox: the soundtrack 'data/data29.dat' has nothing to play (not one note); "
+                              "playing without music, press a key to end\n");
+        EXPECT_EQ(countPrefix(run.events, "sync"), 0);
+        EXPECT_EQ(run.presents, kPresents);
+        EXPECT_EQ(run.sceneOfFrame, std::vector<int>(std::size_t(kPresents - 1), 1));
     }
 }
 

@@ -9,7 +9,7 @@ set(render3d_test_sources
 )
 
 add_library(tarvinox_render3d_portable STATIC ${TARVINOX_RENDER3D_SOURCES})
-target_compile_definitions(tarvinox_render3d_portable PRIVATE TARVINOX_RENDER3D_PORTABLE)
+tarvinox_simd(tarvinox_render3d_portable OFF)
 target_link_libraries(tarvinox_render3d_portable PUBLIC tarvinox_common tarvinox_fx_portable)
 tarvinox_warnings(tarvinox_render3d_portable)
 
@@ -23,10 +23,17 @@ foreach(variant render3d render3d_portable)
     tarvinox_warnings(tarvinox_${variant}_tests)
     gtest_discover_tests(tarvinox_${variant}_tests TEST_PREFIX "${variant}.")
 endforeach()
-# The main build picks its span set by the processor (AVX-512 or AVX2 where it has them); the
-# same tests run again with each span set forced: SSE2 and the plain spans always, AVX2 and
-# AVX-512 where the processor has them (skipped elsewhere).
-foreach(spans scalar sse2 avx2 avx512)
+# The main build picks its span set by the processor (the best Highway target it runs); the
+# same tests run again with each span set forced: the plain spans always, each vector one where
+# the build has it and the processor runs it (skipped elsewhere).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "aarch64|arm64|ARM64")
+    set(span_sets plain neon)
+elseif(TARVINOX_PLATFORM STREQUAL "web")
+    set(span_sets plain wasm)
+else()
+    set(span_sets plain ssse3 sse4 avx2 avx3)
+endif()
+foreach(spans ${span_sets})
     gtest_discover_tests(tarvinox_render3d_tests TEST_PREFIX "render3d_${spans}."
         PROPERTIES ENVIRONMENT "TARVINOX_SPAN_SET=${spans}" SKIP_RETURN_CODE 77)
 endforeach()

@@ -5,19 +5,17 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
+#include "render3d/fills_simd_local.h"
 #include "render3d/render3d.h"
-#include "render3d/spans_avx2_local.h"
-#include "render3d/spans_avx512_local.h"
 #include "render3d/spans_local.h"
 #include "render3d/spans_scalar_local.h"
-#include "render3d/spans_sse2_local.h"
-#include "render3d/x86_local.h"
 
 namespace {
 
@@ -116,10 +114,9 @@ private:
     std::mt19937 random_;
 };
 
-// Draws the same random spans with the plain set and with SpanSet, and compares both rows
-// whole, guards included, and what each span answered.
-template <class SpanSet>
-void expectSameAsScalar(unsigned seed)
+// Draws the same random spans with the plain set and with a vector one, and compares both
+// rows whole, guards included, and what each span answered.
+void expectSameAsScalar(const SpanRoutines &set, unsigned seed)
 {
     RandomSpans random(seed);
     std::vector<Pixel32> texture(kTextureSize * kTextureSize);
@@ -131,7 +128,7 @@ void expectSameAsScalar(unsigned seed)
         const DepthSpan d = random.depth(plain);
         fast = plain;
         const bool plainReached = ScalarSpans::depth({plain.depthRow(), d.start, d.count, d.z, d.zStep});
-        const bool fastReached = SpanSet::depth({fast.depthRow(), d.start, d.count, d.z, d.zStep});
+        const bool fastReached = set.depth({fast.depthRow(), d.start, d.count, d.z, d.zStep});
         ASSERT_EQ(plain.depth, fast.depth) << "depth span " << i << ": start " << d.start << ", count " << d.count
                                            << ", z " << d.z << ", step " << d.zStep;
         ASSERT_EQ(plainReached, fastReached) << "depth span " << i << ": start " << d.start << ", count " << d.count
@@ -147,38 +144,32 @@ void expectSameAsScalar(unsigned seed)
             f.screenRow = fastT.screenRow();
             const bool copy = op == TexelOp::Copy;
             const bool plainMatched = copy ? ScalarSpans::textured(s) : ScalarSpans::texturedAdd(s);
-            const bool fastMatched = copy ? SpanSet::textured(f) : SpanSet::texturedAdd(f);
+            const bool fastMatched = copy ? set.textured(f) : set.texturedAdd(f);
             ASSERT_EQ(plainT.screen, fastT.screen)
                 << (copy ? "textured" : "additive") << " span " << i << ": start " << s.start << ", count "
                 << s.count << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step " << s.vStep;
             ASSERT_EQ(plainMatched, fastMatched) << (copy ? "textured" : "additive") << " span " << i;
             // A set's own way with short spans that stay on the texture, as the fills take it.
-            if constexpr (requires { SpanSet::template shortTextured<TexelOp::Copy>(f); }) {
-                if (shortOnTexture(s)) {
-                    Rows shortT = before;
-                    f.depthRow = shortT.depthRow();
-                    f.screenRow = shortT.screenRow();
-                    const bool shortMatched = copy ? drawTexturedSpan<SpanSet, TexelOp::Copy>(f, true)
-                                                   : drawTexturedSpan<SpanSet, TexelOp::Add>(f, true);
-                    ASSERT_EQ(plainT.screen, shortT.screen) << "short span " << i << ": start " << s.start
-                                                            << ", count " << s.count;
-                    ASSERT_EQ(plainMatched, shortMatched) << "short span " << i;
-                    ++shortSpans;
-                }
+            if (shortOnTexture(s)) {
+                Rows shortT = before;
+                f.depthRow = shortT.depthRow();
+                f.screenRow = shortT.screenRow();
+                const bool shortMatched = copy ? set.shortTextured(f) : set.shortTexturedAdd(f);
+                ASSERT_EQ(plainT.screen, shortT.screen) << "short span " << i << ": start " << s.start
+                                                        << ", count " << s.count;
+                ASSERT_EQ(plainMatched, shortMatched) << "short span " << i;
+                ++shortSpans;
             }
         }
     }
-    if constexpr (requires(TexturedSpan f) { SpanSet::template shortTextured<TexelOp::Copy>(f); }) {
-        EXPECT_GT(shortSpans, 200); // enough of them were drawn both ways
-    }
+    EXPECT_GT(shortSpans, 200); // enough of them were drawn both ways
 }
 
 // Gives the same answers as the plain set on whether a box lies behind the depth: random boxes
 // (up to the last drawable column, wider than a block of the set's or not) over entries level
 // with their nearest depth plus one, and one entry at or below that depth put just inside or
 // just outside the box, or nowhere.
-template <class SpanSet>
-void expectSameBoxAnswersAsScalar(unsigned seed)
+void expectSameBoxAnswersAsScalar(const SpanRoutines &set, unsigned seed)
 {
     std::mt19937 random(seed);
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -195,7 +186,7 @@ void expectSameBoxAnswersAsScalar(unsigned seed)
             depth[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<Depth8>(box.nearest - pick(0, 1));
         }
         const bool plain = ScalarSpans::behind(box);
-        ASSERT_EQ(SpanSet::behind(box), plain) << "box " << i << ": columns " << box.left << " .. " << box.right
+        ASSERT_EQ(set.behind(box), plain) << "box " << i << ": columns " << box.left << " .. " << box.right
                                                << ", rows " << box.top << " .. " << box.bottom;
         hidden += plain ? 1 : 0;
     }
@@ -203,43 +194,18 @@ void expectSameBoxAnswersAsScalar(unsigned seed)
     EXPECT_LT(hidden, 15000);
 }
 
-// Every routine of a span set against the plain ones.
-template <class SpanSet>
-void expectSameAnswersAsScalar(unsigned seed)
+// Every routine of each vector span set this build compiled and this processor runs (each
+// Highway target in turn) against the plain ones.
+TEST(Spans, EveryVectorSpanSetDrawsTheSameBitsAsThePlainSpans)
 {
-    expectSameAsScalar<SpanSet>(seed);
-    expectSameBoxAnswersAsScalar<SpanSet>(seed);
-}
-
-TEST(Spans, Sse2SpansDrawTheSameBitsAsThePlainSpans)
-{
-#if TARVINOX_X86
-    expectSameAnswersAsScalar<Sse2Spans>(15);
-#else
-    GTEST_SKIP() << "built without the x86 span sets";
-#endif
-}
-
-TEST(Spans, Avx2SpansDrawTheSameBitsAsThePlainSpans)
-{
-#if TARVINOX_X86
-    if (!processorHasAvx2())
-        GTEST_SKIP() << "this processor has no AVX2";
-    expectSameAnswersAsScalar<Avx2Spans>(16);
-#else
-    GTEST_SKIP() << "built without the AVX2 span set";
-#endif
-}
-
-TEST(Spans, Avx512SpansDrawTheSameBitsAsThePlainSpans)
-{
-#if TARVINOX_X86
-    if (!processorHasAvx512())
-        GTEST_SKIP() << "this processor has no AVX-512 (foundation, byte-and-word, vector-length)";
-    expectSameAnswersAsScalar<Avx512Spans>(18);
-#else
-    GTEST_SKIP() << "built without the AVX-512 span set";
-#endif
+    const std::vector<SimdTarget> targets = simdTargets();
+    if (targets.empty())
+        GTEST_SKIP() << "no vector span set in this build or on this processor";
+    for (const SimdTarget &target : targets) {
+        SCOPED_TRACE("span set " + simdTargetName(target.target));
+        expectSameAsScalar(*target.spans, 15);
+        expectSameBoxAnswersAsScalar(*target.spans, 16);
+    }
 }
 
 // Whole triangles through the fills with each span set the build and the processor can run,
@@ -248,7 +214,7 @@ TEST(Spans, Avx512SpansDrawTheSameBitsAsThePlainSpans)
 // textured fills pass wherever it won) on a depth buffer with earlier triangles in it.
 TEST(Spans, EverySpanSetFillsTheSameTrianglesAsThePlainSpans)
 {
-    const SpanSetKind inUse = spanSetInUse();
+    const std::string inUse = spanSetInUse();
     std::mt19937 random(17);
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<Pixel32> texture(kTextureSize * kTextureSize);
@@ -280,15 +246,16 @@ TEST(Spans, EverySpanSetFillsTheSameTrianglesAsThePlainSpans)
     };
     std::vector<Depth8> plainDepth(kScreenPixels), depth(kScreenPixels);
     std::vector<Pixel32> plainScreen(kScreenPixels), screen(kScreenPixels);
-    ASSERT_TRUE(useSpanSet(SpanSetKind::Scalar));
+    ASSERT_TRUE(useSpanSet("plain"));
     draw(plainDepth, plainScreen);
     int compared = 0;
-    for (SpanSetKind kind : {SpanSetKind::Sse2, SpanSetKind::Avx2, SpanSetKind::Avx512}) {
-        if (!useSpanSet(kind))
+    for (const std::string &name : spanSets()) {
+        if (name == "plain")
             continue;
+        ASSERT_TRUE(useSpanSet(name));
         draw(depth, screen);
-        EXPECT_EQ(depth, plainDepth) << "span set " << static_cast<int>(kind);
-        EXPECT_EQ(screen, plainScreen) << "span set " << static_cast<int>(kind);
+        EXPECT_EQ(depth, plainDepth) << "span set " << name;
+        EXPECT_EQ(screen, plainScreen) << "span set " << name;
         ++compared;
     }
     ASSERT_TRUE(useSpanSet(inUse));

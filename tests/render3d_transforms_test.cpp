@@ -216,8 +216,8 @@ TEST(RotateObject, FasterTurnsGiveThePlainTurnsBits)
         render3d_detail::RotateFunction turn;
     };
     std::vector<Named> turns = {{"rotateObject", rotateObject}};
-    if (render3d_detail::RotateFunction avx2 = render3d_detail::avx2Rotate())
-        turns.push_back({"AVX2", avx2});
+    if (render3d_detail::RotateFunction simd = render3d_detail::simdRotate())
+        turns.push_back({"vector turn", simd});
 
     RandomVectors r(20261216);
     for (int round = 0; round < 3000; ++round) {

@@ -9,13 +9,19 @@ class TarvinoxQueue {
         this.chunks = [];
         this.offset = 0;   // frames of the first chunk already played
         this.consumed = 0; // frames taken from the queue so far
+        this.dry = 0;      // frames of silence played since the queue last ran dry
+        this.holes = 0;    // frames of silence played between two pieces of music
     }
+    // Music that comes after the queue ran dry leaves a hole as long as the silence between.
     push(chunk) {
+        this.holes += this.dry;
+        this.dry = 0;
         this.chunks.push(chunk);
     }
     clear() {
         this.chunks = [];
         this.offset = 0;
+        this.dry = 0;
     }
     // Fills the two channels from the queue; returns the frames taken.
     fill(left, right) {
@@ -38,13 +44,16 @@ class TarvinoxQueue {
         left.fill(0, i);
         right.fill(0, i);
         this.consumed += i;
+        if (this.consumed > 0)
+            this.dry += n - i;
         return i;
     }
 }
 
 if (typeof registerProcessor === 'function') {
     // In the AudioWorklet: play the queue, and tell the page now and then which frame the
-    // block that starts at `time` (the context's clock) began with.
+    // block that starts at `time` (the context's clock) began with, and how much silence
+    // has broken the music so far (holes, in frames).
     class TarvinoxProcessor extends AudioWorkletProcessor {
         constructor() {
             super();
@@ -62,7 +71,7 @@ if (typeof registerProcessor === 'function') {
             const before = this.queue.consumed;
             const taken = this.queue.fill(out[0], out[1] || out[0]);
             if (taken > 0 && (this.blocks++ % 4 === 0))
-                this.port.postMessage({ consumed: before, time: currentTime });
+                this.port.postMessage({ consumed: before, time: currentTime, holes: this.queue.holes });
             return true;
         }
     }
@@ -102,7 +111,7 @@ if (typeof registerProcessor === 'function') {
                 ready: false,
                 blockFrames: 128,
                 pushed: 0,
-                report: null, // {consumed, time}: frame `consumed` began playing at `time`
+                report: null, // {consumed, time, holes}: frame `consumed` began playing at `time`
                 push: null,
                 stop: null,
                 // The demo is over: the context is closed and the output no longer ready.
@@ -119,6 +128,11 @@ if (typeof registerProcessor === 'function') {
                     const frames = this.report.consumed + (context.currentTime - latency - this.report.time) * context.sampleRate;
                     return Math.max(0, Math.min(frames, this.pushed));
                 },
+                // Frames of silence that have broken the music so far: the queue ran dry, and
+                // the page's music came late.
+                holes() {
+                    return this.report ? this.report.holes : 0;
+                },
             };
             const resumed = context.resume();
             if (context.audioWorklet) {
@@ -133,6 +147,8 @@ if (typeof registerProcessor === 'function') {
                 };
                 output.stop = () => node.port.postMessage('stop');
             } else {
+                // A ScriptProcessor runs on the page's own thread: a busy page starves it
+                // whatever is queued. Only browsers without an AudioWorklet take this path.
                 const frames = 2048;
                 const queue = new TarvinoxQueue();
                 const node = context.createScriptProcessor(frames, 0, 2);
@@ -140,7 +156,7 @@ if (typeof registerProcessor === 'function') {
                     const before = queue.consumed;
                     const out = event.outputBuffer;
                     if (queue.fill(out.getChannelData(0), out.getChannelData(1)) > 0)
-                        output.report = { consumed: before, time: event.playbackTime };
+                        output.report = { consumed: before, time: event.playbackTime, holes: queue.holes };
                 };
                 node.connect(context.destination);
                 output.blockFrames = frames;

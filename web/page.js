@@ -1,8 +1,9 @@
 // The page around the demo: shows the title card at once, loads the program and its 29 data
-// files with a progress line, starts everything on a click (browsers start sound only after a
-// gesture), scales the picture by whole multiples, and hands the demo its key presses. Each
-// play runs a fresh instance of the program made from what is already loaded, so playing
-// again needs no network.
+// files with a progress line, starts everything on a click or a key (browsers start sound
+// only after a gesture), scales the picture by whole multiples, and hands the demo its key
+// presses. Each play runs a fresh instance of the program made from what is already loaded,
+// so playing again needs no network. A failure names what failed, and a click or a key loads
+// the page again.
 'use strict';
 
 (function () {
@@ -26,6 +27,7 @@
         frames: 0,     // frames the demo has drawn
         // loading, ready, starting, playing, ended, or failed (the prompt says why)
         state: 'loading',
+        retry: false,  // failed, and a click or a key loads the page again
         loaded: 0,     // the part of the program and data loaded, 0 to 1
         sound: null,   // while playing: 'on', or 'silent' when the sound did not start
         firstPicture: null, // ms after navigation start when the title card was drawn
@@ -33,7 +35,8 @@
             if (page.state !== 'playing')
                 return;
             page.state = 'ended';
-            say('the end \u2014 click to play again');
+            say('the end \u2014 click or press a key to play again');
+            showControls();
         },
     };
     let instance = null; // the running program (its Module object)
@@ -45,11 +48,14 @@
 
     // ------------------------------------------------------------ the prompt
     let noteTimer = 0;
-    // Shows a line over the picture (and to screen readers: the prompt is a live region).
-    function say(text) {
+    // Shows a line over the picture (and to screen readers: the prompt is a live region). A
+    // long message (what failed and what to do) is set smaller, so it keeps to a line or two.
+    function say(text, long = false) {
         clearTimeout(noteTimer);
         prompt.textContent = text;
         prompt.classList.remove('hidden');
+        prompt.classList.toggle('long', long);
+        fit();
     }
     function hidePrompt() {
         clearTimeout(noteTimer);
@@ -63,14 +69,17 @@
                 prompt.classList.add('hidden');
         }, kNoteMs);
     }
-    // Loading or running failed: the page says what, and stays so.
+    // Loading or running failed: the page says what, and that a click or a key tries again.
     function fail(error, doing = 'load') {
         if (page.state === 'failed')
             return;
         console.error(error);
         page.state = 'failed';
-        say('could not ' + doing + ' the demo: ' + (error && error.message ? error.message : error));
+        page.retry = true;
+        say('could not ' + doing + ' the demo: ' + (error && error.message ? error.message : error) +
+            '\nclick or press a key to try again', true);
         prompt.setAttribute('role', 'alert');
+        showControls();
     }
 
     // ------------------------------------------------------------ scaling
@@ -93,12 +102,15 @@
         }
         canvas.style.width = cw + 'px';
         canvas.style.height = ch + 'px';
-        prompt.style.fontSize = Math.max(14, Math.round(ch / 22)) + 'px';
+        const size = ch / (prompt.classList.contains('long') ? 34 : 22);
+        prompt.style.fontSize = Math.max(prompt.classList.contains('long') ? 12 : 14, Math.round(size)) + 'px';
     }
     window.addEventListener('resize', fit);
     fit();
 
     // ------------------------------------------------------------ fullscreen
+    // The button is in the page hidden; it shows only where the page can go fullscreen.
+    button.hidden = !(document.fullscreenEnabled && document.documentElement.requestFullscreen);
     let leftFullscreenAt = -Infinity;
     document.addEventListener('fullscreenchange', () => {
         if (!document.fullscreenElement)
@@ -137,8 +149,10 @@
     }
 
     // ------------------------------------------------------------ loading
-    // Fetches name whole; onBytes(n) hears of each piece as it arrives.
-    async function fetchBytes(name, onBytes) {
+    // Fetches name whole; onBytes(n) hears of each piece as it arrives. Every failure names
+    // the file: no answer, an error status, a transfer cut off, or (when the size is known)
+    // fewer or more bytes than the file has.
+    async function fetchBytes(name, onBytes, size) {
         let response;
         try {
             response = await fetch(name);
@@ -147,22 +161,32 @@
         }
         if (!response.ok)
             throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-        if (!response.body) {
-            const bytes = new Uint8Array(await response.arrayBuffer());
-            onBytes(bytes.length);
-            return bytes;
-        }
-        const reader = response.body.getReader();
         const pieces = [];
         let length = 0;
-        for (;;) {
-            const { done, value } = await reader.read();
-            if (done)
-                break;
-            pieces.push(value);
-            length += value.length;
-            onBytes(value.length);
+        try {
+            if (!response.body) {
+                pieces.push(new Uint8Array(await response.arrayBuffer()));
+                length = pieces[0].length;
+                onBytes(length);
+            } else {
+                const reader = response.body.getReader();
+                for (;;) {
+                    const { done, value } = await reader.read();
+                    if (done)
+                        break;
+                    pieces.push(value);
+                    length += value.length;
+                    onBytes(value.length);
+                }
+            }
+        } catch (error) {
+            console.error(name, error);
+            throw new Error(name + ': the transfer was cut off');
         }
+        if (size !== undefined && length < size)
+            throw new Error(name + ': the transfer was cut off (' + length + ' of ' + size + ' bytes)');
+        if (size !== undefined && length > size)
+            throw new Error(name + ': ' + length + ' bytes, not the ' + size + ' that files.json gives');
         const bytes = new Uint8Array(length);
         let at = 0;
         for (const piece of pieces) {
@@ -195,7 +219,16 @@
     // Everything the demo needs, in memory: resolves once all is in, rejects naming what failed.
     async function load() {
         showProgress();
-        const sizes = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json', () => {})));
+        // The page's other script: without it the demo has no sound output to call.
+        if (typeof window.TarvinoxAudio !== 'object')
+            throw new Error('audio.js could not be loaded');
+        const list = await fetchBytes('files.json', () => {});
+        let sizes;
+        try {
+            sizes = JSON.parse(new TextDecoder().decode(list));
+        } catch (error) {
+            throw new Error('files.json: ' + error.message);
+        }
         const total = Object.values(sizes).reduce((sum, size) => sum + size, 0);
         let received = 0;
         const progress = (n) => {
@@ -205,13 +238,14 @@
         };
         const jobs = [];
         for (let n = 1; n <= kFiles; ++n) {
-            jobs.push(fetchBytes('data/data' + n + '.dat', progress).then((bytes) => {
+            const name = 'data/data' + n + '.dat';
+            jobs.push(fetchBytes(name, progress, sizes[name]).then((bytes) => {
                 files[n] = bytes;
                 if (n === 1)
                     drawImageFile(bytes);
             }));
         }
-        jobs.push(fetchBytes('tarvinox.wasm', progress).then(async (bytes) => {
+        jobs.push(fetchBytes('tarvinox.wasm', progress, sizes['tarvinox.wasm']).then(async (bytes) => {
             try {
                 program = await WebAssembly.compile(bytes);
             } catch (error) {
@@ -227,11 +261,27 @@
         page.loaded = 1;
         allLoaded = true;
     }
-    const loaded = load();
+    // Opened from a disk, the page can fetch none of its files: it says how to serve them.
+    const fromDisk = location.protocol === 'file:';
+    const loaded = fromDisk ? new Promise(() => {}) : load();
+    if (fromDisk) {
+        page.state = 'failed';
+        say('', true);
+        const command = (text) => {
+            const code = document.createElement('code');
+            code.textContent = text;
+            return code;
+        };
+        prompt.append('this folder must be served by a web server: run ', command('python3 -m http.server'),
+            ' in it (or ', command('scripts/web'), ' in the source tree)');
+        prompt.setAttribute('role', 'alert');
+    } else {
+        document.body.classList.add('live');
+    }
     loaded.then(() => {
         if (page.state === 'loading') {
             page.state = 'ready';
-            say('click to start');
+            say('click or press a key to start');
         }
     }, fail);
 
@@ -273,7 +323,7 @@
         if (clickedEarly)
             showProgress();
         // The sound starts inside the click; without it the demo plays silently.
-        const audio = window.TarvinoxAudio.create(kRate).catch(() => null);
+        const audio = window.TarvinoxAudio ? window.TarvinoxAudio.create(kRate).catch(() => null) : Promise.resolve(null);
         try {
             await loaded;
         } catch (error) {
@@ -303,7 +353,8 @@
 
     // Keys that belong to the page, not to the demo: moving between its controls (Tab,
     // Shift+Tab), a modifier alone, the focused button's own Enter and Space, and Esc while
-    // it leaves fullscreen.
+    // it leaves fullscreen. Every other key ends the demo, and every other key but Esc starts
+    // it, plays it again or tries again after a failure: Esc means leaving, never starting.
     const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper',
         'Fn', 'FnLock', 'CapsLock', 'NumLock', 'ScrollLock', 'Symbol', 'SymbolLock']);
     function pageKey(event) {
@@ -314,20 +365,22 @@
         return event.key === 'Escape' && (document.fullscreenElement || performance.now() - leftFullscreenAt < 1000);
     }
 
-    // The click that starts the demo; later clicks on the picture and keys are the demo's key.
-    stage.addEventListener('click', () => {
+    // The click or key that starts the demo; while it plays, they are the demo's key.
+    function startOrKey() {
         if (page.state === 'loading' || page.state === 'ready' || page.state === 'ended')
             start();
         else if (page.state === 'playing')
             page.key = true;
-    });
+        else if (page.state === 'failed' && page.retry)
+            location.reload();
+    }
+    stage.addEventListener('click', startOrKey);
     window.addEventListener('keydown', (event) => {
         if (event.repeat || pageKey(event))
             return;
-        if (page.state === 'loading' || page.state === 'ready')
-            start();
-        else if (page.state === 'playing')
-            page.key = true;
+        if (event.key === 'Escape' && page.state !== 'playing')
+            return;
+        startOrKey();
     });
 
     // While the demo plays, a resting mouse hides the button and the pointer. The timer keeps
@@ -343,6 +396,11 @@
                 idleTimer = setTimeout(check, kIdleMs);
         };
         idleTimer = setTimeout(check, kIdleMs);
+    }
+    // The end and a failure show the button and the pointer at once, the mouse resting or not.
+    function showControls() {
+        clearTimeout(idleTimer);
+        document.body.classList.remove('idle');
     }
     window.addEventListener('mousemove', wake);
     stage.addEventListener('click', wake);

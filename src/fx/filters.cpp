@@ -24,25 +24,8 @@ namespace {
 
 Pixel32 *blendFromRow(Pixel32 *row, const Pixel32 *sampleRow, const std::int16_t *sampleColumn)
 {
-    int x = 0;
-#if TARVINOX_FX_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    for (; x + 4 <= kScreenWidth; x += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
-        const __m128i s = _mm_set_epi32(static_cast<int>(sampleRow[sampleColumn[x + 3]]),
-                                        static_cast<int>(sampleRow[sampleColumn[x + 2]]),
-                                        static_cast<int>(sampleRow[sampleColumn[x + 1]]),
-                                        static_cast<int>(sampleRow[sampleColumn[x]]));
-        const __m128i sLo = _mm_unpacklo_epi8(s, zero);
-        const __m128i sHi = _mm_unpackhi_epi8(s, zero);
-        const __m128i lo = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(d, zero), sLo), _mm_add_epi16(sLo, sLo)), 2);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(d, zero), sHi), _mm_add_epi16(sHi, sHi)), 2);
-        const __m128i packed = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), packed);
-    }
-#endif
+    const VectorPaths *paths = vectorPaths();
+    int x = paths != nullptr ? paths->blendFromRow(row, sampleRow, sampleColumn, kScreenWidth) : 0;
     for (; x < kScreenWidth; ++x)
         row[x] = blendQuarter(row[x], sampleRow[sampleColumn[x]]);
     return row;
@@ -165,30 +148,10 @@ void boxBlur(Pixel32 *screen)
 void scaleBrightness(Pixel32 *screen, float factor)
 {
     const auto b = static_cast<std::int16_t>(factor * 255);
-    int i = 0;
-#if TARVINOX_FX_SSE2
-    if (b >= 0 && b <= 254) {
-        const auto m = static_cast<std::uint16_t>((static_cast<std::uint32_t>(b) * 65536u + 254u) / 255u);
-        const __m128i multiplier = _mm_set1_epi16(static_cast<short>(m));
-        const __m128i redBlue = _mm_set1_epi32(static_cast<int>(kRedBlue));
-        const __m128i low = _mm_set1_epi32(0xFF);
-        for (; i + 4 <= kScreenPixels; i += 4) {
-            __m128i *p = reinterpret_cast<__m128i *>(screen + i);
-            const __m128i v = _mm_loadu_si128(p);
-            const __m128i rb = _mm_mulhi_epu16(_mm_and_si128(v, redBlue), multiplier);
-            const __m128i g = _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi32(v, 8), low), multiplier);
-            _mm_storeu_si128(p, _mm_or_si128(rb, _mm_slli_epi32(g, 8)));
-        }
-    } else if (b == 255) {
-        const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-        for (; i + 4 <= kScreenPixels; i += 4) {
-            __m128i *p = reinterpret_cast<__m128i *>(screen + i);
-            _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), keep));
-        }
-    }
-#endif
-    // Two 16-bit products per word; x / 255 = (x + (x >> 8) + 1) >> 8 for x <= 255 * 255.
     const auto ub = static_cast<std::uint32_t>(b);
+    const VectorPaths *paths = vectorPaths();
+    int i = paths != nullptr ? paths->scaleBrightness(screen, kScreenPixels, ub) : 0;
+    // Two 16-bit products per word; x / 255 = (x + (x >> 8) + 1) >> 8 for x <= 255 * 255.
     for (; i < kScreenPixels; ++i) {
         const Pixel32 p = screen[i];
         const std::uint32_t rb = (p & kRedBlue) * ub;

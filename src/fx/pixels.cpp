@@ -26,15 +26,8 @@ inline std::uint32_t addClamp(std::uint32_t channel, std::int32_t amount)
 // result is cleared.
 inline void addRow(const Pixel32 *source, Pixel32 *target, std::int32_t n)
 {
-    std::int32_t k = 0;
-#if TARVINOX_FX_SSE2
-    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    for (; k + 4 <= n; k += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + k));
-        __m128i *d = reinterpret_cast<__m128i *>(target + k);
-        _mm_storeu_si128(d, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(d), s), keep));
-    }
-#endif
+    const fx_local::VectorPaths *paths = fx_local::vectorPaths();
+    std::int32_t k = paths != nullptr ? paths->addRow(source, target, n) : 0;
     for (; k < n; ++k)
         target[k] = addSaturate(target[k], source[k]);
 }

@@ -6,21 +6,22 @@
 // triangle won the depth fill (or tied with another triangle drawn there). The edges are
 // defined as walked into a table of span ends per row; the fills take each row's two ends
 // straight from the two edges that cross it (the table only where an end could read as a free
-// slot), and hand the row's span to a span set (spans_local.h). Where the processor has AVX2
-// the fills set up eight rows at a time instead (fills_x86.cpp).
+// slot), and hand the row's span to a span set (spans_local.h). The vector fills set up eight
+// rows at a time instead (fills_simd.cpp).
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
+#include "render3d/fills_simd_local.h"
 #include "render3d/fills_walk_local.h"
 #include "render3d/render3d.h"
 #include "render3d/spans_local.h"
 #include "render3d/spans_scalar_local.h"
-#include "render3d/spans_sse2_local.h"
-#include "render3d/x86_local.h"
 
 using namespace render3d_detail;
 
@@ -379,35 +380,30 @@ constexpr FillSet fillSetOf()
 }
 
 constexpr FillSet kScalarFills = fillSetOf<ScalarSpans>();
-#if TARVINOX_X86
-constexpr FillSet kSse2Fills = fillSetOf<Sse2Spans>();
-#endif
+constexpr const char *kPlain = "plain";
 
-// The fills over a span set, or null where this build or this processor cannot run it: the
-// plain spans everywhere; behind the x86 gate the SSE2 spans (the baseline there) and the
-// eight-row fills over AVX2 and AVX-512 where the processor has them.
-const FillSet *fillSetFor(SpanSetKind kind)
+// The fills over a span set, or null where this build or this processor cannot run it.
+const FillSet *fillSetFor(const std::string &name)
 {
-    switch (kind) {
-    case SpanSetKind::Scalar: return &kScalarFills;
-#if TARVINOX_X86
-    case SpanSetKind::Sse2: return &kSse2Fills;
-    case SpanSetKind::Avx2:
-    case SpanSetKind::Avx512: return eightRowFills(kind);
-#endif
-    default: return nullptr;
-    }
+    if (name == kPlain)
+        return &kScalarFills;
+    for (const SimdTarget &target : simdTargets())
+        if (simdTargetName(target.target) == name)
+            return target.fills;
+    return nullptr;
 }
 
-// The fills in use: picked on first use, unless a span set was chosen before. Threads that
-// race to pick store the same choice.
+// The fills in use: picked on first use, unless a span set was chosen before; the processor's
+// best target is looked up once. Threads that race to pick store the same choice.
 std::atomic<const FillSet *> current{nullptr};
 
 inline const FillSet &fills()
 {
     const FillSet *set = current.load(std::memory_order_relaxed);
     if (set == nullptr) [[unlikely]] {
-        set = fillSetFor(fastestSpanSet());
+        set = simdFills();
+        if (set == nullptr)
+            set = &kScalarFills;
         current.store(set, std::memory_order_relaxed);
     }
     return *set;
@@ -415,17 +411,30 @@ inline const FillSet &fills()
 
 } // namespace
 
-SpanSetKind render3d_detail::fastestSpanSet()
+#if !TARVINOX_SIMD
+// A build without vector code: the plain fills alone.
+const FillSet *render3d_detail::simdFills() { return nullptr; }
+std::vector<SimdTarget> render3d_detail::simdTargets() { return {}; }
+std::string render3d_detail::simdTargetName(std::int64_t) { return {}; }
+#endif
+
+std::vector<std::string> render3d_detail::spanSets()
 {
-    for (SpanSetKind kind : {SpanSetKind::Avx512, SpanSetKind::Avx2, SpanSetKind::Sse2})
-        if (fillSetFor(kind) != nullptr)
-            return kind;
-    return SpanSetKind::Scalar;
+    std::vector<std::string> names{kPlain};
+    for (const SimdTarget &target : simdTargets())
+        names.push_back(simdTargetName(target.target));
+    return names;
 }
 
-bool render3d_detail::useSpanSet(SpanSetKind kind)
+std::string render3d_detail::fastestSpanSet()
 {
-    const FillSet *set = fillSetFor(kind);
+    const std::vector<std::string> names = spanSets();
+    return names.size() > 1 ? names[1] : names[0];
+}
+
+bool render3d_detail::useSpanSet(const std::string &name)
+{
+    const FillSet *set = fillSetFor(name);
     if (set == nullptr)
         return false;
     current.store(set, std::memory_order_relaxed);
@@ -434,13 +443,13 @@ bool render3d_detail::useSpanSet(SpanSetKind kind)
 
 const FillSet &render3d_detail::fillsInUse() { return fills(); }
 
-SpanSetKind render3d_detail::spanSetInUse()
+std::string render3d_detail::spanSetInUse()
 {
     const FillSet *set = &fills();
-    for (SpanSetKind kind : {SpanSetKind::Avx512, SpanSetKind::Avx2, SpanSetKind::Sse2})
-        if (set == fillSetFor(kind))
-            return kind;
-    return SpanSetKind::Scalar;
+    for (const SimdTarget &target : simdTargets())
+        if (set == target.fills)
+            return simdTargetName(target.target);
+    return kPlain;
 }
 
 FaceRows render3d_detail::fillDepth(const FillTriangle &t, Depth8 *depth) { return fills().depth(t, depth); }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "common/pixel.h"
@@ -22,21 +24,22 @@ struct FillTriangle {
     FillCorner corner[3];
 };
 
-// The span sets the fills can draw with (spans_local.h): the plain reference, SSE2, AVX2 and
-// AVX-512.
-enum class SpanSetKind { Scalar, Sse2, Avx2, Avx512 };
+// The span sets the fills can draw with (spans_local.h): "plain", the reference, and the
+// vector set built for each Highway target this build compiled and this processor runs, named
+// as simdTargetName gives them ("avx3", "avx2", "sse4", "ssse3", "neon", "wasm"); plain first,
+// then the vector ones best first.
+std::vector<std::string> spanSets();
 
-// The fastest span set this build and this processor can run; the fills use it unless told
-// otherwise.
-SpanSetKind fastestSpanSet();
+// The span set the fills use unless told otherwise: the best vector one, else plain.
+std::string fastestSpanSet();
 
-// Makes the fills draw with the given span set from now on; false (and nothing changed) when
+// Makes the fills draw with the named span set from now on; false (and nothing changed) when
 // this build or this processor cannot run it. For tests and benchmarks that hold the span
 // sets to one another.
-bool useSpanSet(SpanSetKind kind);
+bool useSpanSet(const std::string &name);
 
 // The span set the fills draw with now.
-SpanSetKind spanSetInUse();
+std::string spanSetInUse();
 
 // Every row of the screen, and none.
 constexpr FaceRows kEveryRow{0, kScreenHeight - 1};

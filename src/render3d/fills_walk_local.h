@@ -1,5 +1,5 @@
 // Private to the triangle fills: what the row-by-row walk (fills.cpp) and the eight-row walk
-// (fills_x86.cpp) share: the exact division of the set-ups, a triangle's corners sorted by row,
+// (fills_simd.cpp) share: the exact division of the set-ups, a triangle's corners sorted by row,
 // the tests that pass over a triangle beside the screen or behind the depth, and the record of
 // the rows a fill reached.
 #pragma once
@@ -167,9 +167,5 @@ FILL_INLINE void depthPassOf(const FillTriangle *triangles, const Index16 *order
     }
 }
 
-// The fills of the eight-row walk (fills_x86.cpp) over the AVX2 or the AVX-512 span set; null
-// for another kind, or where the processor lacks the set's extensions. Defined only behind the
-// x86 gate (x86_local.h), and called only there.
-const FillSet *eightRowFills(SpanSetKind kind);
 
 } // namespace render3d_detail

@@ -14,20 +14,11 @@
 // coordinates stay on the texture (shortOnTexture):
 //     template <TexelOp> static bool shortTextured(const TexturedSpan &);
 // The eight-row fills hand each textured span to drawTexturedSpan below, which alone picks
-// that path (the row-by-row walk draws with the sets that have none).
+// that path (the row-by-row walk draws with the plain set, which has none).
 //
-// Which set owns each routine, and whose routine a set borrows (a using-declaration in the
-// set, so that the call goes straight to the owner's code):
-//
-//     set                        depth    behind   textured, texturedAdd   shortTextured
-//     ScalarSpans  (plain)       own      own      own                     none
-//     Sse2Spans    (SSE2)        own      own      own                     none
-//     Avx2Spans    (AVX2)        Sse2     own      own                     own
-//     Avx512Spans  (AVX-512)     own      Avx2     Avx2                    own
-//
-// ScalarSpans (spans_scalar_local.h) is the plain reference; the others draw the same bits
-// several entries at a time (spans_sse2_local.h, spans_avx2_local.h, spans_avx512_local.h,
-// built behind the gate in x86_local.h). The fills pick one set when they are built.
+// Two sets: ScalarSpans (spans_scalar_local.h), the plain reference, and the vector set
+// (fills_simd.cpp, on Highway, built for each of its targets), which draws the same bits
+// several entries at a time. The fills pick one set when they are built.
 #pragma once
 
 #include <algorithm>

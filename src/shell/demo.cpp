@@ -2,9 +2,7 @@
 // shutdown, all under the one error handler.
 #include "shell/demo.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +13,7 @@
 #include "common/image_table.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "scenes/sequence.h"
 #include "shell/datapath.h"
@@ -41,17 +40,29 @@ std::string dataFilePath(const DemoSettings &settings, int n)
 // Why a soundtrack file did not load, in a few words.
 std::string soundtrackTrouble(const std::string &path)
 {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return "no such file";
-    if (status.type() == std::filesystem::file_type::directory)
-        return "a folder, not a file";
-    if (std::FILE *file = std::fopen(path.c_str(), "rb"))
-        std::fclose(file);
-    else
-        return std::strerror(errno);
-    return "not a module that can be played";
+    const platform::DataFile file = platform::openDataFile(path);
+    return file.file ? "not a module that can be played" : file.trouble;
+}
+
+// The image being loaded, so that a failed load can be told about.
+struct Loading {
+    std::string file; // empty once every image is in
+    ImageLoadReport report;
+};
+
+// Loads one image; a file too short for its picture is told about, and plays on with the
+// missing pixels black.
+void loadDataImage(const DemoSettings &settings, ptc::Surface &image, int slot, Loading &loading)
+{
+    loading.file = dataFilePath(settings, slot);
+    loading.report = ImageLoadReport{};
+    loadImage(image, loading.file, &loading.report);
+    if (loading.report.missingBytes > 0) {
+        std::fprintf(stderr, "%s: the image '%s' is %zu bytes short of its %dx%d picture; what it lacks is black\n",
+                     settings.programName.c_str(), loading.file.c_str(), loading.report.missingBytes, image.width(),
+                     image.height());
+        std::fflush(stderr);
+    }
 }
 
 // Surfaces created after the timer: images 2 to 19, the blank surface, images 20 to 28.
@@ -75,7 +86,7 @@ private:
 };
 
 // `loading` names the image file being read, so that a failed load can be told about.
-void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &loading)
+void playDemo(const DemoSettings &settings, MarkerFlags &markers, Loading &loading)
 {
     ptc::Console console;
     console.option("default width 320");
@@ -92,8 +103,7 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
     ptc::Surface backBuffer(kScreenWidth, kScreenHeight, format);
 
     ptc::Surface image1(kImageTable[kLoadingScreen].width, kImageTable[kLoadingScreen].height, format);
-    loading = dataFilePath(settings, kLoadingScreen);
-    loadImage(image1, loading.c_str());
+    loadDataImage(settings, image1, kLoadingScreen, loading);
     image1.copy(console);
     console.update();
 
@@ -117,21 +127,26 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, std::string &l
         }
         const ImageInfo &info = kImageTable[std::size_t(slot)];
         ptc::Surface &image = later.create(info.width, info.height, format);
-        loading = dataFilePath(settings, slot);
-        loadImage(image, loading.c_str());
+        loadDataImage(settings, image, slot, loading);
         resources.images[std::size_t(slot)] = &image;
     }
-    loading.clear();
+    loading.file.clear();
 
     // Only the first initialisation's result is looked at. A silent run asks for the silent
     // output straight away.
     if (!BASSMOD_Init(settings.silent ? -2 : -1, 44100, 0))
         BASSMOD_Init(-2, 44100, 0);
     const std::string music = dataFilePath(settings, kSoundtrackFile);
-    if (!BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS) && settings.tellMissingSoundtrack) {
-        // The demo plays on without music (no marker ends a scene), so the viewer is told why.
+    const bool loaded = BASSMOD_MusicLoad(false, music.c_str(), 0, 0, BASSMOD_MUSIC_LOAD_FLAGS);
+    // The demo plays on without music (no marker ends a scene), so the viewer is told why.
+    if (!loaded && settings.tellMissingSoundtrack) {
         std::fprintf(stderr, "%s: could not load the soundtrack '%s' (%s); playing without music, press a key to end\n",
                      settings.programName.c_str(), music.c_str(), soundtrackTrouble(music).c_str());
+        std::fflush(stderr);
+    } else if (loaded && BASSMOD_MusicStrikesNothing() && settings.tellMissingSoundtrack) {
+        std::fprintf(stderr, "%s: the soundtrack '%s' has nothing to play (not one note); playing without music, press a "
+                             "key to end\n",
+                     settings.programName.c_str(), music.c_str());
         std::fflush(stderr);
     }
 
@@ -167,7 +182,7 @@ int runDemo(const DemoSettings &settings)
     // Both 0 at the start; the syncs that set them are removed by BASSMOD_Free, before the
     // flags go.
     MarkerFlags markers;
-    std::string loading;
+    Loading loading;
     if (settings.watch.sceneNumber)
         settings.watch.sceneNumber->store(0, std::memory_order_relaxed);
     try {
@@ -177,8 +192,14 @@ int runDemo(const DemoSettings &settings)
         // program's name on its line.
         std::fprintf(stderr, "%s: ", settings.programName.c_str());
         error.report();
-        if (!loading.empty() && !settings.searchedFolders.empty()) {
-            const std::string line = missingDataLine(loading, settings.searchedFolders);
+        // Then the file and why: a missing file with the folders it was looked for in.
+        const std::string &trouble = loading.report.trouble;
+        std::string line;
+        if (!loading.file.empty() && !settings.searchedFolders.empty() && (trouble.empty() || trouble == "no such file"))
+            line = missingDataLine(loading.file, settings.searchedFolders);
+        else if (!loading.file.empty() && !trouble.empty())
+            line = settings.programName + ": cannot read " + loading.file + " (" + trouble + ")";
+        if (!line.empty()) {
             std::fprintf(stderr, "%s\n", line.c_str());
             // Where no one reads standard error (Windows, started from Explorer), a box shows it.
             os::showFatalError(error.message() + "\n\n" + line);

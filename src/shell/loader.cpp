@@ -5,26 +5,35 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/ptc/ptc.h"
 
 namespace {
 
 constexpr long kHeaderBytes = 18;
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+[[noreturn]] void fail(ImageLoadReport *report, const std::string &trouble)
+{
+    if (report)
+        report->trouble = trouble;
+    throw ptc::DynamicError("could not load image");
+}
 
 } // namespace
 
-void loadImage(ptc::Surface &surface, const char *fileName)
+void loadImage(ptc::Surface &surface, const std::filesystem::path &fileName, ImageLoadReport *report)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "rb"));
+    platform::DataFile opened = platform::openDataFile(fileName);
+    std::FILE *file = opened.file.get();
     if (!file)
-        throw ptc::DynamicError("could not load image");
+        fail(report, opened.trouble);
 
-    if (std::fseek(file.get(), kHeaderBytes, SEEK_SET) != 0)
-        throw ptc::DynamicError("could not load image");
+    // The file's size, to tell how much of the picture a short file lacks.
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size < 0 || std::fseek(file, kHeaderBytes, SEEK_SET) != 0)
+        fail(report, "it cannot be read");
 
     const int width = surface.width();
     const int height = surface.height();
@@ -34,13 +43,17 @@ void loadImage(ptc::Surface &surface, const char *fileName)
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[rowBytes * std::size_t(height)]());
 
     // The file holds the bottom row first: it lands in the last row of the buffer. A short
-    // file ends the reading; a read that fails (a folder, an I/O error) is an unloadable image.
+    // file ends the reading; a read that fails (an I/O error) is an unloadable image.
     for (int y = height - 1; y >= 0; --y) {
-        if (std::fread(buffer.get() + std::size_t(y) * rowBytes, 1, rowBytes, file.get()) < rowBytes)
+        if (std::fread(buffer.get() + std::size_t(y) * rowBytes, 1, rowBytes, file) < rowBytes)
             break;
     }
-    if (std::ferror(file.get()))
-        throw ptc::DynamicError("could not load image");
+    if (std::ferror(file))
+        fail(report, "it cannot be read");
+
+    const std::size_t expected = std::size_t(kHeaderBytes) + rowBytes * std::size_t(height);
+    if (report)
+        report->missingBytes = std::size_t(size) < expected ? expected - std::size_t(size) : 0;
 
     ptc::Palette palette;
     ptc::Format format(24, 0xFF0000, 0xFF00, 0xFF, 0);

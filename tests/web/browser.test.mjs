@@ -1,14 +1,28 @@
 // The browser version in Debian's Chromium and Firefox ESR, headless: the title card and the
 // loading line before the click, the click that starts sound and demo, frames that advance,
-// the scene that moves on when the soundtrack strikes its first end marker, the keys that
-// belong to the page, a key press that ends the demo, playing again without the network, a
-// sound that never starts, and files that do not load.
+// music that a busy page does not break, the scene that moves on when the soundtrack strikes
+// its first end marker, the keys that belong to the page, a key press that ends the demo,
+// playing again from the keyboard or a click without the network, a sound that never starts,
+// files that do not load or are cut off and the retry, a page opened from the disk, and the
+// page without JavaScript.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { browsers, openBrowser, root, site, siteWithout, sleep, waitInPage } from './support.mjs';
+import puppeteer from 'puppeteer-core';
+
+import { browsers, firefoxHasSound, openBrowser, root, site, siteWithout, sleep, waitInPage } from './support.mjs';
+
+// The pictures of the page's states, for looking at (Chromium's only).
+const shots = path.join(root, 'build-web', 'screenshots');
+async function screenshot(kind, page, name) {
+    if (kind !== 'chromium')
+        return;
+    mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: path.join(shots, name) });
+}
 
 // The canvas's own 320x240 pixels, as 0xRRGGBB numbers.
 function canvasPixels() {
@@ -27,6 +41,41 @@ function promptShown() {
 
 const state = () => window.tarvinox.page.state;
 const frames = () => window.tarvinox.page.frames;
+
+// What a visitor sees of the controls: the button's opacity ('' when it is not shown), the
+// pointer over the picture, and whether the page hides them as idle.
+function controls() {
+    const button = document.getElementById('fullscreen');
+    const shown = !button.hidden && getComputedStyle(button).display !== 'none';
+    return {
+        button: shown ? getComputedStyle(button).opacity : '',
+        cursor: getComputedStyle(document.getElementById('stage')).cursor,
+        idle: document.body.classList.contains('idle'),
+    };
+}
+
+// The music heard less the time passed, in seconds, averaged over a tenth of a second (the
+// audio clock moves in blocks), and the frames of silence that broke the music so far.
+async function musicAgainstClock(page) {
+    return page.evaluate(async () => {
+        const audio = Module.tarvinoxAudio;
+        let sum = 0;
+        const samples = 10;
+        for (let i = 0; i < samples; ++i) {
+            sum += audio.heard() / audio.context.sampleRate - performance.now() / 1000;
+            await new Promise((resolve) => setTimeout(resolve, 11));
+        }
+        return { offset: sum / samples, holes: audio.holes() };
+    });
+}
+
+// Keeps the page's one thread busy for ms milliseconds, as a long task does.
+function busy(ms) {
+    const end = performance.now() + ms;
+    while (performance.now() < end) {
+        // busy
+    }
+}
 
 // Frames drawn over a second; fails unless the demo draws at least ten.
 async function assertFramesAdvance(page) {
@@ -59,7 +108,7 @@ for (const kind of Object.keys(browsers)) {
                 await opened.close();
         });
 
-        test('once loaded, the page shows the title card, image 1, with its "click to start" line and the icon', async () => {
+        test('once loaded, the page shows the title card, image 1, with its "click or press a key to start" line, the button and the pointer and the icon', async () => {
             await page.goto(served.url, { waitUntil: 'domcontentloaded' });
             await waitInPage(page, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
             const shown = await page.evaluate(() => ({
@@ -70,8 +119,9 @@ for (const kind of Object.keys(browsers)) {
                 scene: window.tarvinox.scene(),
                 icon: document.querySelector('link[rel=icon]').href,
             }));
-            assert.equal(shown.prompt, 'click to start');
+            assert.equal(shown.prompt, 'click or press a key to start');
             assert.equal(shown.hidden, false);
+            assert.deepEqual(await page.evaluate(controls), { button: '0.6', cursor: 'pointer', idle: false });
             assert.equal(shown.scene, 0);
             // Whole multiples, 4:3: three times 320x240 in a 1000x760 window.
             assert.equal(shown.width, '960px');
@@ -91,12 +141,15 @@ for (const kind of Object.keys(browsers)) {
             }
         });
 
-        test('a click starts the sound and the demo; frames advance; an end marker moves the scene on', { timeout: 90000 }, async () => {
+        test('a click starts the sound and the demo; frames advance; a busy page loses no music; an end marker moves the scene on', { timeout: 90000 }, async () => {
+            await screenshot(kind, page, 'start.png');
             await page.click('#screen');
             await waitInPage(page, 'the demo to start', () => window.tarvinox.page.state === 'playing', undefined, 15000);
             const sound = await page.evaluate(() => window.tarvinox.page.sound);
             if (kind === 'chromium')
                 assert.equal(sound, 'on', 'Chromium plays sound through a fake device where there is none');
+            if (kind === 'firefox' && firefoxHasSound)
+                assert.equal(sound, 'on', 'Firefox did not play into the sound server');
             if (sound === 'on') {
                 assert.equal((await page.evaluate(promptShown)).hidden, true);
                 assert.equal(await page.evaluate(() => window.tarvinox.audioState()), 'running');
@@ -119,6 +172,19 @@ for (const kind of Object.keys(browsers)) {
                 await sleep(500);
                 const heard2 = await page.evaluate(() => Module.tarvinoxAudio.heard());
                 assert.ok(heard2 > heard1 + 44100 * 0.2, `the audio moved from ${heard1} to ${heard2} frames`);
+
+                // A page kept busy (a long task, a screenshot, a slow phone) makes no hole in
+                // the music: what is heard keeps pace with the clock through it.
+                await sleep(1500);
+                for (const ms of [600, 1500]) {
+                    const before = await musicAgainstClock(page);
+                    await page.evaluate(busy, ms);
+                    await sleep(300);
+                    const after = await musicAgainstClock(page);
+                    const lost = (before.offset - after.offset) * 1000;
+                    assert.ok(Math.abs(lost) < 20, `a ${ms} ms busy page lost ${lost.toFixed(1)} ms of music`);
+                    assert.equal(after.holes, 0, `a ${ms} ms busy page broke the music for ${after.holes} frames`);
+                }
             }
 
             // The soundtrack strikes its first end marker about 31 s after the music starts: the
@@ -137,7 +203,6 @@ for (const kind of Object.keys(browsers)) {
             if (kind === 'chromium') {
                 // A picture for the README, two seconds into scene 2.
                 await sleep(2000);
-                const shots = path.join(root, 'build-web', 'screenshots');
                 mkdirSync(shots, { recursive: true });
                 await (await page.$('#screen')).screenshot({ path: path.join(shots, 'web.png') });
             }
@@ -168,24 +233,60 @@ for (const kind of Object.keys(browsers)) {
             await page.evaluate(() => document.activeElement.blur());
         });
 
-        test('a key press ends the demo', async () => {
+        test('a key press ends the demo, sound and all, and the end shows the button and the pointer', async () => {
+            // The mouse rests: the button and the pointer are out of the picture.
+            await waitInPage(page, 'the controls to hide', () => document.body.classList.contains('idle'), undefined, 5000);
+            const sound = await page.evaluate(() => window.tarvinox.page.sound);
             await page.keyboard.press(' ');
             await waitInPage(page, 'the end', () => window.tarvinox.page.state === 'ended', undefined, 10000);
             const framesAtEnd = await page.evaluate(frames);
             await sleep(300);
             assert.equal(await page.evaluate(frames), framesAtEnd, 'frames went on after the end');
-            assert.deepEqual(await page.evaluate(promptShown), { text: 'the end \u2014 click to play again', hidden: false });
+            assert.deepEqual(await page.evaluate(promptShown), { text: 'the end \u2014 click or press a key to play again', hidden: false });
+            assert.deepEqual(await page.evaluate(controls), { button: '0.6', cursor: 'pointer', idle: false });
+            // The music queued ahead is dropped with the sound output.
+            if (sound === 'on')
+                assert.equal(await page.evaluate(() => window.tarvinox.audioState()), 'closed');
+            await screenshot(kind, page, 'end.png');
         });
 
-        test('the page plays again from what it has loaded, with the network gone', { timeout: 60000 }, async () => {
+        test('the page plays again from what it has loaded, with the network gone: Enter, a click or any ending key but Esc', { timeout: 120000 }, async () => {
             await served.stop();
-            await page.click('#screen');
+            // Esc leaves: it does not play again.
+            await page.keyboard.press('Escape');
+            await sleep(300);
+            assert.equal(await page.evaluate(state), 'ended');
+            await page.keyboard.press('Enter');
             await waitInPage(page, 'the demo to start again', () => window.tarvinox.page.state === 'playing', undefined, 15000);
             assert.equal(await page.evaluate(() => window.tarvinox.scene()), 0, 'the new play did not start at the title card');
             await waitInPage(page, 'scene 1', () => window.tarvinox.scene() === 1, undefined, 20000);
             await assertFramesAdvance(page);
-            await page.keyboard.press(' ');
+            // Esc ends the demo when the page is not fullscreen, like any other key.
+            await page.keyboard.press('Escape');
             await waitInPage(page, 'the end', () => window.tarvinox.page.state === 'ended', undefined, 10000);
+            for (const again of [() => page.click('#screen'), () => page.keyboard.press('x'), () => page.keyboard.press(' ')]) {
+                await again();
+                await waitInPage(page, 'the demo to start again', () => window.tarvinox.page.state === 'playing', undefined, 15000);
+                await page.keyboard.press('q');
+                await waitInPage(page, 'the end', () => window.tarvinox.page.state === 'ended', undefined, 10000);
+            }
+        });
+
+        test('Esc at "click or press a key to start" does not start the demo; Enter does', { timeout: 60000 }, async () => {
+            const { url } = await opened.serve(site);
+            const other = await newPage();
+            try {
+                await other.goto(url);
+                await waitInPage(other, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
+                await other.keyboard.press('Escape');
+                await sleep(300);
+                assert.equal(await other.evaluate(state), 'ready');
+                assert.equal((await other.evaluate(promptShown)).text, 'click or press a key to start');
+                await other.keyboard.press('Enter');
+                await waitInPage(other, 'the demo to start', () => window.tarvinox.page.state === 'playing', undefined, 15000);
+            } finally {
+                await other.close();
+            }
         });
 
         test('a sound that never starts: after a few seconds the demo plays silently, says so, and hides the controls', { timeout: 60000 }, async () => {
@@ -218,7 +319,7 @@ for (const kind of Object.keys(browsers)) {
             }
         });
 
-        test('a file that does not load is named on the page, whenever the visitor clicks', { timeout: 60000 }, async () => {
+        test('a file that does not load is named on the page, whenever the visitor clicks, and a click or a key tries again', { timeout: 90000 }, async () => {
             const cases = [
                 { missing: 'tarvinox.wasm', clickEarly: false },
                 { missing: 'data/data7.dat', clickEarly: true },
@@ -248,17 +349,119 @@ for (const kind of Object.keys(browsers)) {
                     }
                     await other.evaluate(() => window.releaseHeld());
                     await waitInPage(other, 'the failure', () => window.tarvinox.page.state === 'failed', undefined, 30000);
-                    await other.click('#screen');
-                    await sleep(200);
-                    assert.equal(await other.evaluate(state), 'failed');
-                    assert.deepEqual(await other.evaluate(promptShown),
-                        { text: `could not load the demo: ${missing}: 404 Not Found`, hidden: false }, missing);
+                    const failed = { text: `could not load the demo: ${missing}: 404 Not Found\nclick or press a key to try again`, hidden: false };
+                    assert.deepEqual(await other.evaluate(promptShown), failed, missing);
+                    assert.deepEqual(await other.evaluate(controls), { button: '0.6', cursor: 'pointer', idle: false });
+                    if (clickEarly)
+                        await screenshot(kind, other, 'error.png');
+                    // Trying again loads the page again; the file is still missing.
+                    await other.evaluate(() => { window.before = true; });
+                    const reloaded = other.waitForNavigation();
+                    await (clickEarly ? other.keyboard.press('Enter') : other.click('#screen'));
+                    await reloaded;
+                    assert.equal(await other.evaluate(() => window.before), undefined, 'the page did not load again');
+                    await other.evaluate(() => window.releaseHeld());
+                    await waitInPage(other, 'the failure', () => window.tarvinox.page.state === 'failed', undefined, 30000);
+                    assert.deepEqual(await other.evaluate(promptShown), failed, missing);
                 } finally {
                     await other.close();
                     copy.remove();
                 }
             }
             assert.deepEqual(errors, [], 'uncaught errors in the page');
+        });
+
+        test('a file cut off mid-transfer is named on the page, and a key or a click loads it again', { timeout: 90000 }, async () => {
+            const cases = [
+                { name: 'data/data7.dat', how: 'drop', again: 'key', why: 'the transfer was cut off' },
+                { name: 'tarvinox.wasm', how: 'drop', again: 'click', why: 'the transfer was cut off' },
+                { name: 'data/data12.dat', how: 'short', again: 'key', why: 'the transfer was cut off (%half of %whole bytes)' },
+            ];
+            for (const { name, how, again, why } of cases) {
+                const cutting = await opened.serveCutting(name, { how });
+                const whole = readFileSync(path.join(site, name)).length;
+                const reason = why.replace('%half', whole >> 1).replace('%whole', whole);
+                const other = await newPage();
+                try {
+                    await other.goto(cutting.url);
+                    await waitInPage(other, 'the failure', () => window.tarvinox.page.state === 'failed', undefined, 30000);
+                    assert.equal(cutting.cuts(), 1);
+                    assert.deepEqual(await other.evaluate(promptShown),
+                        { text: `could not load the demo: ${name}: ${reason}\nclick or press a key to try again`, hidden: false }, how);
+                    const reloaded = other.waitForNavigation();
+                    await (again === 'key' ? other.keyboard.press('Enter') : other.click('#screen'));
+                    await reloaded;
+                    // The second time the file comes whole.
+                    await waitInPage(other, 'the demo to load', () => window.tarvinox.page.state === 'ready', undefined, 30000);
+                    assert.equal((await other.evaluate(promptShown)).text, 'click or press a key to start');
+                } finally {
+                    await other.close();
+                    await cutting.stop();
+                }
+            }
+            assert.deepEqual(errors, [], 'uncaught errors in the page');
+        });
+
+        test('opened from the disk, the page says in one line how to serve its folder, and offers nothing dead', async () => {
+            const other = await newPage();
+            try {
+                await other.goto(pathToFileURL(path.join(site, 'index.html')).href);
+                await waitInPage(other, 'the failure', () => window.tarvinox.page.state === 'failed', undefined, 10000);
+                const line = 'this folder must be served by a web server: run python3 -m http.server in it (or scripts/web in the source tree)';
+                assert.deepEqual(await other.evaluate(promptShown), { text: line, hidden: false });
+                assert.equal((await other.evaluate(controls)).cursor, 'auto');
+                await other.click('#screen');
+                await other.keyboard.press('Enter');
+                await sleep(300);
+                assert.equal(await other.evaluate(state), 'failed');
+                assert.deepEqual(await other.evaluate(promptShown), { text: line, hidden: false });
+                await screenshot(kind, other, 'from-disk.png');
+            } finally {
+                await other.close();
+            }
+        });
+
+        test('without JavaScript the page tells what the demo is and what it needs, in lines that read, with no control', { timeout: 60000 }, async () => {
+            // Firefox turns scripts off for the whole browser, Chromium for the page.
+            const settings = structuredClone(browsers[kind]);
+            if (kind === 'firefox')
+                settings.extraPrefsFirefox['javascript.enabled'] = false;
+            const browser = await puppeteer.launch({ headless: true, ...settings });
+            try {
+                const { url } = await opened.serve(site);
+                const other = await browser.newPage();
+                await other.setViewport({ width: 1000, height: 760 });
+                if (kind === 'chromium')
+                    await other.setJavaScriptEnabled(false);
+                await other.goto(url, { waitUntil: 'load' });
+                const shown = await other.evaluate(() => {
+                    const visible = (element) => element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+                    const text = document.getElementById('noscript');
+                    // The top of each line of the text: lines that overprint share one.
+                    const range = document.createRange();
+                    range.selectNodeContents(text);
+                    const tops = [...new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)))].sort((a, b) => a - b);
+                    return {
+                        text: visible(text) ? text.textContent.replace(/\s+/g, ' ').trim() : '',
+                        tops,
+                        fontSize: parseFloat(getComputedStyle(text).fontSize),
+                        scripted: window.tarvinox !== undefined,
+                        controls: [...document.querySelectorAll('button, #prompt, canvas')].filter(visible).map((element) => element.id),
+                        cursor: getComputedStyle(document.getElementById('stage')).cursor,
+                    };
+                });
+                assert.equal(shown.scripted, false, 'the page ran its scripts');
+                assert.equal(shown.text, 'Tarvinox is a real-time audiovisual demo: a title card, then nine animated scenes in time ' +
+                    'with the music. It runs in the page and needs JavaScript: turn it on to see the demo.');
+                assert.ok(shown.tops.length >= 2, `the text is on ${shown.tops.length} line(s) in a 1000-pixel window`);
+                for (let i = 1; i < shown.tops.length; ++i)
+                    assert.ok(shown.tops[i] - shown.tops[i - 1] >= shown.fontSize, `lines ${i} and ${i + 1} overprint: ${shown.tops}`);
+                assert.deepEqual(shown.controls, [], 'controls or an empty picture shown without JavaScript');
+                assert.equal(shown.cursor, 'auto');
+                await screenshot(kind, other, 'no-javascript.png');
+            } finally {
+                await browser.close();
+            }
         });
 
         if (kind === 'chromium') {

@@ -1,6 +1,7 @@
 // Shared by the browser tests: where things are, a served site and a headless browser
 // (Debian's Chromium, or Firefox ESR over WebDriver BiDi).
-import { existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -16,7 +17,9 @@ export const benchSite = path.join(root, 'build-web', 'site-bench');
 
 // The browsers the page is tested in, and how each is started headless. Both may start
 // sound without a human gesture; Chromium's is muted, Firefox plays into whatever sound
-// device the machine has (none on a server, where its AudioContext never starts).
+// device the machine has (none on a server, where its AudioContext never starts): scripts/web
+// gives it a sound server that plays into nothing, named by PULSE_SERVER.
+export const firefoxHasSound = Boolean(process.env.PULSE_SERVER);
 export const browsers = {
     chromium: {
         browser: 'chrome',
@@ -53,6 +56,49 @@ export async function openBrowser(kind = 'chromium') {
             };
             stops.push(stop);
             return { url: `http://localhost:${server.address().port}/`, stop };
+        },
+        // The site, except that the file `name` is cut off mid-transfer the first `times`
+        // times it is asked for: its whole Content-Length, half its bytes, then the connection
+        // drops ('drop'); or, with no length given, half its bytes and a proper end ('short',
+        // as a proxy that gives up may send). Resolves to {url, stop(), cuts()}.
+        async serveCutting(name, { times = 1, how = 'drop', folder = site } = {}) {
+            const behind = await this.serve(folder);
+            const whole = readFileSync(path.join(folder, name));
+            let cut = 0;
+            const server = http.createServer((request, response) => {
+                if (request.url === '/' + name && cut < times) {
+                    cut += 1;
+                    const half = whole.subarray(0, whole.length >> 1);
+                    if (how === 'short') {
+                        response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+                        response.end(half);
+                        return;
+                    }
+                    response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': whole.length });
+                    response.write(half, () => setTimeout(() => request.socket.destroy(), 50));
+                    return;
+                }
+                const forward = http.request(new URL(request.url, behind.url),
+                    { method: request.method, headers: request.headers }, (answer) => {
+                        response.writeHead(answer.statusCode, answer.headers);
+                        answer.pipe(response);
+                    });
+                forward.on('error', () => request.socket.destroy());
+                request.pipe(forward);
+            });
+            await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+            let serving = true;
+            const stop = async () => {
+                if (!serving)
+                    return;
+                serving = false;
+                const closed = new Promise((resolve) => server.close(resolve));
+                server.closeAllConnections();
+                await closed;
+                await behind.stop();
+            };
+            stops.push(stop);
+            return { url: `http://localhost:${server.address().port}/`, stop, cuts: () => cut };
         },
         async close() {
             await browser.close();

@@ -21,6 +21,18 @@
 #             there, plays on into the scenes, and a key ends it with 0. RUNNER (e.g. wine) is
 #             put before the program, KEY (default space) is the key sent.
 #   whole     plays from the loading screen to its end by itself and exits 0
+#   stderrclosed  started with standard error closed and two warnings to write (a window too
+#             large for the desktop, no soundtrack): the window still opens and a key ends it
+#             with 0 within 3 s
+#   pipes     a named pipe for an image: "could not load image" and the pipe named, exit 1
+#             within 5 s; a named pipe for the soundtrack: the demo plays without music, says
+#             why, and SIGTERM ends it with 0 within 2 s
+#   destroyed another program destroys the window in scene 1: one line saying so, exit 0
+#             within 2 s
+#   stalledsound  PulseAudio (with a null sink, started here) plays the demo and is then
+#             stopped: a key, SIGTERM or SIGINT still ends the program with 0 within 2 s; so
+#             does SIGINT during the final fade (SHORT_SONG writes a soundtrack that gets
+#             there in half a minute), stalled or not. Skipped (77) without PulseAudio.
 set -euo pipefail
 
 case_name="$1"
@@ -32,6 +44,28 @@ trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Prints the demo's window once it is up (waiting at most TENTHS tenths of a second).
+wait_window() {
+    local win
+    for i in $(seq 1 "$1"); do
+        win=$(xdotool search --name '^Tarvinox$' 2>/dev/null | tail -n1 || true)
+        [ -n "$win" ] && { echo "$win"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# True once process PID has ended, within TENTHS tenths of a second.
+ended_within() {
+    for i in $(seq 1 "$2"); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    ! kill -0 "$1" 2>/dev/null
+}
+
+declare -f wait_window ended_within >"$work/helpers.sh"
 
 # The count of differing pixels that compare -metric AE gives, as a whole number: it writes
 # large counts in exponent form (1.2288e+06).
@@ -49,6 +83,10 @@ case "$case_name" in
 fullscreen) servernum=140 ;;
 scale) servernum=150 ;;
 signal) servernum=170 ;;
+stderrclosed) servernum=190 ;;
+pipes) servernum=200 ;;
+destroyed) servernum=210 ;;
+stalledsound) servernum=220 ;;
 install) servernum=160 ;;
 elsewhere) servernum=180 ;;
 whole) servernum=130 ;;
@@ -279,6 +317,174 @@ BODY
         diff=$(pixels_differing "$work/shot1.png" "$work/shot2.png")
         [ "${diff%%.*}" -gt 1000 ] || fail "scene 1 does not move: only $diff pixels differ"
     fi
+    ;;
+stderrclosed)
+    # No data29.dat: the soundtrack line is written; --scale 5 writes the window's line too.
+    mkdir -p "$work/data"
+    for n in $(seq 1 28); do ln -s "$data_dir/data$n.dat" "$work/data/data$n.dat"; done
+    cat >"$work/body.sh" <<BODY
+set -uo pipefail
+. '$work/helpers.sh'
+cd '$work'
+'$binary' --scale 5 2>&- &
+pid=\$!
+win=\$(wait_window 100 || true)
+[ -n "\$win" ] || { echo "no window" >&2; kill -KILL \$pid; exit 2; }
+sleep 1
+xdotool key --window "\$win" space
+# The title card holds on to its seven seconds; then the key ends the demo.
+ended_within \$pid 90 || { echo "still running 9 s after a key" >&2; kill -KILL \$pid; }
+wait \$pid
+echo "exit \$?" >'$work/status'
+BODY
+    on_display "bash '$work/body.sh'" || true
+    [ -f "$work/status" ] || fail "standard error closed: the demo did not run to its exit"
+    [ "$(cat "$work/status")" = "exit 0" ] || fail "standard error closed: $(cat "$work/status"), expected exit 0"
+    ;;
+pipes)
+    # An image that is a named pipe: the loading stops at it, at once.
+    mkdir -p "$work/image/data"
+    for n in $(seq 1 29); do ln -s "$data_dir/data$n.dat" "$work/image/data/data$n.dat"; done
+    rm "$work/image/data/data7.dat"
+    mkfifo "$work/image/data/data7.dat"
+    cd "$work/image"
+    started=$(date +%s%N)
+    set +e
+    on_display "timeout -k 5 20 '$binary' 2>'$work/stderr'"
+    status=$?
+    set -e
+    took=$((($(date +%s%N) - started) / 1000000))
+    [ "$status" -eq 1 ] || fail "an image that is a named pipe: exit status $status, expected 1: $(cat "$work/stderr")"
+    [ "$took" -lt 5000 ] || fail "an image that is a named pipe: the program took $took ms to end"
+    expected="tarvinox: could not load image
+tarvinox: cannot read $work/image/data/data7.dat (a named pipe, not a file)"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "an image that is a named pipe: stderr: $(cat "$work/stderr")"
+
+    # The soundtrack a named pipe: the demo plays on without music, and a signal ends it.
+    mkdir -p "$work/music/data"
+    for n in $(seq 1 28); do ln -s "$data_dir/data$n.dat" "$work/music/data/data$n.dat"; done
+    mkfifo "$work/music/data/data29.dat"
+    cat >"$work/body.sh" <<BODY
+set -uo pipefail
+. '$work/helpers.sh'
+cd '$work/music'
+'$binary' 2>'$work/stderr' &
+pid=\$!
+win=\$(wait_window 100 || true)
+[ -n "\$win" ] || { echo "no window" >&2; kill -KILL \$pid; exit 2; }
+sleep 1
+kill -TERM \$pid
+ended_within \$pid 20 || { echo "still running 2 s after SIGTERM" >&2; kill -KILL \$pid; }
+wait \$pid
+echo "exit \$?" >'$work/status'
+BODY
+    on_display "bash '$work/body.sh'" || true
+    [ -f "$work/status" ] || fail "a soundtrack that is a named pipe: the demo did not run to its exit"
+    [ "$(cat "$work/status")" = "exit 0" ] || fail "a soundtrack that is a named pipe: $(cat "$work/status")"
+    expected="tarvinox: could not load the soundtrack '$work/music/data/data29.dat' (a named pipe, not a file); playing without music, press a key to end"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "a soundtrack that is a named pipe: stderr: $(cat "$work/stderr")"
+    ;;
+destroyed)
+    cat >"$work/body.sh" <<BODY
+set -uo pipefail
+. '$work/helpers.sh'
+'$binary' --data '$data_dir' 2>'$work/stderr' &
+pid=\$!
+win=\$(wait_window 100 || true)
+[ -n "\$win" ] || { echo "no window" >&2; kill -KILL \$pid; exit 2; }
+sleep 9
+win=\$(xdotool search --name '^Tarvinox\$' | tail -n1)
+xdotool windowclose "\$win"
+ended_within \$pid 20 || { echo "still running 2 s after its window was destroyed" >&2; kill -KILL \$pid; }
+wait \$pid
+echo "exit \$?" >'$work/status'
+BODY
+    on_display "bash '$work/body.sh'" || true
+    [ -f "$work/status" ] || fail "the demo did not run to its exit: $(cat "$work/stderr" 2>/dev/null)"
+    [ "$(cat "$work/status")" = "exit 0" ] || fail "$(cat "$work/status"), expected exit 0: $(cat "$work/stderr")"
+    [ "$(cat "$work/stderr")" = "tarvinox: the window was destroyed by another program; the demo ends" ] ||
+        fail "stderr: $(cat "$work/stderr")"
+    ;;
+stalledsound)
+    command -v pulseaudio >/dev/null || { echo "SKIP: no pulseaudio"; exit 77; }
+    # A sound server of the test's own: a null sink, its socket in the work folder.
+    export XDG_RUNTIME_DIR="$work/runtime" PULSE_RUNTIME_PATH="$work/runtime/pulse" HOME="$work/runtime"
+    mkdir -p "$PULSE_RUNTIME_PATH"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=true --log-target="file:$work/pulse.log" \
+        -L module-null-sink -L "module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native auth-anonymous=1" \
+        >/dev/null 2>&1 &
+    pulse=$!
+    trap 'kill -CONT $pulse 2>/dev/null; kill $pulse 2>/dev/null; wait $pulse 2>/dev/null; rm -rf "$work"' EXIT
+    for i in $(seq 1 100); do
+        [ -S "$PULSE_RUNTIME_PATH/native" ] && break
+        sleep 0.1
+    done
+    [ -S "$PULSE_RUNTIME_PATH/native" ] || fail "pulseaudio did not start: $(cat "$work/pulse.log" 2>/dev/null)"
+    export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native" SDL_AUDIODRIVER=pulseaudio PULSE=$pulse
+
+    # WAIT: seconds from the window to the stop (none: no stop); ACTION: key or a signal name,
+    # LEAD seconds after the stop. Writes the exit status and the milliseconds the program took
+    # to end after the action.
+    stall_and_end() {
+        local data="$1" wait="$2" stop="$3" action="$4"
+        rm -f "$work/status"
+        cat >"$work/body.sh" <<BODY
+set -uo pipefail
+. '$work/helpers.sh'
+env --default-signal=INT '$binary' --data '$data' 2>'$work/stderr' &
+pid=\$!
+win=\$(wait_window 100 || true)
+[ -n "\$win" ] || { echo "no window" >&2; kill -KILL \$pid; exit 2; }
+sleep $wait
+[ '$stop' = stop ] && kill -STOP \$PULSE
+sleep 0.3
+started=\$(date +%s%N)
+case '$action' in
+key) xdotool key --window "\$win" space ;;
+*) kill -$action \$pid ;;
+esac
+ended_within \$pid 50 || { echo "still running 5 s after the $action" >&2; kill -KILL \$pid; }
+wait \$pid
+echo "exit \$? \$(((\$(date +%s%N) - started) / 1000000))" >'$work/status'
+kill -CONT \$PULSE
+BODY
+        on_display "bash '$work/body.sh'" || true
+        [ -f "$work/status" ] || fail "$action: the demo did not run to its exit: $(cat "$work/stderr" 2>/dev/null)"
+        read -r _ status took <"$work/status"
+        [ "$status" = 0 ] || fail "$action, sound server $stop: exit status $status: $(cat "$work/stderr")"
+        [ "$took" -le 2000 ] || fail "$action, sound server $stop: the program took $took ms to end"
+        [ ! -s "$work/stderr" ] || fail "$action: stderr: $(cat "$work/stderr")"
+        echo "$action, sound server $stop, $wait s after the window: ended in $took ms"
+    }
+    for action in key TERM INT; do
+        stall_and_end "$data_dir" 9 stop "$action"
+    done
+
+    # The short soundtrack: how long it plays from its window to its end, then SIGINT a
+    # quarter of a second before that, in the final fade.
+    mkdir -p "$work/short"
+    for n in $(seq 1 28); do ln -s "$data_dir/data$n.dat" "$work/short/data$n.dat"; done
+    "$SHORT_SONG" "$work/short/data29.dat"
+    cat >"$work/body.sh" <<BODY
+set -uo pipefail
+. '$work/helpers.sh'
+'$binary' --data '$work/short' 2>'$work/stderr' &
+pid=\$!
+win=\$(wait_window 100 || true)
+[ -n "\$win" ] || { echo "no window" >&2; kill -KILL \$pid; exit 2; }
+started=\$(date +%s%N)
+ended_within \$pid 600 || { echo "still running after a minute" >&2; kill -KILL \$pid; }
+wait \$pid
+echo "exit \$? \$(((\$(date +%s%N) - started) / 1000000))" >'$work/status'
+BODY
+    on_display "bash '$work/body.sh'" || true
+    read -r _ status whole <"$work/status"
+    [ "$status" = 0 ] || fail "the short soundtrack: exit status $status: $(cat "$work/stderr")"
+    echo "the short soundtrack plays for $whole ms from its window"
+    fade=$(awk -v w="$whole" 'BEGIN { printf "%.2f", (w - 250 - 300) / 1000 }')
+    stall_and_end "$work/short" "$fade" play INT
+    stall_and_end "$work/short" "$fade" stop INT
     ;;
 whole)
     ln -s "$data_dir" "$work/data"

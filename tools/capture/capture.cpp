@@ -291,6 +291,19 @@ std::string specialKind(const fs::path &path)
     return {};
 }
 
+// Why a path cannot be followed to what it names (a loop of symbolic links, a name too long,
+// a folder on the way that cannot be searched); empty when it can, or when it names nothing
+// yet.
+std::string unresolvable(const fs::path &path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? std::string() : std::strerror(errno);
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0 && errno != ENOENT)
+        return std::strerror(errno);
+    return {};
+}
+
 // True when the device at `path` is a terminal (/dev/tty, a pty, a console), whatever its name.
 bool isTerminal(const fs::path &path)
 {
@@ -336,6 +349,10 @@ OutputPaths planOutput(const Settings &s)
         p.final = fs::absolute(text, error);
         if (error || p.final.filename().empty())
             throw Failure("cannot write '" + s.output + "'");
+        // Written anew, a link that leads nowhere would be replaced by a file of its own name.
+        const std::string unresolved = unresolvable(p.final);
+        if (!unresolved.empty())
+            throw Failure("cannot write '" + s.output + "': the path cannot be resolved (" + unresolved + ")");
         const std::string special = specialKind(p.final);
         if (special == "a character device" && isTerminal(p.final))
             throw Failure("cannot write '" + s.output + "': it is a terminal; redirect the output, or name a file");

@@ -2,9 +2,12 @@
 #include <cstdio>
 
 #include "capture.h"
+#include "platform/files.h"
 
 int main(int argc, char **argv)
 {
+    // Before anything opens a file: a closed descriptor 2 must not become, say, the display's socket.
+    platform::openStandardDescriptors();
     capture::Settings settings;
     try {
         settings = capture::parseArguments(argc - 1, argv + 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
@@ -41,6 +42,8 @@ int usage(std::FILE *to)
 
 int main(int argc, char **argv)
 {
+    // Before anything opens a file: a closed descriptor 2 must not become, say, the display's socket.
+    platform::openStandardDescriptors();
     bool audio = true;
     std::string folder;
     for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,7 @@
 #include "platform/bassmod/offline_output_local.h"
 #include "platform/bassmod/realtime_output.h"
 #include "platform/bassmod/syncs.h"
+#include "platform/files.h"
 
 namespace bassmod::detail {
 
@@ -71,16 +72,13 @@ void unload(Player &p)
 // No real module comes near this size: a larger file, or a device that never ends, is not one.
 constexpr std::size_t kModuleSizeCap = std::size_t(64) << 20;
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
 // The file's bytes from `offset`, at most `length` of them (0: to the end). False when the file
-// cannot be opened or read (a folder, an I/O error), or holds more than kModuleSizeCap bytes.
+// cannot be opened or read (not a regular file, an I/O error), or holds more than kModuleSizeCap bytes.
 bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t> &bytes)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file || std::fseek(file.get(), long(offset), SEEK_SET) != 0)
+    const platform::DataFile opened = platform::openDataFile(path);
+    std::FILE *const file = opened.file.get();
+    if (!file || std::fseek(file, long(offset), SEEK_SET) != 0)
         return false;
     const std::size_t limit = length != 0 ? std::min<std::size_t>(length, kModuleSizeCap) : kModuleSizeCap;
     constexpr std::size_t kChunk = std::size_t(1) << 16;
@@ -88,14 +86,14 @@ bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std:
     while (bytes.size() < limit) {
         const std::size_t at = bytes.size();
         bytes.resize(std::min(limit, at + kChunk));
-        const std::size_t got = std::fread(bytes.data() + at, 1, bytes.size() - at, file.get());
+        const std::size_t got = std::fread(bytes.data() + at, 1, bytes.size() - at, file);
         bytes.resize(at + got);
         if (got == 0)
             break;
     }
     // A file that goes on past the cap (where it was to be read to its end) is no module.
-    const bool beyondCap = bytes.size() == kModuleSizeCap && length != bytes.size() && std::fgetc(file.get()) != EOF;
-    return !std::ferror(file.get()) && !beyondCap;
+    const bool beyondCap = bytes.size() == kModuleSizeCap && length != bytes.size() && std::fgetc(file) != EOF;
+    return !std::ferror(file) && !beyondCap;
 }
 
 } // namespace
@@ -186,6 +184,12 @@ bool BASSMOD_MusicPlay()
         p.playing = true;
     }
     return p.playing;
+}
+
+bool BASSMOD_MusicStrikesNothing()
+{
+    const Player &p = player();
+    return p.loaded && !offlineScripted(p) && p.song.strikes.empty();
 }
 
 std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc, void *user)

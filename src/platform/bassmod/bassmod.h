@@ -27,6 +27,10 @@ bool BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t flags);
 // mem false: file is a path. Returns false (and plays nothing later) when the module cannot be loaded.
 bool BASSMOD_MusicLoad(bool mem, const void *file, std::uint32_t offset, std::uint32_t length, std::uint32_t flags);
 bool BASSMOD_MusicPlay();
+// True when the loaded module's song strikes not one note (no instruments, no notes, no rows,
+// a song that ends where it starts): it plays nothing, and no marker ever sounds. False when
+// nothing is loaded, or where an offline run scripts the markers instead.
+bool BASSMOD_MusicStrikesNothing();
 // Only BASSMOD_SYNC_INSTRUMENT is known. Returns a non-zero handle, or 0 when nothing is
 // loaded or the type is another. user is handed back to proc on every call.
 std::uint32_t BASSMOD_MusicSetSync(std::uint32_t type, std::uint32_t param, BassmodSyncProc proc, void *user = nullptr);

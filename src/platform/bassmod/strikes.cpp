@@ -53,6 +53,9 @@ Song scanSong(openmpt::module_ext &module, std::int32_t rate)
 
     const Letters letters = lettersFor(module.get_metadata("type"));
     const int channels = module.get_num_channels();
+    // Instruments, or samples where the module has none (MOD, S3M): a number beyond them
+    // plays nothing.
+    const int voices = module.get_num_instruments() > 0 ? module.get_num_instruments() : module.get_num_samples();
     std::vector<int> lastInstrument(std::size_t(std::max(channels, 0)), 0);
 
     // Sub-chunks of at most 64 frames, cut so that they end on the predicted tick boundaries:
@@ -103,7 +106,7 @@ Song scanSong(openmpt::module_ext &module, std::int32_t rate)
             if (note < 1 || note > 120)
                 continue; // empty, key off, note cut or fade
             const int instrument = lastInstrument[std::size_t(c)];
-            if (instrument == 0)
+            if (instrument == 0 || instrument > voices)
                 continue;
             const std::string effect = module.format_pattern_row_channel_command(pattern, row, c, M::command_effect);
             const std::string volume =

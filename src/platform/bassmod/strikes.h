@@ -25,9 +25,10 @@ struct Song {
 // Plays the module once from its start, silently, at the given rate, and lists its strikes.
 // The module is left at its end. A note sounds on its row's first tick, or on tick x with a
 // note delay of x (never when x is not below the row's speed); a tone-portamento note strikes
-// nothing; a note without an instrument strikes the channel's last instrument. Loops and
-// jumps are followed as played, so a row played twice strikes twice. Only the first twenty
-// minutes are scanned: a longer song strikes nothing after them, and frames stops there.
+// nothing; a note without an instrument strikes the channel's last instrument; a note of an
+// instrument the module does not have strikes nothing. Loops and jumps are followed as
+// played, so a row played twice strikes twice. Only the first twenty minutes are scanned: a
+// longer song strikes nothing after them, and frames stops there.
 Song scanSong(openmpt::module_ext &module, std::int32_t rate);
 
 } // namespace bassmod::detail

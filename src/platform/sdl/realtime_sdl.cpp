@@ -19,6 +19,7 @@ constexpr int kRenderFrames = 1024;           // frames rendered per queue top-u
 constexpr std::int64_t kSilentLatency = 1024; // frames, the silent output's nominal buffer
 constexpr std::int64_t kAhead = 4;            // device buffers kept queued
 constexpr auto kPoll = std::chrono::milliseconds(2);
+constexpr auto kCloseWait = std::chrono::milliseconds(700); // for a device to close, at the end
 
 } // namespace
 
@@ -46,8 +47,27 @@ void closeAudioDevice(std::uint32_t device)
 {
     if (device == 0)
         return;
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Closing joins SDL's audio thread, which waits on the sound server for as long as the
+    // server does not answer (stopped, hung), perhaps for ever. The close runs on a thread of
+    // its own and is waited for a moment only: past that, the device is left to the operating
+    // system as the program ends.
+    struct Closing {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool closed = false;
+    };
+    const auto closing = std::make_shared<Closing>();
+    std::thread([device, closing] {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        {
+            std::lock_guard<std::mutex> lock(closing->mutex);
+            closing->closed = true;
+        }
+        closing->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(closing->mutex);
+    closing->done.wait_for(lock, kCloseWait, [&] { return closing->closed; });
 }
 
 RealtimeOutput::RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,

@@ -40,7 +40,8 @@ public:
 
     // Shows width x height pixels (0x00RRGGBB), then waits out the rest of the frame period.
     void present(const std::uint32_t *pixels);
-    // True once any key was pressed, the window was closed, or SIGINT or SIGTERM came.
+    // True once any key was pressed, the window was closed (or destroyed by another program),
+    // or SIGINT or SIGTERM came.
     bool key();
     // True once SIGINT or SIGTERM came while the window was open.
     bool interrupted() const;
@@ -52,6 +53,9 @@ private:
     static Window *open_; // the window on the desktop, for the timer's waiting reads
     struct Signals;
     std::unique_ptr<Signals> signals_; // SIGINT and SIGTERM caught while the window lives
+    struct GoneWatch;
+    std::unique_ptr<GoneWatch> goneWatch_; // tells when another program destroyed the window
+    bool gone_ = false;                    // ... and it has been told
 
     void pumpEvents();
     void pace();

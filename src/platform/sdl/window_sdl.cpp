@@ -11,6 +11,12 @@
 
 #include "platform/quiet_stderr_local.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32) && !defined(__APPLE__) && __has_include(<X11/Xlib.h>)
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#define TARVINOX_X11_WATCH 1
+#endif
+
 namespace ptc {
 
 Placement placeFrame(int width, int height, int outW, int outH)
@@ -96,7 +102,96 @@ std::string noDisplayMessage()
     return "could not open display";
 }
 
+#if defined(TARVINOX_X11_WATCH)
+// Under X11, another program can destroy the window (xdotool windowclose, a task manager's
+// kill). Xlib then reports every later call on it as an error, and its default handler prints
+// the error and exits. While the window lives, errors about it are noted here instead: the
+// window is gone, and the demo ends as if it had been closed. Other errors go on to the
+// handler that was there before. Xlib is the one SDL already loaded; it is not linked here.
+class WindowGoneWatch {
+public:
+    explicit WindowGoneWatch(SDL_Window *window)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return;
+        xlib_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!xlib_)
+            return;
+        setHandler_ = reinterpret_cast<SetHandler>(dlsym(xlib_, "XSetErrorHandler"));
+        sync_ = reinterpret_cast<Sync>(dlsym(xlib_, "XSync"));
+        if (!setHandler_ || !sync_)
+            return;
+        display_ = info.info.x11.display;
+        window_ = info.info.x11.window;
+        gone_ = 0;
+        previous_ = setHandler_(onError);
+        installed_ = true;
+    }
+    // Call after the window is destroyed and before the video quits: the errors its
+    // destruction still brings are collected first.
+    void end()
+    {
+        if (installed_) {
+            sync_(display_, False);
+            setHandler_(previous_);
+            installed_ = false;
+        }
+    }
+    ~WindowGoneWatch()
+    {
+        end();
+        if (xlib_)
+            dlclose(xlib_);
+    }
+    WindowGoneWatch(const WindowGoneWatch &) = delete;
+    WindowGoneWatch &operator=(const WindowGoneWatch &) = delete;
+
+    static bool gone() { return gone_ != 0; }
+
+private:
+    using Handler = int (*)(Display *, XErrorEvent *);
+    using SetHandler = Handler (*)(Handler);
+    using Sync = int (*)(Display *, Bool);
+
+    static int onError(Display *display, XErrorEvent *error)
+    {
+        // BadWindow or BadDrawable about the window, or an extension's (GLX) error about it.
+        const bool aboutWindow = error->resourceid == window_ &&
+                                 (error->error_code == BadWindow || error->error_code == BadDrawable ||
+                                  error->error_code >= 128);
+        if (gone_ || aboutWindow) {
+            gone_ = 1;
+            return 0;
+        }
+        return previous_ ? previous_(display, error) : 0;
+    }
+
+    void *xlib_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+    Sync sync_ = nullptr;
+    Display *display_ = nullptr;
+    bool installed_ = false;
+    static inline Handler previous_ = nullptr;
+    static inline ::Window window_ = 0;
+    static inline volatile std::sig_atomic_t gone_ = 0;
+};
+#else
+// Elsewhere no other program takes the window away without the close that SDL reports.
+class WindowGoneWatch {
+public:
+    explicit WindowGoneWatch(SDL_Window *) {}
+    void end() {}
+    static bool gone() { return false; }
+};
+#endif
+
 } // namespace
+
+struct Console::Window::GoneWatch : WindowGoneWatch {
+    using WindowGoneWatch::WindowGoneWatch;
+};
 
 struct Console::Window::Signals {
     SignalCatch interrupt{SIGINT};
@@ -200,6 +295,7 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
     SDL_RenderPresent(renderer_);
     signals_ = std::make_unique<Signals>();
     interruptedBySignal = 0;
+    goneWatch_ = std::make_unique<GoneWatch>(window_);
     pumpEvents();
     open_ = this;
 }
@@ -213,6 +309,9 @@ Console::Window::~Window()
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (goneWatch_)
+        goneWatch_->end();
+    goneWatch_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -222,6 +321,13 @@ void Console::Window::pumpEvents()
 {
     if (interruptedBySignal)
         latched_ = true;
+    if (WindowGoneWatch::gone() && !gone_) {
+        // Ends as a closed window ends, with a word: nobody closed it from its title bar.
+        gone_ = true;
+        latched_ = true;
+        std::fprintf(stderr, "tarvinox: the window was destroyed by another program; the demo ends\n");
+        std::fflush(stderr);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT)

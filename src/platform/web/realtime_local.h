@@ -18,7 +18,8 @@ using music::SteadyClock;
 
 // The browser's audio output (device -1) or the silent one (device -2). The page has one
 // thread, so there is no player thread: each time the demo gives the browser a turn, the
-// output renders the module ahead into the page's audio queue, asks how far the audio has
+// output renders the module ahead into the page's audio queue (seconds deep, so the audio
+// thread plays on while the page is busy), asks how far the audio has
 // really been heard (the AudioContext's clock less its output latency), sets the heard clock
 // by it and fires the strikes that hearing has passed.
 class RealtimeOutput {

@@ -40,9 +40,15 @@ namespace bassmod::detail {
 namespace {
 
 constexpr int kRenderFrames = 1024;            // frames rendered per top-up step
-constexpr double kAheadSeconds = 0.25;         // audio kept queued: rides out a slow frame
+// The music is rendered on the page's one thread, in the turns the demo gives the browser,
+// and played by the AudioWorklet on the audio thread from its queue. The queue holds enough
+// to ride out the page being busy for two seconds (a long task, a screenshot, a tab
+// switch): a busy page then makes no hole in the music. The demo changes nothing in the
+// music once it plays, and the end drops what is queued, so a deep queue costs no delay. The
+// whole queue is rendered when the music starts (a few milliseconds), so the first scene's
+// setup, however slow the machine, does not drain it either.
+constexpr double kAheadSeconds = 2.0;
 constexpr std::int64_t kSilentLatency = 1024;  // frames, the silent output's nominal buffer
-constexpr std::int64_t kSilentAhead = 4096;    // frames, the silent output's queue
 
 } // namespace
 
@@ -66,7 +72,8 @@ RealtimeOutput::RealtimeOutput(std::uint32_t device, int deviceFrames, std::int3
     : device_(device), rate_(rate), module_(std::move(module)), song_(std::move(song)), syncs_(syncs),
       heard_(std::make_shared<HeardClock>(rate, device != 0 ? std::max(deviceFrames, 1) : kSilentLatency,
                                           SteadyClock::now())),
-      silent_(rate, kSilentAhead, heard_->start())
+      // Silence rides out a busy page as the sounding queue does, so both keep the same time.
+      silent_(rate, std::int64_t(kAheadSeconds * rate), heard_->start())
 {
     ended_ = !module_;
     buffer_.resize(std::size_t(kRenderFrames) * 2);
@@ -103,7 +110,7 @@ std::int64_t RealtimeOutput::fillAndMeasure(SteadyClock::time_point now)
     if (ended_ && heard == queued_) {
         // The whole song has been heard: silence from here on.
         if (!drained_)
-            drained_.emplace(rate_, kSilentAhead, now);
+            drained_.emplace(rate_, std::int64_t(kAheadSeconds * rate_), now);
         heard += drained_->played(now);
     }
     return heard;
