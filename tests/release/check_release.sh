@@ -108,7 +108,7 @@ check_deb() {
     local depends
     depends="$(dpkg-deb -f "$deb" Depends)"
     echo "Depends: $depends"
-    for lib in libsdl2-2.0-0 libopenmpt0; do
+    for lib in libsdl2-2.0-0 libopenmpt0 libhwy1; do
         grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
     done
     dpkg-deb -x "$deb" "$work/deb"
@@ -146,7 +146,7 @@ check_linux() {
         [ -f "$folder/$name/$f" ] || fail "the tarball has no $name/$f"
     done
     # The players' README names what to install and how to start it.
-    for said in libsdl2-2.0-0 libopenmpt0 ./tarvinox; do
+    for said in libsdl2-2.0-0 libopenmpt0 libhwy1 ./tarvinox; do
         grep -qF -- "$said" "$folder/$name/README" || fail "the README does not say $said"
     done
     licence_is "$folder/$name/LICENSE"
