@@ -270,8 +270,9 @@ void pads(Song &s, int row, const Chord &c, int ins, int volume, int spread) {
         s.play(row, kPad1 + v, c.pad[static_cast<std::size_t>(v)], ins, volume);
         // A chord that follows another goes on without a new attack, so its voices start at
         // different points of their loops (9xx): waves begun together would add up in phase
-        // to a peak. The spread is set on the row after.
-        if (v > 0) s.fx(row, kPad1 + v, fxOffset, 0x20 * v);
+        // to a peak. The pads are stored at 11025 frames a second, so the voices begin 0.37 and
+        // 0.74 s in. The spread is set on the row after.
+        if (v > 0) s.fx(row, kPad1 + v, fxOffset, 0x10 * v);
         if (spread >= 0) s.fx(row + 1, kPad1 + v, fxPan, 128 + (v - 1) * spread);
     }
 }

@@ -99,7 +99,9 @@ Attacked withAttack(double rate, const std::vector<double> &oscillators,
     for (int i = 0; i < loop; ++i) level = std::max(level, std::fabs(w[static_cast<std::size_t>(pre + i)]));
     for (int i = 0; i < pre; ++i) {
         const double t = double(i) / rate, fade = 0.5 * (1.0 + std::cos(M_PI * i / pre));
-        const double n = bp.run(noise(), 2500, 0.5, rate, 1);
+        // White noise spreads over a band as wide as the rate: scaled so that its density per
+        // hertz, and so the breath's loudness, is the same at every rate.
+        const double n = std::sqrt(rate / 22050.0) * bp.run(noise(), 2500, 0.5, rate, 1);
         w[static_cast<std::size_t>(i)] += fade * (bite * bright[static_cast<std::size_t>(i)] * std::exp(-t * 40.0) +
                                                   breath * level * n * std::exp(-t * 25.0));
     }
@@ -203,7 +205,7 @@ xm::Envelope swing(int left, int right, int period) {
     return e;
 }
 
-// ---- drums (44.1 kHz, played at C-4) ----
+// ---- drums (44.1 kHz, the toms and the conga 11.025 kHz, played at C-4) ----
 
 Wave crash(std::uint32_t seed, double seconds, double tone) {
     const double rate = 44100;
@@ -306,8 +308,7 @@ Wave hat(std::uint32_t seed, double seconds, double cutoff) {
     return w;
 }
 
-Wave tom(double hz, double seconds) {
-    const double rate = 44100;
+Wave tom(double hz, double seconds, double rate) {
     Wave w(static_cast<std::size_t>(frames(seconds, rate)));
     double phase = 0;
     Noise noise(81);
@@ -319,8 +320,7 @@ Wave tom(double hz, double seconds) {
     return w;
 }
 
-Wave conga(double hz) {
-    const double rate = 44100;
+Wave conga(double hz, double rate) {
     Wave w(static_cast<std::size_t>(frames(0.35, rate)));
     double phase = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -331,7 +331,7 @@ Wave conga(double hz) {
     return w;
 }
 
-// ---- effects (22.05 kHz) ----
+// ---- effects (22.05 kHz, the impact 5.5 kHz, the water drop and the wind 11.025 kHz) ----
 
 Wave riser(double seconds, bool reverse, double fromHz, double toHz, std::uint32_t seed) {
     const double rate = 22050;
@@ -348,8 +348,7 @@ Wave riser(double seconds, bool reverse, double fromHz, double toHz, std::uint32
     return w;
 }
 
-Wave impact() {
-    const double rate = 22050;
+Wave impact(double rate) {
     Wave w(static_cast<std::size_t>(frames(2.5, rate)));
     Noise noise(29);
     Svf lp;
@@ -357,13 +356,14 @@ Wave impact() {
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = double(i) / rate;
         phase += kTau * (38.0 + 60.0 * std::exp(-t * 6)) / rate;
-        w[i] = std::exp(-t * 1.6) * (std::sin(phase) + 0.4 * lp.run(noise(), 400, 0.7, rate, 0));
+        // The noise's density per hertz is the same at every rate.
+        const double rumble = 0.4 * std::sqrt(rate / 22050.0) * lp.run(noise(), 400, 0.7, rate, 0);
+        w[i] = std::exp(-t * 1.6) * (std::sin(phase) + rumble);
     }
     return w;
 }
 
-Wave waterDrop() {
-    const double rate = 22050;
+Wave waterDrop(double rate) {
     Wave w(static_cast<std::size_t>(frames(0.5, rate)));
     double phase = 0;
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -387,11 +387,11 @@ Wave zap() {
     return w;
 }
 
-// ---- one-shot tones (22.05 kHz, root 262 Hz) ----
+// ---- one-shot tones (at the rate the caller gives, root 262 Hz) ----
 
 // FM: carrier ratio c, modulator ratio m, index decaying from i0 with rate id; amplitude decay ad.
-Wave fm(double seconds, double hz, double c, double m, double i0, double id, double ad, double attack = 0.002) {
-    const double rate = 22050;
+Wave fm(double rate, double seconds, double hz, double c, double m, double i0, double id, double ad,
+        double attack = 0.002) {
     Wave w(static_cast<std::size_t>(frames(seconds, rate)));
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = double(i) / rate;
@@ -402,8 +402,7 @@ Wave fm(double seconds, double hz, double c, double m, double i0, double id, dou
     return w;
 }
 
-Wave pluck(double seconds, double hz, double brightness, double decay) {
-    const double rate = 22050;
+Wave pluck(double rate, double seconds, double hz, double brightness, double decay) {
     Wave w(static_cast<std::size_t>(frames(seconds, rate)));
     for (int k = 1; k * hz < 0.45 * rate; ++k) {
         const double a = 1.0 / k * rolloff(k * hz, brightness);
@@ -413,14 +412,14 @@ Wave pluck(double seconds, double hz, double brightness, double decay) {
             w[i] += a * std::sin(kTau * k * hz * t) * std::exp(-t * kd);
         }
     }
-    for (std::size_t i = 0; i < w.size(); ++i) w[i] *= std::min(1.0, double(i) / 20.0);
+    const double rise = 20.0 * rate / 22050.0;  // 0.9 ms
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] *= std::min(1.0, double(i) / rise);
     return w;
 }
 
-Wave windLoop() {
+Wave windLoop(double rate) {
     // One second of filtered noise whose end is cross-faded into its start, so it loops softly.
-    const double rate = 22050;
-    const int n = static_cast<int>(rate), fade = 4000;
+    const int n = static_cast<int>(rate), fade = frames(0.18, rate);
     Noise noise(31);
     Svf bp;
     Wave raw(static_cast<std::size_t>(n + fade));
@@ -444,6 +443,10 @@ std::function<double(int, double)> saw(double corner) {
 
 std::vector<xm::Instrument> makeInstruments() {
     const double pad = 22050, root = 262, low = 65;
+    // Sounds with little above a few kHz are stored at a lower rate (the tuning keeps their
+    // pitch): the module stays small enough for the browser without a loss the ear can find.
+    // Each rate leaves the highest partial a sound makes below 0.45 of it.
+    const double mid = 11025, dull = 5512, sub = 2756;
     auto oneShot = [](const char *name, Wave w, double rate, double rootHz, std::uint8_t pan, std::uint8_t vol = 64,
                       double level = 1.0) {
         return instrument(Spec{.name = name, .wave = std::move(w), .rate = rate, .rootHz = rootHz, .panning = pan,
@@ -456,14 +459,14 @@ std::vector<xm::Instrument> makeInstruments() {
     };
     // Sustained sounds have their tallest peaks rounded off: several play at once.
     auto sustained = [&](const char *name, Wave w, double rootHz, std::uint8_t pan, xm::Envelope env,
-                         std::uint16_t fade, std::uint8_t vol = 64, int loopStart = 0) {
-        return instrument(Spec{.name = name, .wave = std::move(w), .rate = pad, .rootHz = rootHz, .looped = true,
+                         std::uint16_t fade, std::uint8_t vol = 64, int loopStart = 0, double rate = 22050) {
+        return instrument(Spec{.name = name, .wave = std::move(w), .rate = rate, .rootHz = rootHz, .looped = true,
                                .loopStart = loopStart, .panning = pan, .volume = vol, .drive = 1.6},
                           std::move(env), fade);
     };
     auto attacked = [&](const char *name, Attacked a, double rootHz, std::uint8_t pan, xm::Envelope env,
-                        std::uint16_t fade, std::uint8_t vol) {
-        return sustained(name, std::move(a.wave), rootHz, pan, std::move(env), fade, vol, a.loopStart);
+                        std::uint16_t fade, std::uint8_t vol, double rate) {
+        return sustained(name, std::move(a.wave), rootHz, pan, std::move(env), fade, vol, a.loopStart, rate);
     };
     // The chords leave the low end to the bass: the pads' fundamentals are thinned.
     auto thin = [](std::function<double(int, double)> shape, double keep) {
@@ -497,58 +500,58 @@ std::vector<xm::Instrument> makeInstruments() {
     ins.push_back(oneShot("open hat", hat(5, 0.45, 6500), 44100, kMiddleC, 210, 36, 0.5));  // 5
     ins.push_back(oneShot("ride", crash(6, 0.8, 1.6), 44100, kMiddleC, 60, 30));  // 6
     ins.push_back(oneShot("shaker", hat(7, 0.09, 9000), 44100, kMiddleC, 48, 30, 0.5));  // 7
-    ins.push_back(oneShot("low tom", tom(95, 0.5), 44100, kMiddleC, 70, 64, 0.7));  // 8
-    ins.push_back(oneShot("high tom", tom(150, 0.4), 44100, kMiddleC, 186, 64, 0.7));  // 9
-    Attacked bass = withAttack(pad, {low, low + 0.5}, thin(saw(1000), 0.45), 0.6, 4, 0.03, 0.9, 0.0, 10);
-    ins.push_back(attacked("bass", std::move(bass), low + 0.25, 128, held(1, 12, 44, 4), 0x300, 44));  // 10
-    ins.push_back(sustained("sub bass", sweptAdditive(pad, {low}, subShape, 1.2, 4), low, 128, held(3, 10, 56, 8),
-                            0x200, 44));  // 11
-    ins.push_back(oneShot("pluck bass", pluck(0.9, low, 1300, 3.0), pad, low, 128, 42, 0.7));  // 12
-    xm::Instrument warm = sustained("warm pad", sweptAdditive(pad, {261, 262, 263.5}, thin(saw(1100), 0.45), 0.25, 2),
-                                    262.17, 128, held(40, 20, 52, 30), 0x60, 60);
+    ins.push_back(oneShot("low tom", tom(95, 0.5, mid), mid, kMiddleC, 70, 64, 0.7));  // 8
+    ins.push_back(oneShot("high tom", tom(150, 0.4, mid), mid, kMiddleC, 186, 64, 0.7));  // 9
+    Attacked bass = withAttack(dull, {low, low + 0.5}, thin(saw(1000), 0.45), 0.6, 4, 0.03, 0.9, 0.0, 10);
+    ins.push_back(attacked("bass", std::move(bass), low + 0.25, 128, held(1, 12, 44, 4), 0x300, 44, dull));  // 10
+    ins.push_back(sustained("sub bass", sweptAdditive(sub, {low}, subShape, 1.2, 4), low, 128, held(3, 10, 56, 8),
+                            0x200, 44, 0, sub));  // 11
+    ins.push_back(oneShot("pluck bass", pluck(dull, 0.9, low, 1300, 3.0), dull, low, 128, 42, 0.7));  // 12
+    xm::Instrument warm = sustained("warm pad", sweptAdditive(mid, {261, 262, 263.5}, thin(saw(1100), 0.45), 0.25, 2),
+                                    262.17, 128, held(40, 20, 52, 30), 0x60, 60, 0, mid);
     warm.panningEnvelope = swing(14, 50, 200);
     ins.push_back(warm);  // 13
-    xm::Instrument glass = sustained("glass pad", sweptAdditive(pad, {262, 264}, glassShape, 0.3, 2), 263, 110,
-                                     held(60, 30, 44, 40), 0x40, 58);
+    xm::Instrument glass = sustained("glass pad", sweptAdditive(mid, {262, 264}, glassShape, 0.3, 2), 263, 110,
+                                     held(60, 30, 44, 40), 0x40, 58, 0, mid);
     glass.panningEnvelope = swing(52, 12, 150);
     ins.push_back(glass);  // 14
-    ins.push_back(sustained("strings", sweptAdditive(pad, {260, 262, 264, 265.5}, thin(saw(2200), 0.5), 0.18, 2),
-                            262.9, 146, held(30, 10, 56, 24), 0x80, 56));  // 15
-    ins.push_back(sustained("choir", sweptAdditive(pad, {261, 263}, choirShape, 0.12, 2), 262, 100,
-                            held(40, 10, 56, 30), 0x60, 60));  // 16
+    ins.push_back(sustained("strings", sweptAdditive(mid, {260, 262, 264, 265.5}, thin(saw(2200), 0.5), 0.18, 2),
+                            262.9, 146, held(30, 10, 56, 24), 0x80, 56, 0, mid));  // 15
+    ins.push_back(sustained("choir", sweptAdditive(mid, {261, 263}, choirShape, 0.12, 2), 262, 100,
+                            held(40, 10, 56, 30), 0x60, 60, 0, mid));  // 16
     ins.push_back(attacked("lead saw", withAttack(pad, {261.5, 262, 263}, saw(3200), 0.2, 2, 0.04, 1.0, 0.25, 17),
-                           262.17, 112, held(1, 16, 46, 6), 0x200, 52));  // 17
-    ins.push_back(sustained("lead square", pulseWidthModulated(pad, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5),
-                            0x280, 48));  // 18
-    ins.push_back(oneShot("arp pluck", pluck(0.6, 262, 2600, 6.0), pad, 262, 96, 52, 0.8));  // 19
-    ins.push_back(oneShot("bell", fm(2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), pad, 262, 176, 50, 0.8));  // 20
-    ins.push_back(oneShot("e-piano", fm(2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), pad, 262, 100, 60));  // 21
-    ins.push_back(oneShot("mallet", fm(0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), pad, 262, 80, 54));  // 22
-    ins.push_back(oneShot("chime", fm(3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), pad, 262, 208, 42));  // 23
+                           262.17, 112, held(1, 16, 46, 6), 0x200, 52, pad));  // 17
+    ins.push_back(sustained("lead square", pulseWidthModulated(16000, 262, 0.18, 2500), root, 150, held(1, 20, 40, 5),
+                            0x280, 48, 0, 16000));  // 18
+    ins.push_back(oneShot("arp pluck", pluck(pad, 0.6, 262, 2600, 6.0), pad, 262, 96, 52, 0.8));  // 19
+    ins.push_back(oneShot("bell", fm(16000, 2.5, 262, 1.0, 3.5, 3.0, 2.5, 1.6), 16000, 262, 176, 50, 0.8));  // 20
+    ins.push_back(oneShot("e-piano", fm(dull, 2.0, 262, 1.0, 1.0, 1.8, 4.0, 1.8), dull, 262, 100, 60));  // 21
+    ins.push_back(oneShot("mallet", fm(mid, 0.7, 262, 1.0, 4.0, 1.2, 20.0, 7.0), mid, 262, 80, 54));  // 22
+    ins.push_back(oneShot("chime", fm(16000, 3.0, 262, 1.0, 5.19, 2.0, 1.5, 1.2), 16000, 262, 208, 42));  // 23
     // The organ turns like a rotary speaker: its partials breathe and it swirls across the field.
     xm::Instrument organ =
-        sustained("organ", sweptAdditive(pad, {262}, organShape, 0.15), 262, 128, held(2, 4, 60, 6), 0x300, 48);
+        sustained("organ", sweptAdditive(mid, {262}, organShape, 0.15), 262, 128, held(2, 4, 60, 6), 0x300, 48, 0, mid);
     organ.panningEnvelope = swing(16, 48, 48);
     ins.push_back(organ);  // 24
-    Wave brass = pluck(0.7, 262, 1800, 3.0);
-    for (std::size_t i = 0; i < brass.size(); ++i) brass[i] *= std::min(1.0, double(i) / 400.0);
-    ins.push_back(oneShot("brass stab", std::move(brass), pad, 262, 150, 56));  // 25
+    Wave brass = pluck(mid, 0.7, 262, 1800, 3.0);
+    for (std::size_t i = 0; i < brass.size(); ++i) brass[i] *= std::min(1.0, double(i) / (0.018 * mid));
+    ins.push_back(oneShot("brass stab", std::move(brass), mid, 262, 150, 56));  // 25
     // The flute breathes: its level swells and eases once along the loop.
-    Attacked breath = withAttack(pad, {262}, fluteShape, 0.8, 2, 0.06, 0.3, 0.5, 26);
+    Attacked breath = withAttack(mid, {262}, fluteShape, 0.8, 2, 0.06, 0.3, 0.5, 26);
     const std::size_t from = static_cast<std::size_t>(breath.loopStart);
     for (std::size_t i = from; i < breath.wave.size(); ++i)
-        breath.wave[i] *= 1.0 + 0.15 * std::cos(kTau * double(i - from) / (2 * pad));
-    ins.push_back(attacked("flute", std::move(breath), 262, 96, held(6, 10, 52, 10), 0x180, 56));  // 26
+        breath.wave[i] *= 1.0 + 0.15 * std::cos(kTau * double(i - from) / (2 * mid));
+    ins.push_back(attacked("flute", std::move(breath), 262, 96, held(6, 10, 52, 10), 0x180, 56, mid));  // 26
     ins.push_back(oneShot("riser", riser(7.68, false, 300, 7000, 27), 22050, kMiddleC, 128, 40));  // 27
     ins.push_back(oneShot("reverse cymbal", riser(1.92, true, 3000, 9000, 28), 22050, kMiddleC, 128, 40));  // 28
-    ins.push_back(oneShot("impact", impact(), 22050, kMiddleC, 128, 56));  // 29
-    ins.push_back(oneShot("water drop", waterDrop(), 22050, kMiddleC, 128, 40));  // 30
-    xm::Instrument wind = sustained("wind", windLoop(), kMiddleC, 128, held(80, 10, 64, 60), 0x20, 36);
+    ins.push_back(oneShot("impact", impact(dull), dull, kMiddleC, 128, 56));  // 29
+    ins.push_back(oneShot("water drop", waterDrop(mid), mid, kMiddleC, 128, 40));  // 30
+    xm::Instrument wind = sustained("wind", windLoop(pad), kMiddleC, 128, held(80, 10, 64, 60), 0x20, 36);
     wind.panningEnvelope = swing(8, 56, 400);
     ins.push_back(wind);  // 31
     ins.push_back(oneShot("splash", crash(32, 1.4, 1.2), 44100, kMiddleC, 90, 40));  // 32
     ins.push_back(oneShot("rim", snare(33, 420, 0.2, 0.08), 44100, kMiddleC, 64, 40, 0.7));  // 33
-    ins.push_back(oneShot("conga", conga(210), 44100, kMiddleC, 196, 44, 0.7));  // 34
+    ins.push_back(oneShot("conga", conga(210, mid), mid, kMiddleC, 196, 44, 0.7));  // 34
     ins.push_back(oneShot("zap", zap(), 22050, kMiddleC, 128, 36));  // 35
     ins.push_back(oneShot("clap", clap(), 44100, kMiddleC, 136, 56));  // 36
     if (ins.size() != 36) throw std::logic_error("the soundtrack needs 36 instruments");
