@@ -41,6 +41,14 @@ std::vector<std::uint8_t> readFile(const fs::path &p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A path as one word of a shell command, whatever folder (spaces, quotes) the build is in.
+std::string shellWord(const std::filesystem::path &path) {
+    std::string out = "'";
+    for (const char c : path.string())
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 std::string run(const std::string &command) {
     std::string out;
     if (FILE *p = popen(command.c_str(), "r")) {
@@ -67,7 +75,8 @@ struct Image {
 TEST(AssetImages, IdentifyReadsEachAsATgaOfItsTableSize) {
     for (int n = 1; n <= 28; ++n) {
         const Size s = kSizes[static_cast<std::size_t>(n - 1)];
-        const std::string reported = run("identify -format '%m %w %h' tga:" + dataFile(n).string() + " 2>&1");
+        const std::string reported =
+            run("identify -format '%m %w %h' " + shellWord("tga:" + dataFile(n).string()) + " 2>&1");
         EXPECT_EQ(reported, "TGA " + std::to_string(s.w) + " " + std::to_string(s.h)) << "image " << n;
 
         const Image img(n);
@@ -139,7 +148,7 @@ TEST(AssetImages, EnvironmentMapsCarryNoDetailFinerThanATexel) {
 }
 
 TEST(AssetModule, OpenmptReadsAnXmOfAboutFourMinutes) {
-    const std::string info = run("openmpt123 --info " + dataFile(29).string() + " 2>&1");
+    const std::string info = run("openmpt123 --info " + shellWord(dataFile(29)) + " 2>&1");
     EXPECT_NE(info.find("Type.......: xm"), std::string::npos) << info;
     EXPECT_NE(info.find("Instruments: 36"), std::string::npos) << info;
 

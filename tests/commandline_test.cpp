@@ -391,8 +391,12 @@ TEST(Program, HelpAndVersionPrintAndExitWithZero)
 
     const Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
+    // The version's line, then the copyright and the licence as GNU programs give them.
     EXPECT_EQ(version.out.rfind("tarvinox ", 0), 0u) << version.out;
-    EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
+    const std::size_t firstLine = version.out.find('\n');
+    ASSERT_NE(firstLine, std::string::npos) << version.out;
+    EXPECT_EQ(version.out.substr(firstLine + 1), "Copyright (c) 2026 The Tarvinox developers\n"
+                                                 "License MIT: the MIT License <https://opensource.org/license/mit>\n");
 }
 
 TEST(Program, AnAnswerThatCannotBeWrittenIsAFailure)

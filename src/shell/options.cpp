@@ -108,5 +108,9 @@ An unknown option or a bad value prints one line and exits with status 2.
 
 std::string versionText()
 {
-    return std::string("tarvinox ") + TARVINOX_VERSION + "\n";
+    // As GNU programs say it: the version, the copyright, one line naming the licence.
+    return std::string("tarvinox ") + TARVINOX_VERSION +
+           "\n"
+           "Copyright (c) 2026 The Tarvinox developers\n"
+           "License MIT: the MIT License <https://opensource.org/license/mit>\n";
 }

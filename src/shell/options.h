@@ -26,5 +26,5 @@ CommandLine parseCommandLine(int argc, const char *const *argv);
 // The --help text: usage, controls, where the data is looked for.
 std::string usageText();
 
-// The --version text: one line.
+// The --version text: the version, the copyright and the licence, a line each.
 std::string versionText();
