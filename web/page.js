@@ -10,7 +10,6 @@
     const kWidth = 320;
     const kHeight = 240;
     const kRate = 44100;
-    const kFiles = 29;
     const kNoteMs = 6000;  // how long a note shown during play stays
     const kIdleMs = 2500;  // a mouse resting this long during play hides the button and pointer
 
@@ -208,7 +207,7 @@
         });
     }
 
-    const files = [];
+    const files = new Map(); // each data file's bytes, by its name in files.json
     let program = null; // the compiled WebAssembly module
     let allLoaded = false;
     let clickedEarly = false;
@@ -237,11 +236,11 @@
             showProgress();
         };
         const jobs = [];
-        for (let n = 1; n <= kFiles; ++n) {
-            const name = 'data/data' + n + '.dat';
+        // The build lists every data file in files.json; the first is the title card.
+        for (const name of Object.keys(sizes).filter((key) => key.startsWith('data/'))) {
             jobs.push(fetchBytes(name, progress, sizes[name]).then((bytes) => {
-                files[n] = bytes;
-                if (n === 1)
+                files.set(name, bytes);
+                if (name === 'data/data1.dat')
                     drawImageFile(bytes);
             }));
         }
@@ -309,8 +308,8 @@
             };
             window.createTarvinox(settings).then((made) => {
                 made.FS.mkdir('/data');
-                for (let n = 1; n <= kFiles; ++n)
-                    made.FS.writeFile('/data/data' + n + '.dat', files[n]);
+                for (const [name, bytes] of files)
+                    made.FS.writeFile('/' + name, bytes);
                 resolve(made);
             }, reject);
         });

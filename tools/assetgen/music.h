@@ -15,6 +15,13 @@ constexpr int kPatternRows = 64;
 using ::kSceneCount; // a section of music for each of the demo's scenes
 // Patterns of music per scene; a scene ends where the next one's first pattern begins.
 constexpr std::array<int, kSceneCount> kScenePatterns = {4, 3, 3, 3, 6, 5, 3, 3, 3};
+// A scene added to the demo without its section here would be left with no pattern.
+static_assert([] {
+    for (int patterns : kScenePatterns)
+        if (patterns < 1)
+            return false;
+    return true;
+}(), "every scene has at least one pattern of music");
 constexpr int kSceneEndInstrument = 1;
 constexpr int kBeatInstrument = 36;
 
