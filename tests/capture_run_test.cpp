@@ -303,6 +303,22 @@ TEST(CaptureRun, AKeyPressEndsTheDemoAndTheCapture)
     EXPECT_LT(seconds, 8.2);
 }
 
+TEST(CaptureRun, FolderNamesInAnyScriptServeForTheDataAndTheOutput)
+{
+    Scratch out;
+    const fs::path data = out.path / "Données 東京";
+    fs::create_directories(data);
+    fs::create_directory_symlink(kBuild / "data", data / "data");
+    fs::create_directories(out.path / "東京");
+    const fs::path file = out.path / "東京" / "Démos.wav";
+    const Outcome r = run(quote(kProgram) + " --data " + quote(data.string()) + " --from 8 --to 8.5 " +
+                              quote(file.string()),
+                          out.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(double(wavSamples(file).size() / 2) / 44100.0, 0.5, 0.01);
+}
+
 TEST(CaptureRun, ErrorsLeaveOneLineAndNothingBehind)
 {
     Scratch out;

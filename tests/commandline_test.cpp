@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8_path.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/options.h"
@@ -44,6 +46,7 @@ TEST(CommandLine, ParsesEachCase)
         {{"-h"}, true, A::Help, false, 0, false, "", ""},
         {{"--version"}, true, A::Version, false, 0, false, "", ""},
         {{"--help", "--version"}, true, A::Help, false, 0, false, "", ""},
+        {{"/?"}, true, A::Help, false, 0, false, "", ""},
         {{"--fullscreen"}, true, A::Play, true, 0, false, "", ""},
         {{"--silent"}, true, A::Play, false, 0, true, "", ""},
         {{"--scale", "3"}, true, A::Play, false, 3, false, "", ""},
@@ -260,6 +263,63 @@ TEST(DataSearch, TheProgramFolderIsTheExecutables)
     EXPECT_EQ(folder, fs::canonical("/proc/self/exe").parent_path());
 }
 
+TEST(DataSearch, WhatIsNamedData1ButCannotBeReadIsTheOneTold)
+{
+    // A folder named data1.dat beside the program (a broken unzip): the error names it and why,
+    // not the working folder's data/ where nothing was.
+    const Scratch s;
+    const fs::path work = s.folder("work");
+    const fs::path bin = s.folder("bin");
+    s.folder("bin/data/data1.dat");
+    const std::string found = (bin / "data").string();
+    const DataSearch search = findDataFolder("", work, bin);
+    EXPECT_FALSE(search.found);
+    EXPECT_EQ(search.folder, found);
+    EXPECT_EQ(platform::openDataFile(utf8Path(dataFilePath(search.folder, 1))).trouble, "a folder, not a file");
+    EXPECT_EQ(dataFilePath(search.folder, 1), found + "/data1.dat");
+
+    // Nothing named data1.dat anywhere: the first folder searched.
+    const Scratch empty;
+    const fs::path nowhere = empty.folder("work");
+    EXPECT_EQ(findDataFolder("", nowhere, empty.folder("bin")).folder, (nowhere / "data").string());
+}
+
+TEST(DataSearch, TheMessageBoxSaysItInPlainWords)
+{
+    const std::vector<std::string> searched{"/w/data", "/p/data"};
+    // No data folder anywhere: said so, with every folder looked at, first to last.
+    EXPECT_EQ(missingDataMessage("/w/data/data1.dat", "no such file", searched, false, "tarvinox.exe"),
+              "The data folder was not found beside tarvinox.exe.\n\nTarvinox looked for data1.dat in these "
+              "folders, first to last:\n/w/data\n/p/data\n\nKeep the data folder beside tarvinox.exe, as it comes in "
+              "the zip file.");
+    EXPECT_EQ(missingDataMessage("/nowhere/data1.dat", "no such file", {"/nowhere"}, true, "tarvinox.exe"),
+              "The data folder /nowhere given with --data was not found.");
+    // The folder is there but a file in it is not what it should be.
+    const Scratch s;
+    const std::string data = s.folder("data", true).string();
+    EXPECT_EQ(missingDataMessage(data + "/data7.dat", "no such file", {data}, false, "tarvinox.exe"),
+              "Tarvinox could not read its data file " + data + "/data7.dat (no such file).");
+}
+
+TEST(DataSearch, FolderNamesInAnyScriptAreFoundAndNamedWhole)
+{
+    // The names are UTF-8 text throughout: the search, the data file's name, the error.
+    for (const char *name : {"Démos", "東京", "Ελληνικά και 東京"}) {
+        SCOPED_TRACE(name);
+        const Scratch s;
+        const fs::path work = s.folder("work");
+        const fs::path program = s.root() / utf8Path(name);
+        fs::create_directories(program / "data");
+        std::ofstream(program / "data" / "data1.dat") << "x";
+        const DataSearch search = findDataFolder("", work, program);
+        EXPECT_TRUE(search.found);
+        EXPECT_EQ(search.folder, utf8Text(s.root()) + "/" + name + "/data");
+        EXPECT_EQ(findDataFolder(utf8Text(program), work, fs::path()).folder, search.folder);
+        EXPECT_TRUE(fs::is_regular_file(utf8Path(dataFilePath(search.folder, 1))));
+        EXPECT_EQ(platform::openDataFile(utf8Path(dataFilePath(search.folder, 2))).trouble, "no such file");
+    }
+}
+
 TEST(DataSearch, TheMissingFileLineNamesTheFileAndEveryFolder)
 {
     EXPECT_EQ(missingDataLine("/w/data/data5.dat", {"/w/data", "/p/bin/data", "/p/share/tarvinox/data"}),
@@ -324,6 +384,10 @@ TEST(Program, HelpAndVersionPrintAndExitWithZero)
     for (const char *part : {"Usage: tarvinox", "--fullscreen", "--scale N", "--data DIR", "--silent", "--version",
                              "any key", "data/ in the working folder", "beside the program", "installed"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    // Every line fits a terminal of 80 columns.
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << help.out.substr(start, end - start);
 
     const Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);

@@ -1,5 +1,6 @@
-// The operating system on Linux, macOS and in the browser: the program's folder from the
-// system where it can say, else from the path the program was started by.
+// The operating system on Linux, macOS and in the browser: the arguments as given, standard
+// error read by whoever started the program, the program's folder from the system where it
+// can say, else from the path the program was started by.
 #include "platform/system.h"
 
 #include <cstring>
@@ -41,8 +42,32 @@ fs::path programFolder(const char *argv0)
     return {};
 }
 
-void attachConsole() {}
+ProgramStart::ProgramStart(int argc, char **argv) : arguments_(argv, argv + argc)
+{
+    for (std::string &argument : arguments_)
+        pointers_.push_back(argument.data());
+    pointers_.push_back(nullptr);
+}
 
 void showFatalError(const std::string &) {}
+
+const char *programFileName() { return "tarvinox"; }
+
+bool hasInstalledDataFolder() { return true; }
+
+const HelpWords &helpWords()
+{
+    static const HelpWords words{
+        "SIGINT (Ctrl-C) or SIGTERM",
+        "-h, --help    ",
+        "DIR/data",
+        "    data/ in the working folder\n"
+        "    data/ beside the program\n"
+        "    the installed data folder (share/tarvinox/data beside the program's\n"
+        "    bin/, or share/games/tarvinox/data beside games/ as Debian installs\n"
+        "    games)\n",
+    };
+    return words;
+}
 
 } // namespace os

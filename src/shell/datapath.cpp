@@ -3,9 +3,12 @@
 #include "shell/datapath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "common/data_files.h"
+#include "common/utf8_path.h"
+#include "platform/system.h"
 
 #ifndef TARVINOX_INSTALLED_DATA
 #error "TARVINOX_INSTALLED_DATA is set by the build"
@@ -19,6 +22,13 @@ bool holdsData(const fs::path &folder)
 {
     std::error_code error;
     return fs::is_regular_file(folder / dataFileName(1), error);
+}
+
+// Something named data1.dat is there, though perhaps not a file that can be read.
+bool namesData(const fs::path &folder)
+{
+    std::error_code error;
+    return fs::exists(folder / dataFileName(1), error);
 }
 
 } // namespace
@@ -44,19 +54,21 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
 {
     DataSearch search;
     if (!given.empty()) {
-        search.folder = givenDataFolder(given).string();
+        const fs::path folder = givenDataFolder(utf8Path(given).make_preferred());
+        search.folder = utf8Text(folder);
         search.searched = {search.folder};
-        search.found = holdsData(search.folder);
+        search.found = holdsData(folder);
         return search;
     }
 
     std::vector<fs::path> candidates{(workingFolder / "data").lexically_normal()};
     if (!programFolder.empty()) {
         candidates.push_back((programFolder / "data").lexically_normal());
-        candidates.push_back(installedDataFolder(programFolder));
+        if (os::hasInstalledDataFolder())
+            candidates.push_back(installedDataFolder(programFolder));
     }
-    for (const fs::path &candidate : candidates) {
-        const std::string name = candidate.string();
+    for (fs::path &candidate : candidates) {
+        const std::string name = utf8Text(candidate.make_preferred());
         if (std::find(search.searched.begin(), search.searched.end(), name) != search.searched.end())
             continue;
         search.searched.push_back(name);
@@ -66,8 +78,20 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
             return search;
         }
     }
+    // None holds the data: the first where something named data1.dat was found is the one to
+    // tell about (a folder of that name, a file that cannot be read), else the first searched.
     search.folder = search.searched.front();
+    for (const std::string &name : search.searched)
+        if (namesData(utf8Path(name))) {
+            search.folder = name;
+            break;
+        }
     return search;
+}
+
+std::string dataFilePath(const std::string &folder, int n)
+{
+    return utf8Text(utf8Path(folder) / dataFileName(n));
 }
 
 std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched)
@@ -76,4 +100,23 @@ std::string missingDataLine(const std::string &file, const std::vector<std::stri
     for (std::size_t i = 0; i < searched.size(); ++i)
         line += (i ? ", " : "") + searched[i];
     return line + " (see tarvinox --help)";
+}
+
+std::string missingDataMessage(const std::string &file, const std::string &why,
+                               const std::vector<std::string> &searched, bool given, const std::string &program)
+{
+    std::error_code error;
+    const fs::path folder = utf8Path(file).parent_path();
+    const bool noFolder = why == "no such file" && !fs::is_directory(folder, error);
+    if (noFolder && !given) {
+        std::string text = "The data folder was not found beside " + program + ".\n\nTarvinox looked for " +
+                           utf8Text(utf8Path(file).filename()) + " in " +
+                           (searched.size() > 1 ? "these folders, first to last:\n" : "this folder:\n");
+        for (const std::string &name : searched)
+            text += name + "\n";
+        return text + "\nKeep the data folder beside " + program + ", as it comes in the zip file.";
+    }
+    if (noFolder)
+        return "The data folder " + utf8Text(folder) + " given with --data was not found.";
+    return "Tarvinox could not read its data file " + file + " (" + why + ").";
 }

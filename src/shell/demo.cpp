@@ -11,6 +11,7 @@
 #include "common/config.h"
 #include "common/data_files.h"
 #include "common/image_table.h"
+#include "common/utf8_path.h"
 #include "platform/bassmod/bassmod.h"
 #include "platform/ptc/ptc.h"
 #include "platform/files.h"
@@ -32,15 +33,12 @@ void sceneEndCallback(std::uint32_t, std::uint32_t, void *markers)
 
 namespace {
 
-std::string dataFilePath(const DemoSettings &settings, int n)
-{
-    return settings.dataFolder + "/" + dataFileName(n);
-}
+std::string dataFilePath(const DemoSettings &settings, int n) { return ::dataFilePath(settings.dataFolder, n); }
 
 // Why a soundtrack file did not load, in a few words.
 std::string soundtrackTrouble(const std::string &path)
 {
-    const platform::DataFile file = platform::openDataFile(path);
+    const platform::DataFile file = platform::openDataFile(utf8Path(path));
     return file.file ? "not a module that can be played" : file.trouble;
 }
 
@@ -56,7 +54,7 @@ void loadDataImage(const DemoSettings &settings, ptc::Surface &image, int slot, 
 {
     loading.file = dataFilePath(settings, slot);
     loading.report = ImageLoadReport{};
-    loadImage(image, loading.file, &loading.report);
+    loadImage(image, utf8Path(loading.file), &loading.report);
     if (loading.report.missingBytes > 0) {
         std::fprintf(stderr, "%s: the image '%s' is %zu bytes short of its %dx%d picture; what it lacks is black\n",
                      settings.programName.c_str(), loading.file.c_str(), loading.report.missingBytes, image.width(),
@@ -194,6 +192,7 @@ int runDemo(const DemoSettings &settings)
         error.report();
         // Then the file and why: a missing file with the folders it was looked for in.
         const std::string &trouble = loading.report.trouble;
+        std::string plain = "Tarvinox could not start: " + error.message() + ".";
         std::string line;
         if (!loading.file.empty() && !settings.searchedFolders.empty() && (trouble.empty() || trouble == "no such file"))
             line = missingDataLine(loading.file, settings.searchedFolders);
@@ -201,9 +200,12 @@ int runDemo(const DemoSettings &settings)
             line = settings.programName + ": cannot read " + loading.file + " (" + trouble + ")";
         if (!line.empty()) {
             std::fprintf(stderr, "%s\n", line.c_str());
-            // Where no one reads standard error (Windows, started from Explorer), a box shows it.
-            os::showFatalError(error.message() + "\n\n" + line);
+            plain = missingDataMessage(loading.file, trouble.empty() ? "no such file" : trouble,
+                                       settings.searchedFolders, settings.dataFolderGiven, os::programFileName());
         }
+        std::fflush(stderr);
+        // Started without a console (from Explorer), the user sees this box instead.
+        os::showFatalError(plain);
         BASSMOD_Free();
         return 1; // a failure is never reported as success
     }

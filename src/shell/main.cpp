@@ -7,6 +7,6 @@ int main(int argc, char **argv)
 {
     // Before anything opens a file: a closed descriptor 2 must not become, say, the display's socket.
     platform::openStandardDescriptors();
-    os::attachConsole();
-    return runProgram(argc, argv, SequenceWatch{});
+    os::ProgramStart start(argc, argv);
+    return runProgram(start.argc(), start.argv(), SequenceWatch{});
 }

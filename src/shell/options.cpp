@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/data_files.h"
+#include "platform/system.h"
 
 #ifndef TARVINOX_VERSION
 #error "TARVINOX_VERSION is set by the build"
@@ -37,7 +38,8 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
         const std::string &arg = args.arg();
         const std::string &name = args.name();
 
-        if (name == "-h" || name == "--help") {
+        // "/?" is how Windows programs are asked for help.
+        if (name == "-h" || name == "--help" || arg == "/?") {
             args.noValue();
             help = true;
         } else if (name == "--version") {
@@ -73,33 +75,33 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
 
 std::string usageText()
 {
+    const os::HelpWords &words = os::helpWords();
     const std::string files = dataFileName(1) + " ... " + dataFileName(kDataFileCount);
-    return R"(Usage: tarvinox [options]
+    return std::string(R"(Usage: tarvinox [options]
 
-Plays the Tarvinox demo: a seven-second title card, then nine scenes to its soundtrack
-(about four and a half minutes in all), and ends by itself after the last scene.
+Plays the Tarvinox demo: a seven-second title card, then nine scenes to its
+soundtrack (about four and a half minutes in all), and ends by itself after the
+last scene.
 
 Controls:
-  any key, closing the window, SIGINT (Ctrl-C) or SIGTERM ends the demo
+  any key, closing the window or )") +
+           words.endings + R"( ends the demo
 
 Options:
-  --fullscreen   fill the desktop: the picture scaled by the largest whole multiple,
-                 black borders, no mouse pointer
-  --scale N      open the window at N times 320x240, N from 1 to 16, at most the
-                 largest multiple that fits on the desktop (the default)
-  --data DIR     read the data files ()" + files + R"() from DIR, or from
-                 DIR/data when DIR is the folder that holds it
-  --silent       play without a sound device; the soundtrack still drives the scenes
+  --fullscreen   fill the desktop: the picture scaled by the largest whole
+                 multiple, black borders, no mouse pointer
+  --scale N      open the window at N times 320x240, N from 1 to 16, at most
+                 the largest multiple that fits on the desktop (the default)
+  --data DIR     read the data files ()" + files + R"() from DIR, or
+                 from )" + words.dataFolder + R"( when DIR is the folder that holds it
+  --silent       play without a sound device; the soundtrack still drives the
+                 scenes
   --version      print the version and exit
-  -h, --help     print this text and exit
+  )" + words.helpOption + R"( print this text and exit
 
 Data:
   Without --data, the first of these folders that holds )" + dataFileName(1) + R"( is used:
-    data/ in the working folder
-    data/ beside the program
-    the installed data folder (share/tarvinox/data beside the program's bin/,
-    or share/games/tarvinox/data beside games/ as Debian installs games)
-
+)" + words.search + R"(
 An unknown option or a bad value prints one line and exits with status 2.
 )";
 }

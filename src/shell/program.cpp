@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "platform/system.h"
 #include "shell/datapath.h"
 #include "shell/demo.h"
@@ -16,6 +17,8 @@ namespace {
 int usageFailure(const std::string &message)
 {
     std::fprintf(stderr, "tarvinox: %s\n", message.c_str());
+    std::fflush(stderr);
+    os::showFatalError("Tarvinox cannot start: " + message + ".");
     return 2;
 }
 
@@ -35,7 +38,7 @@ int runProgram(int argc, char **argv, const SequenceWatch &watch)
         return writeAnswer("tarvinox", versionText());
 
     std::error_code error;
-    if (!line.dataFolder.empty() && !std::filesystem::is_directory(line.dataFolder, error))
+    if (!line.dataFolder.empty() && !std::filesystem::is_directory(utf8Path(line.dataFolder), error))
         return usageFailure("--data: no folder '" + line.dataFolder + "'");
     std::filesystem::path working = std::filesystem::current_path(error);
     const DataSearch search = findDataFolder(line.dataFolder, working, os::programFolder(argc > 0 ? argv[0] : nullptr));
@@ -43,6 +46,7 @@ int runProgram(int argc, char **argv, const SequenceWatch &watch)
     DemoSettings settings;
     settings.dataFolder = search.folder;
     settings.searchedFolders = search.searched;
+    settings.dataFolderGiven = !line.dataFolder.empty();
     settings.fullscreen = line.fullscreen;
     settings.scale = line.scale;
     settings.silent = line.silent;

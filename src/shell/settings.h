@@ -13,6 +13,7 @@ struct DemoSettings {
     // The folders the data was looked for in, in order; named when an image cannot be loaded.
     // Empty when the folder was not searched for.
     std::vector<std::string> searchedFolders;
+    bool dataFolderGiven = false; // the folder was given (--data), not searched for
     bool fullscreen = false; // desktop fullscreen, whole-multiple scaling with black borders, no cursor
     int scale = 0;           // the window at this whole multiple of 320x240; 0: the largest that fits
     bool silent = false;     // no sound device: the silent output still drives the markers

@@ -1,5 +1,6 @@
 // tarvinox-icon: writes the desktop icon at every hicolor size into a theme folder,
-// FOLDER/NxN/apps/tarvinox.png for N = 16, 32, 48, 64, 128, 256.
+// FOLDER/NxN/apps/tarvinox.png for N = 16, 32, 48, 64, 128, 256, and, when a second file is
+// named, the Windows program's icon: all those sizes in one .ico.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -7,13 +8,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "ico.h"
 #include "image_files.h"
 #include "mark.h"
 
+namespace {
+
+void writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: tarvinox-icon THEME-FOLDER\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: tarvinox-icon THEME-FOLDER [ICO-FILE]\n", stderr);
         return 2;
     }
     try {
@@ -24,11 +39,10 @@ int main(int argc, char **argv)
             const std::vector<std::uint32_t> mark = icon::drawMark(size);
             const std::vector<std::uint8_t> png = imagefiles::encodePng(mark.data(), size, size);
             const std::filesystem::path path = folder / "tarvinox.png";
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char *>(png.data()), std::streamsize(png.size()));
-            if (!out)
-                throw std::runtime_error("cannot write " + path.string());
+            writeFile(path, png);
         }
+        if (argc == 3)
+            writeFile(argv[2], icon::encodeIco({std::begin(icon::kSizes), std::end(icon::kSizes)}));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "tarvinox-icon: %s\n", error.what());
         return 1;

@@ -13,6 +13,7 @@
 #include "platform/bassmod/offline_output_local.h"
 #include "platform/bassmod/realtime_output.h"
 #include "platform/bassmod/syncs.h"
+#include "common/utf8_path.h"
 #include "platform/files.h"
 
 namespace bassmod::detail {
@@ -76,7 +77,7 @@ constexpr std::size_t kModuleSizeCap = std::size_t(64) << 20;
 // cannot be opened or read (not a regular file, an I/O error), or holds more than kModuleSizeCap bytes.
 bool readFile(const char *path, std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t> &bytes)
 {
-    const platform::DataFile opened = platform::openDataFile(path);
+    const platform::DataFile opened = platform::openDataFile(utf8Path(path));
     std::FILE *const file = opened.file.get();
     if (!file || std::fseek(file, long(offset), SEEK_SET) != 0)
         return false;

@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "platform/quiet_stderr_local.h"
+#if defined(_WIN32)
+#include "platform/windows/console_windows.h"
+#endif
 
 #if defined(SDL_VIDEO_DRIVER_X11) && !defined(_WIN32) && !defined(__APPLE__) && __has_include(<X11/Xlib.h>)
 #include <SDL_syswm.h>
@@ -196,6 +199,10 @@ struct Console::Window::GoneWatch : WindowGoneWatch {
 struct Console::Window::Signals {
     SignalCatch interrupt{SIGINT};
     SignalCatch terminate{SIGTERM};
+#if defined(_WIN32)
+    // Windows tells a program to end through its console's control events.
+    windows_console::ConsoleControlCatch control{noteInterrupt};
+#endif
 };
 
 Console::Window *Console::Window::open_ = nullptr;
@@ -211,6 +218,9 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
 {
     // SIGINT and SIGTERM latch like a key, and also end the title card's wait (interrupted()).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window is sized and drawn in the display's real pixels on a scaled desktop (Windows
+    // would otherwise stretch it as a bitmap, blurring the pixels); other systems ignore it.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     {
         // Probing for a display makes the libraries talk (Wayland without a runtime folder).
         QuietStderr quiet;
@@ -246,6 +256,7 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
                      "%d times (%dx%d)\n",
                      windowMode.scale, width, height, windowMode.scale * width, windowMode.scale * height, usable.w,
                      usable.h, k, k * width, k * height);
+    std::fflush(stderr);
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
     if (windowMode.fullscreen) {

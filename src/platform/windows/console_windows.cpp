@@ -1,51 +1,41 @@
-// Windows: joins the parent's console, and shows the fatal error in a box when no one would
-// read it otherwise.
+// Windows: the console's control events, caught while the demo's window is open.
 #include "platform/windows/console_windows.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdio>
+#include <atomic>
+#include <csignal>
 
 namespace windows_console {
 
 namespace {
 
-bool usable(DWORD which)
-{
-    const HANDLE handle = GetStdHandle(which);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-}
+std::atomic<void (*)(int)> noted{nullptr};
 
-std::wstring wide(const std::string &text)
+BOOL WINAPI onControl(DWORD event)
 {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0)
-        return L"";
-    std::wstring result(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), length);
-    result.resize(std::size_t(length - 1));
-    return result;
+    void (*note)(int) = noted.load();
+    if (note == nullptr)
+        return FALSE;
+    note(SIGINT);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(5000); // the program ends meanwhile; Windows ends it when this returns
+    return TRUE;
 }
 
 } // namespace
 
-void attachParentConsole()
+ConsoleControlCatch::ConsoleControlCatch(void (*note)(int))
 {
-    if (usable(STD_ERROR_HANDLE))
-        return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
-        return;
-    std::freopen("CONOUT$", "w", stdout);
-    std::freopen("CONOUT$", "w", stderr);
+    noted.store(note);
+    SetConsoleCtrlHandler(onControl, TRUE);
 }
 
-void showErrorIfNoConsole(const std::string &text)
+ConsoleControlCatch::~ConsoleControlCatch()
 {
-    // A console of its own or its parent's, or a standard error redirected somewhere.
-    if (GetConsoleWindow() != nullptr || usable(STD_ERROR_HANDLE))
-        return;
-    MessageBoxW(nullptr, wide(text).c_str(), L"Tarvinox", MB_OK | MB_ICONERROR);
+    SetConsoleCtrlHandler(onControl, FALSE);
+    noted.store(nullptr);
 }
 
 } // namespace windows_console

@@ -1,19 +1,19 @@
-// Windows: where the program's messages go. Started from Explorer it has no console, so the
-// error that ends it also shows in a message box; started from a console it writes there.
+// Windows: the console's control events (Ctrl+C, Ctrl+Break, the console window closed, the
+// user logging off, the system shutting down), caught while the demo's window is open.
 #pragma once
-
-#include <string>
 
 namespace windows_console {
 
-// Called first in main. A program linked for the desktop gets no console of its own; when it
-// was started from one (cmd, PowerShell) and its standard streams lead nowhere, they are
-// joined to that console. Streams redirected to a file or a pipe stay as they are.
-void attachParentConsole();
-
-// Shows `text` in a message box titled "Tarvinox", but only when the program has nowhere else
-// to write: no console and no redirected standard error. A run whose messages are read (a
-// console, a test, a script) never blocks on a box.
-void showErrorIfNoConsole(const std::string &text);
+// While this lives, each control event calls `note` (as SIGINT's handler is called elsewhere)
+// and is taken as handled: the demo ends as a key ends it, with status 0. When the console is
+// being closed or the session ends, Windows ends the process as soon as the handler returns,
+// so the handler waits (a few seconds at most, as Windows allows) for the program to finish.
+class ConsoleControlCatch {
+public:
+    explicit ConsoleControlCatch(void (*note)(int));
+    ~ConsoleControlCatch();
+    ConsoleControlCatch(const ConsoleControlCatch &) = delete;
+    ConsoleControlCatch &operator=(const ConsoleControlCatch &) = delete;
+};
 
 } // namespace windows_console
