@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "platform/ptc/ptc.h"
 #include "common/image_table.h"
+#include "platform/ptc/ptc.h"
 #include "shell/loader.h"
 
 namespace {
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     expected |= std::uint32_t(file[at + c]) << (8 * c);
             }
             if (row[x] != expected) {
-                std::fprintf(stderr, "%dx%d: pixel (%zu, %zu) is %08X, expected %08X\n", image.width,
-                             image.height, x, height - 1 - r, unsigned(row[x]), unsigned(expected));
+                std::fprintf(stderr, "%dx%d: pixel (%zu, %zu) is %08X, expected %08X\n", image.width, image.height, x,
+                             height - 1 - r, unsigned(row[x]), unsigned(expected));
                 std::abort();
             }
         }

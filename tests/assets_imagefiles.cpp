@@ -62,10 +62,10 @@ std::vector<std::uint32_t> decodePng(const std::vector<std::uint8_t> &png, int &
 TEST(ImageFiles, TgaHasItsHeaderThenBottomUpBgrRows)
 {
     const std::vector<std::uint32_t> pixels = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203};
-    const std::vector<std::uint8_t> expected = {
-        0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0,
-        0xC0, 0xB0, 0xA0, 0xF0, 0xE0, 0xD0, 0x03, 0x02, 0x01, // bottom row first
-        0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0x90, 0x80, 0x70};
+    const std::vector<std::uint8_t> expected = {0,    0,    2,    0,    0,    0,    0,    0,    0,    0,
+                                                0,    0,    3,    0,    2,    0,    24,   0,    0xC0, 0xB0,
+                                                0xA0, 0xF0, 0xE0, 0xD0, 0x03, 0x02, 0x01, // bottom row first
+                                                0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0x90, 0x80, 0x70};
     EXPECT_EQ(imagefiles::encodeTga(pixels.data(), 3, 2), expected);
     const auto header = imagefiles::tgaHeader(300, 2);
     EXPECT_EQ(header[12], 300 & 0xFF);

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-TEST(AssetImagesThroughLoader, EveryPixelMatchesTheFile) {
+TEST(AssetImagesThroughLoader, EveryPixelMatchesTheFile)
+{
     const std::array<std::array<int, 2>, 28> sizes = {{
-        {320, 240}, {320, 240}, {320, 240}, {320, 240}, {165, 77}, {47, 240}, {95, 75}, {256, 256}, {256, 256},
-        {256, 256}, {216, 84}, {64, 64}, {320, 240}, {201, 63}, {246, 133}, {256, 256}, {320, 240}, {320, 240},
-        {320, 240}, {256, 256}, {100, 90}, {256, 256}, {256, 256}, {256, 256}, {271, 47}, {100, 240}, {256, 512},
-        {320, 240},
+        {320, 240}, {320, 240}, {320, 240}, {320, 240}, {165, 77},  {47, 240},  {95, 75},
+        {256, 256}, {256, 256}, {256, 256}, {216, 84},  {64, 64},   {320, 240}, {201, 63},
+        {246, 133}, {256, 256}, {320, 240}, {320, 240}, {320, 240}, {256, 256}, {100, 90},
+        {256, 256}, {256, 256}, {256, 256}, {271, 47},  {100, 240}, {256, 512}, {320, 240},
     }};
     const ptc::Format format(32, 0xFF0000, 0xFF00, 0xFF);
     for (int n = 1; n <= 28; ++n) {
@@ -35,7 +36,8 @@ TEST(AssetImagesThroughLoader, EveryPixelMatchesTheFile) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const std::size_t i = 18 + (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
-                const std::uint32_t expected = (std::uint32_t(bytes[i + 2]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i];
+                const std::uint32_t expected =
+                    (std::uint32_t(bytes[i + 2]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i];
                 mismatches += px[y * w + x] != expected;
             }
         surface.unlock();

@@ -13,7 +13,8 @@
 namespace {
 
 // A sine tone of `frames` frames at `hz`, recorded at 44100 frames per second.
-std::vector<std::int16_t> sine(int frames, double hz, double amplitude) {
+std::vector<std::int16_t> sine(int frames, double hz, double amplitude)
+{
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i)
         out[static_cast<std::size_t>(i)] =
@@ -22,7 +23,8 @@ std::vector<std::int16_t> sine(int frames, double hz, double amplitude) {
 }
 
 // Two instruments (a looped tone with a sustained envelope, a one-shot), two patterns.
-xm::Module smallModule() {
+xm::Module smallModule()
+{
     xm::Module m;
     m.name = "writer test";
     m.channels = 4;
@@ -30,7 +32,7 @@ xm::Module smallModule() {
     tone.name = "tone";
     xm::Sample s;
     s.name = "sine";
-    s.data = sine(44100 / 441 * 100, 441.0, 20000.0);  // 100 whole periods: a seamless loop
+    s.data = sine(44100 / 441 * 100, 441.0, 20000.0); // 100 whole periods: a seamless loop
     s.loop = xm::Loop::forward;
     s.loopStart = 0;
     s.loopLength = static_cast<std::uint32_t>(s.data.size());
@@ -59,17 +61,17 @@ xm::Module smallModule() {
     return m;
 }
 
-openmpt::module load(const std::vector<std::uint8_t> &bytes) {
-    return openmpt::module(bytes);
-}
+openmpt::module load(const std::vector<std::uint8_t> &bytes) { return openmpt::module(bytes); }
 
-std::string cell(openmpt::module &mod, int pattern, int row, int channel, int command) {
+std::string cell(openmpt::module &mod, int pattern, int row, int channel, int command)
+{
     return mod.format_pattern_row_channel_command(pattern, row, channel, command);
 }
 
-}  // namespace
+} // namespace
 
-TEST(XmWriter, HeaderFieldsAreAtTheirOffsets) {
+TEST(XmWriter, HeaderFieldsAreAtTheirOffsets)
+{
     const auto bytes = xm::writeXm(smallModule());
     ASSERT_GT(bytes.size(), 336u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "Extended Module: ");
@@ -77,19 +79,20 @@ TEST(XmWriter, HeaderFieldsAreAtTheirOffsets) {
     auto u16 = [&](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
     EXPECT_EQ(u16(58), 0x0104);
     EXPECT_EQ(u16(60) | (u16(62) << 16), 276);
-    EXPECT_EQ(u16(64), 3);    // song length
-    EXPECT_EQ(u16(68), 4);    // channels
-    EXPECT_EQ(u16(70), 2);    // patterns
-    EXPECT_EQ(u16(72), 2);    // instruments
-    EXPECT_EQ(u16(74), 1);    // linear frequencies
-    EXPECT_EQ(u16(76), 6);    // speed
-    EXPECT_EQ(u16(78), 125);  // BPM
+    EXPECT_EQ(u16(64), 3);   // song length
+    EXPECT_EQ(u16(68), 4);   // channels
+    EXPECT_EQ(u16(70), 2);   // patterns
+    EXPECT_EQ(u16(72), 2);   // instruments
+    EXPECT_EQ(u16(74), 1);   // linear frequencies
+    EXPECT_EQ(u16(76), 6);   // speed
+    EXPECT_EQ(u16(78), 125); // BPM
     EXPECT_EQ(bytes[80], 0);
     EXPECT_EQ(bytes[81], 1);
     EXPECT_EQ(bytes[82], 0);
 }
 
-TEST(XmWriter, LibopenmptReadsBackSongPatternsAndInstruments) {
+TEST(XmWriter, LibopenmptReadsBackSongPatternsAndInstruments)
+{
     auto mod = load(xm::writeXm(smallModule()));
     EXPECT_EQ(mod.get_metadata("type"), "xm");
     EXPECT_EQ(mod.get_metadata("title"), "writer test");
@@ -125,7 +128,8 @@ TEST(XmWriter, LibopenmptReadsBackSongPatternsAndInstruments) {
     EXPECT_NEAR(mod.get_duration_seconds(), expected, 0.005);
 }
 
-TEST(XmWriter, SamplesSoundAtTheirTuningAndLoopWhileHeld) {
+TEST(XmWriter, SamplesSoundAtTheirTuningAndLoopWhileHeld)
+{
     xm::Module m = smallModule();
     // One long C-4 note on the looped tone: with tune(44100, 441) it sounds at 261.63 Hz.
     xm::Pattern p(64, 4);
@@ -141,7 +145,8 @@ TEST(XmWriter, SamplesSoundAtTheirTuningAndLoopWhileHeld) {
     int rising = 0;
     double energy = 0;
     for (std::size_t i = 1; i < buf.size(); ++i) {
-        if (buf[i - 1] < 0 && buf[i] >= 0) ++rising;
+        if (buf[i - 1] < 0 && buf[i] >= 0)
+            ++rising;
         energy += buf[i] * buf[i];
     }
     EXPECT_NEAR(rising, 262, 2);
@@ -149,7 +154,8 @@ TEST(XmWriter, SamplesSoundAtTheirTuningAndLoopWhileHeld) {
     EXPECT_GT(std::sqrt(energy / buf.size()), 0.05);
 }
 
-TEST(XmWriter, SampleDataIsStoredAsWrappingDeltas) {
+TEST(XmWriter, SampleDataIsStoredAsWrappingDeltas)
+{
     xm::Module m;
     m.channels = 2;
     m.patterns = {xm::Pattern(1, 2)};
@@ -163,11 +169,13 @@ TEST(XmWriter, SampleDataIsStoredAsWrappingDeltas) {
     ASSERT_GE(bytes.size(), 8u);
     const std::size_t at = bytes.size() - 8;
     std::vector<int> deltas;
-    for (std::size_t i = at; i < bytes.size(); i += 2) deltas.push_back(bytes[i] | (bytes[i + 1] << 8));
+    for (std::size_t i = at; i < bytes.size(); i += 2)
+        deltas.push_back(bytes[i] | (bytes[i + 1] << 8));
     EXPECT_EQ(deltas, (std::vector<int>{100, 0x10000 - 32768 - 100, 0xFFFF, 0x8001}));
 }
 
-TEST(XmWriter, RejectsWhatXmCannotExpress) {
+TEST(XmWriter, RejectsWhatXmCannotExpress)
+{
     struct Case {
         const char *what;
         std::function<void(xm::Module &)> spoil;
@@ -188,7 +196,8 @@ TEST(XmWriter, RejectsWhatXmCannotExpress) {
          [](xm::Module &m) {
              auto &pts = m.instruments[0].volumeEnvelope.points;
              pts.clear();
-             for (int i = 0; i < 13; ++i) pts.push_back({static_cast<std::uint16_t>(i * 4), 32});
+             for (int i = 0; i < 13; ++i)
+                 pts.push_back({static_cast<std::uint16_t>(i * 4), 32});
          }},
         {"sustain past the last point", [](xm::Module &m) { m.instruments[0].volumeEnvelope.sustain = 3; }},
         {"loop past the sample end", [](xm::Module &m) { m.instruments[0].samples[0].loopStart = 1; }},
@@ -207,7 +216,8 @@ TEST(XmWriter, RejectsWhatXmCannotExpress) {
     }
 }
 
-TEST(Soundcheck, CountsEffectsMovementAndRepeatedPatterns) {
+TEST(Soundcheck, CountsEffectsMovementAndRepeatedPatterns)
+{
     // Three looped one-second tones: a steady sine, the same with auto-vibrato, and a sine whose
     // level swells and falls along the loop; each with an envelope of 4 ticks attack, 10 release.
     auto looped = [](const char *name, double beat) {
@@ -235,9 +245,9 @@ TEST(Soundcheck, CountsEffectsMovementAndRepeatedPatterns) {
     xm::Pattern a(8, 2), b(8, 2);
     a.at(0, 0) = {xm::note(0, 4), 1, xm::setVolume(40), 0, 0};
     a.at(2, 0) = {xm::note(2, 4), 1, 0, xm::kEffVibrato, 0x34};
-    a.at(3, 0) = {0, 0, 0, xm::kEffVibrato, 0};                    // an effect without a note
-    a.at(4, 1) = {xm::note(4, 4), 2, 0x65, 0, 0};                  // volume-column slide down
-    a.at(6, 1) = {xm::note(7, 4), 3, 0, xm::kEffExtended, 0xD2};  // note delay
+    a.at(3, 0) = {0, 0, 0, xm::kEffVibrato, 0};                  // an effect without a note
+    a.at(4, 1) = {xm::note(4, 4), 2, 0x65, 0, 0};                // volume-column slide down
+    a.at(6, 1) = {xm::note(7, 4), 3, 0, xm::kEffExtended, 0xD2}; // note delay
     b = a;
     b.at(7, 1) = {xm::kNoteOff, 0, 0, 0, 0};
     m.patterns = {a, b};
@@ -257,25 +267,27 @@ TEST(Soundcheck, CountsEffectsMovementAndRepeatedPatterns) {
     EXPECT_FALSE(f.instruments[0].moves());
     EXPECT_TRUE(f.instruments[1].autoVibrato);
     EXPECT_TRUE(f.instruments[2].evolvingLoop);
-    EXPECT_NEAR(f.instruments[0].loopSeconds, 441.0 / 261.63, 0.01);  // a 441 Hz second played at C-4
+    EXPECT_NEAR(f.instruments[0].loopSeconds, 441.0 / 261.63, 0.01); // a 441 Hz second played at C-4
     EXPECT_EQ(f.instruments[0].attackTicks, 4);
     EXPECT_EQ(f.instruments[0].releaseTicks, 10);
-    EXPECT_EQ(f.identicalPatternPairs, 1);  // order 0 and 2
+    EXPECT_EQ(f.identicalPatternPairs, 1); // order 0 and 2
     EXPECT_EQ(f.fewestDifferingCells, 0);
     EXPECT_EQ(f.rows, 24);
 }
 
-TEST(Soundcheck, MeasuresStereoFieldAndLevelsOfStretches) {
+TEST(Soundcheck, MeasuresStereoFieldAndLevelsOfStretches)
+{
     // One second at 1000 frames a second: left only for the first half, then the same on both.
     std::vector<float> s(2000, 0.0f);
     for (int i = 0; i < 1000; ++i) {
         const float v = (i % 2) ? 0.5f : -0.5f;
         s[std::size_t(2 * i)] = v;
-        if (i >= 500) s[std::size_t(2 * i + 1)] = v;
+        if (i >= 500)
+            s[std::size_t(2 * i + 1)] = v;
     }
     const auto a = soundcheck::analyseAudio(s, 1000, {{"first", 0.0, 0.5}, {"second", 0.5, 1.0}}, {{"past", 1.0, 2.0}});
     EXPECT_NEAR(a.peak, 0.5, 1e-6);
-    EXPECT_NEAR(a.sectionRmsDb[0], 20 * std::log10(0.5) - 3.0103, 0.01);  // one channel of two
+    EXPECT_NEAR(a.sectionRmsDb[0], 20 * std::log10(0.5) - 3.0103, 0.01); // one channel of two
     EXPECT_NEAR(a.sectionRmsDb[1], 20 * std::log10(0.5), 0.01);
     EXPECT_LT(a.windowRmsDb[0], -150.0);
     // Mid energy 0.25/4 + 0.25 per frame half and half, side 0.25/4 in the first half only.
@@ -286,7 +298,8 @@ TEST(Soundcheck, MeasuresStereoFieldAndLevelsOfStretches) {
 namespace {
 
 // A one-shot instrument of a short sine, enough for the writing to be read.
-xm::Instrument shortTone(const char *name) {
+xm::Instrument shortTone(const char *name)
+{
     xm::Instrument ins;
     ins.name = name;
     xm::Sample s;
@@ -296,42 +309,48 @@ xm::Instrument shortTone(const char *name) {
     return ins;
 }
 
-}  // namespace
+} // namespace
 
-TEST(Soundcheck, ReadsBarBassesProgressionsRhythmsAndLeaningTones) {
+TEST(Soundcheck, ReadsBarBassesProgressionsRhythmsAndLeaningTones)
+{
     // Channels: 0 a drum below everything, 1 the bass, 2 a held pad, 3 the melody, 4 the end
     // marker. Instruments: 1 marker, 2 drum, 3 bass, 4 pad, 5 melody. Sections end at the
     // marker strikes on rows 192 and 256: twelve bars, then four.
     enum { kMarker = 1, kDrum, kBassIns, kPadIns, kMelodyIns };
     xm::Module m;
     m.channels = 5;
-    for (const char *name : {"marker", "drum", "bass", "pad", "melody"}) m.instruments.push_back(shortTone(name));
+    for (const char *name : {"marker", "drum", "bass", "pad", "melody"})
+        m.instruments.push_back(shortTone(name));
     std::vector<xm::Cell> cells(260 * 5);
     auto put = [&](int row, int ch, std::uint8_t note, int ins, std::uint8_t effect = 0, std::uint8_t param = 0,
                    std::uint8_t volume = 0) {
         cells[static_cast<std::size_t>(row * 5 + ch)] = {note, static_cast<std::uint8_t>(ins), volume, effect, param};
     };
-    for (int row = 0; row < 256; row += 4) put(row, 0, xm::note(0, 1), kDrum);  // C-1, one note: not pitched
+    for (int row = 0; row < 256; row += 4)
+        put(row, 0, xm::note(0, 1), kDrum); // C-1, one note: not pitched
     // Bar basses A D A D | A D E (E) | A D E E || A D A D; bar 4 strikes D, then a lower A.
     const int bass[16] = {9, 2, 9, 2, 2, 2, 4, -1, 9, 2, 4, 4, 9, 2, 9, 2};
     for (int bar = 0; bar < 16; ++bar)
-        if (bass[bar] >= 0) put(16 * bar, 1, xm::note(bass[bar], 2), kBassIns);
+        if (bass[bar] >= 0)
+            put(16 * bar, 1, xm::note(bass[bar], 2), kBassIns);
     put(16 * 4 + 12, 1, xm::note(9, 1), kBassIns);
-    put(0, 2, xm::note(4, 4), kPadIns, 0, 0, 0xC8);  // E, held; panning in the volume column
+    put(0, 2, xm::note(4, 4), kPadIns, 0, 0, 0xC8); // E, held; panning in the volume column
     put(192, 2, xm::note(4, 4), kPadIns);
     // Over A and E: A (chord tone), B weak, B strong going to A (resolves), A. Over D and E:
     // F strong leaping to C (does not resolve), C, E. Over A and E: F falling to E (resolves),
     // E, G strong stepping to F (not a chord tone: does not resolve), F.
     const std::pair<int, int> melody[] = {{0, 9},  {4, 11}, {8, 11}, {10, 9}, {16, 5}, {20, 12},
                                           {24, 4}, {32, 5}, {36, 4}, {40, 7}, {44, 5}};
-    for (const auto &[row, semitone] : melody) put(row, 3, xm::note(semitone % 12, semitone >= 12 ? 5 : 4), kMelodyIns);
-    put(10, 3, cells[10 * 5 + 3].note, kMelodyIns, 0x8, 0x40);  // panning in the effect column
+    for (const auto &[row, semitone] : melody)
+        put(row, 3, xm::note(semitone % 12, semitone >= 12 ? 5 : 4), kMelodyIns);
+    put(10, 3, cells[10 * 5 + 3].note, kMelodyIns, 0x8, 0x40); // panning in the effect column
     put(192, 4, xm::note(0, 4), kMarker);
     put(256, 4, xm::note(0, 4), kMarker);
-    for (int from = 0; from < 260; from += 64) {  // played in order, 64 rows a pattern
+    for (int from = 0; from < 260; from += 64) { // played in order, 64 rows a pattern
         xm::Pattern p(std::min(64, 260 - from), 5);
         for (int row = 0; row < p.rows; ++row)
-            for (int ch = 0; ch < 5; ++ch) p.at(row, ch) = cells[static_cast<std::size_t>((from + row) * 5 + ch)];
+            for (int ch = 0; ch < 5; ++ch)
+                p.at(row, ch) = cells[static_cast<std::size_t>((from + row) * 5 + ch)];
         m.order.push_back(static_cast<std::uint8_t>(m.patterns.size()));
         m.patterns.push_back(p);
     }
@@ -348,9 +367,10 @@ TEST(Soundcheck, ReadsBarBassesProgressionsRhythmsAndLeaningTones) {
     EXPECT_EQ(first.firstBar, 0);
     EXPECT_EQ(first.bars, 12);
     std::vector<int> pcs;
-    for (int note : first.bass) pcs.push_back((note - 1) % 12);
+    for (int note : first.bass)
+        pcs.push_back((note - 1) % 12);
     EXPECT_EQ(pcs, (std::vector<int>{9, 2, 9, 2, 9, 2, 4, 4, 9, 2, 4, 4}));
-    EXPECT_EQ(first.main, (std::array<int, 4>{9, 2, 4, 4}));  // twice, against once
+    EXPECT_EQ(first.main, (std::array<int, 4>{9, 2, 4, 4})); // twice, against once
     EXPECT_EQ(first.mainRuns, 2);
     EXPECT_EQ(first.runs, 3);
     EXPECT_EQ(second.firstBar, 12);
@@ -360,9 +380,9 @@ TEST(Soundcheck, ReadsBarBassesProgressionsRhythmsAndLeaningTones) {
     // 2; melody 3 in 3; marker 1 in 2 (the second on the four rows after the last section).
     EXPECT_EQ(w.channelBars, 16 + 15 + 2 + 3 + 2);
     EXPECT_EQ(w.rhythms, 1 + 2 + 1 + 3 + 1);
-    EXPECT_EQ(first.channelBars, 12 + 11 + 1 + 3);  // the drum, the bass, the pad, the melody
+    EXPECT_EQ(first.channelBars, 12 + 11 + 1 + 3); // the drum, the bass, the pad, the melody
     EXPECT_EQ(first.rhythms, 1 + 2 + 1 + 3);
-    EXPECT_EQ(second.channelBars, 4 + 4 + 1 + 1);  // and the marker that ends the first
+    EXPECT_EQ(second.channelBars, 4 + 4 + 1 + 1); // and the marker that ends the first
     EXPECT_EQ(second.rhythms, 1 + 1 + 1 + 1);
     EXPECT_EQ(first.strongMelodyNotes, 6);
     EXPECT_EQ(first.resolvingNonChordTones, 2);
@@ -382,7 +402,8 @@ TEST(Soundcheck, ReadsBarBassesProgressionsRhythmsAndLeaningTones) {
     EXPECT_EQ(roll.picture.width, 192 * 3);
 }
 
-TEST(Soundcheck, TimesTheEndingsFallIn20MsWindows) {
+TEST(Soundcheck, TimesTheEndingsFallIn20MsWindows)
+{
     // 1000 frames a second, 20 frames a window: level -20 dB to 1.0 s, then down 3 dB a window
     // (or `step`), not below -60.
     auto ending = [](double step) {
@@ -402,10 +423,10 @@ TEST(Soundcheck, TimesTheEndingsFallIn20MsWindows) {
         double lastLoud, decay, atStop;
     };
     const Case cases[] = {
-        {3.0, 1.5, 1.0, 0.14, -60.0},   // -41 dB in the seventh window after
-        {0.3, 1.5, 1.12, -1, -27.5},    // -21.8 dB at 1.12 s, -27.5 dB at 1.5 s: never -40
-        {3.0, 9.0, 1.0, 0.14, -60.0},   // a stop past the end: the last window
-        {3.0, 0.5, 0.5, -1, -20.0},     // loud up to the stop
+        {3.0, 1.5, 1.0, 0.14, -60.0}, // -41 dB in the seventh window after
+        {0.3, 1.5, 1.12, -1, -27.5},  // -21.8 dB at 1.12 s, -27.5 dB at 1.5 s: never -40
+        {3.0, 9.0, 1.0, 0.14, -60.0}, // a stop past the end: the last window
+        {3.0, 0.5, 0.5, -1, -20.0},   // loud up to the stop
     };
     for (const Case &c : cases) {
         const soundcheck::EndingFacts e = soundcheck::analyseEnding(ending(c.step), 1000, c.stop);
@@ -415,7 +436,8 @@ TEST(Soundcheck, TimesTheEndingsFallIn20MsWindows) {
     }
 }
 
-TEST(Soundcheck, MetersLoudnessRangeTruePeakAndTheSpectrum) {
+TEST(Soundcheck, MetersLoudnessRangeTruePeakAndTheSpectrum)
+{
     const int rate = 44100;
     auto stereo = [&](double seconds, const std::function<double(double)> &f) {
         std::vector<float> s(static_cast<std::size_t>(2 * seconds * rate));
@@ -453,16 +475,17 @@ TEST(Soundcheck, MetersLoudnessRangeTruePeakAndTheSpectrum) {
     EXPECT_NEAR(soundcheck::levelAtStrikes(part, twoTones, rate, {0.5, 1.5, 2.5}), 10 * std::log10(8.0), 0.3);
 }
 
-TEST(Soundcheck, RendersPartsAloneAndCountsVibratoAndRecurringOpenings) {
+TEST(Soundcheck, RendersPartsAloneAndCountsVibratoAndRecurringOpenings)
+{
     // Rendering one instrument or one channel alone.
     const auto bytes = xm::writeXm(smallModule());
     const double all = soundcheck::energy(soundcheck::render(bytes, 44100));
     const double clicks = soundcheck::energy(soundcheck::renderOnly(bytes, 44100, {}, {2}));
     EXPECT_GT(clicks, 0.0);
     EXPECT_LT(clicks, all * 0.9);
-    EXPECT_EQ(soundcheck::energy(soundcheck::renderOnly(bytes, 44100, {3}, {})), 0.0);  // a channel of no notes
+    EXPECT_EQ(soundcheck::energy(soundcheck::renderOnly(bytes, 44100, {3}, {})), 0.0); // a channel of no notes
     EXPECT_EQ(soundcheck::strikeTimes(bytes, 0, 0.0, 10.0),
-              (std::vector<double>{0.0, 48 * 0.12}));  // twice in the order
+              (std::vector<double>{0.0, 48 * 0.12})); // twice in the order
 
     // A melody of four two-bar spans: the first opening comes back a fourth up in the third span,
     // the second is its own, the fourth strikes only three notes and is not counted. Vibrato in
@@ -477,7 +500,8 @@ TEST(Soundcheck, RendersPartsAloneAndCountsVibratoAndRecurringOpenings) {
         p.at(64 + row, 0) = {xm::note(step + 5, 4), 1, 0, 0, 0};
         p.at(32 + row, 0) = {xm::note(step == 2 ? 3 : step, 4), 1, 0, 0, 0};
     }
-    for (int row : {96, 100, 104}) p.at(row, 0) = {xm::note(0, 4), 1, 0, 0, 0};
+    for (int row : {96, 100, 104})
+        p.at(row, 0) = {xm::note(0, 4), 1, 0, 0, 0};
     p.at(1, 0).effect = 0x4, p.at(1, 0).param = 0x32;
     p.at(2, 1).volume = 0xB4;
     m.patterns = {p};

@@ -2,23 +2,23 @@
 // ffprobe and ffmpeg and compared with frames and sound from an offline run in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,8 +77,8 @@ struct Outcome {
 Outcome run(const std::string &command, const fs::path &dir)
 {
     const fs::path out = dir / ".out", err = dir / ".err";
-    const std::string line = "cd " + quote(dir.string()) + " && " + command + " >" + quote(out.string()) + " 2>" +
-                             quote(err.string());
+    const std::string line =
+        "cd " + quote(dir.string()) + " && " + command + " >" + quote(out.string()) + " 2>" + quote(err.string());
     const int raw = std::system(line.c_str());
     Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
     fs::remove(out);
@@ -96,8 +96,8 @@ std::string probe(const fs::path &file, const std::string &select, const std::st
 {
     Scratch here;
     const Outcome r = run("ffprobe -v error -select_streams " + select + " -show_entries " + entry +
-                          " -of default=noprint_wrappers=1:nokey=1 " + quote(file.string()),
-                      here.path);
+                              " -of default=noprint_wrappers=1:nokey=1 " + quote(file.string()),
+                          here.path);
     std::string value = r.out;
     while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
         value.pop_back();
@@ -165,8 +165,7 @@ TEST(CaptureRun, TwoSecondsOfTheFirstSceneToMp4)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(out.entries(), std::vector<std::string>{"scene1.mp4"}); // no scratch files left
 
-    EXPECT_EQ(probe(file, "v:0", "stream=codec_name,width,height,r_frame_rate,nb_frames"),
-              "h264\n960\n720\n60/1\n120");
+    EXPECT_EQ(probe(file, "v:0", "stream=codec_name,width,height,r_frame_rate,nb_frames"), "h264\n960\n720\n60/1\n120");
     EXPECT_EQ(probe(file, "a:0", "stream=codec_name,sample_rate,channels"), "aac\n44100\n2");
     EXPECT_NEAR(std::stod(probe(file, "v:0", "stream=duration")), 2.0, 1e-6);
     EXPECT_NEAR(std::stod(probe(file, "a:0", "stream=duration")), 2.0, 0.03);
@@ -177,7 +176,8 @@ TEST(CaptureRun, TwoSecondsOfTheFirstSceneToMp4)
 // 16-bit stereo, with ffmpeg.
 std::string decodeFrames(const std::string &input, const fs::path &dir)
 {
-    const Outcome d = run("ffmpeg -v error -y -i " + quote(input) + " -map 0:v:0 -f rawvideo -pix_fmt rgb24 frames.rgb", dir);
+    const Outcome d =
+        run("ffmpeg -v error -y -i " + quote(input) + " -map 0:v:0 -f rawvideo -pix_fmt rgb24 frames.rgb", dir);
     EXPECT_EQ(d.status, 0) << d.err;
     return readFile(dir / "frames.rgb");
 }
@@ -243,8 +243,8 @@ TEST(CaptureRun, PngFramesAndLosslessVideoMatchTheOfflineRunAcrossTheStartOfTheM
         EXPECT_LT(held, end - first) << input;
 
         // The sound: silence until the music starts, then the music sample for sample.
-        const std::vector<std::int16_t> sound = input == mkv.string() ? decodeSound(input, decoded.path)
-                                                                      : wavSamples(folder / "soundtrack.wav");
+        const std::vector<std::int16_t> sound =
+            input == mkv.string() ? decodeSound(input, decoded.path) : wavSamples(folder / "soundtrack.wav");
         const std::int64_t from = first * 735, to = end * 735;
         ASSERT_EQ(std::int64_t(sound.size()), (to - from) * 2) << input;
         std::int64_t nonZero = 0;
@@ -311,9 +311,8 @@ TEST(CaptureRun, FolderNamesInAnyScriptServeForTheDataAndTheOutput)
     fs::create_directory_symlink(kBuild / "data", data / "data");
     fs::create_directories(out.path / "東京");
     const fs::path file = out.path / "東京" / "Démos.wav";
-    const Outcome r = run(quote(kProgram) + " --data " + quote(data.string()) + " --from 8 --to 8.5 " +
-                              quote(file.string()),
-                          out.path);
+    const Outcome r = run(
+        quote(kProgram) + " --data " + quote(data.string()) + " --from 8 --to 8.5 " + quote(file.string()), out.path);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NEAR(double(wavSamples(file).size() / 2) / 44100.0, 0.5, 0.01);
@@ -323,7 +322,9 @@ TEST(CaptureRun, ErrorsLeaveOneLineAndNothingBehind)
 {
     Scratch out;
     const std::string file = quote((out.path / "out.mp4").string());
-    { std::ofstream(out.path / "plain") << "a file, not a folder"; }
+    {
+        std::ofstream(out.path / "plain") << "a file, not a folder";
+    }
     struct Case {
         const char *what;
         std::string command;
@@ -341,7 +342,8 @@ TEST(CaptureRun, ErrorsLeaveOneLineAndNothingBehind)
         {"range after the demo's end", capture("--key 8 --from 20 " + quote((out.path / "late.wav").string())),
          "before --from"},
         {"a terminal by its name", capture("--format wav /dev/tty"), "it is a terminal"},
-        {"--help into a full device", "{ " + quote(kProgram) + " --help >/dev/full; }", "cannot write to standard output"},
+        {"--help into a full device", "{ " + quote(kProgram) + " --help >/dev/full; }",
+         "cannot write to standard output"},
     };
     for (const Case &c : cases) {
         const Outcome r = run(c.command, out.path);
@@ -451,7 +453,9 @@ TEST(CaptureRun, FifosAndDevicesAreStreamedIntoOrRefusedAndNeverReplaced)
 
     // A regular file is still replaced whole, by a rename: a new file, not the old one rewritten.
     const fs::path plain = out.path / "plain.wav";
-    { std::ofstream(plain) << "an older file"; }
+    {
+        std::ofstream(plain) << "an older file";
+    }
     struct stat before {};
     ASSERT_EQ(::stat(plain.c_str(), &before), 0);
     const Outcome r = run(capture(range + quote(plain.string())), out.path);
@@ -502,9 +506,9 @@ TEST(CaptureRun, ADemoThatCannotEndStopsTheCaptureWithTheReason)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path file = out.path / "out.wav";
-        const Outcome r = run(quote(kProgram) + " --data " + quote(c.data.folder.path.string()) + " " + c.args +
-                                  quote(file.string()),
-                              out.path);
+        const Outcome r =
+            run(quote(kProgram) + " --data " + quote(c.data.folder.path.string()) + " " + c.args + quote(file.string()),
+                out.path);
         if (c.message) {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -20,10 +20,7 @@ using namespace capture;
 
 namespace {
 
-Settings parse(std::vector<const char *> args)
-{
-    return parseArguments(int(args.size()), args.data());
-}
+Settings parse(std::vector<const char *> args) { return parseArguments(int(args.size()), args.data()); }
 
 TEST(CaptureOptions, ReadsEveryOptionAndTellsTheFormatByTheName)
 {
@@ -37,8 +34,8 @@ TEST(CaptureOptions, ReadsEveryOptionAndTellsTheFormatByTheName)
     EXPECT_LT(d.keyAt, 0.0);
     EXPECT_EQ(d.dataDir, "data");
 
-    const Settings s = parse({"--fps", "30", "--scale=4", "--from", "1:02.5", "--to", "90", "--key", "80",
-                              "--data", "/d", "--progress", "-o", "x.MKV"});
+    const Settings s = parse({"--fps", "30", "--scale=4", "--from", "1:02.5", "--to", "90", "--key", "80", "--data",
+                              "/d", "--progress", "-o", "x.MKV"});
     EXPECT_EQ(s.kind, OutputKind::Mkv);
     EXPECT_EQ(s.output, "x.MKV");
     EXPECT_EQ(s.fps, 30);
@@ -77,8 +74,8 @@ TEST(CaptureOptions, ReadsEveryOptionAndTellsTheFormatByTheName)
 TEST(CaptureOptions, RejectsBadCommandLines)
 {
     const std::vector<std::vector<const char *>> cases = {
-        {},                                   // no output
-        {"out.avi"},                          // unknown format
+        {},          // no output
+        {"out.avi"}, // unknown format
         {"--fps", "0", "a.mp4"},
         {"--fps", "241", "a.mp4"},
         {"--fps", "6x", "a.mp4"},
@@ -89,14 +86,14 @@ TEST(CaptureOptions, RejectsBadCommandLines)
         {"--from", "5", "--to", "5", "a.mp4"},
         {"--key", "soon", "a.mp4"},
         {"--format", "gif", "a"},
-        {"--fps"},                            // value missing
+        {"--fps"}, // value missing
         {"--progress=1", "a.mp4"},
         {"--bogus", "a.mp4"},
         {"a.mp4", "b.mp4"},
         {"--data", "", "a.mp4"},
         {"--size", "1920", "a.mp4"},
-        {"--size", "1921x1080", "a.mp4"},    // odd: H.264 cannot take it
-        {"--size", "318x240", "a.mp4"},      // smaller than the picture
+        {"--size", "1921x1080", "a.mp4"}, // odd: H.264 cannot take it
+        {"--size", "318x240", "a.mp4"},   // smaller than the picture
         {"--size", "-1920x1080", "a.mp4"},
         {"--size", "1920x1080x2", "a.mp4"},
         {"--size", "8000x4320", "a.mp4"},
@@ -150,7 +147,7 @@ TEST(CaptureTimeline, HoldsEachPictureUntilTheNextAndCutsTheRange)
         {2, 5, 6, {0xA, 0xA, 0xB}},
         {0, 3, 6, {0xA, 0xA, 0xA}},
         {5, -1, 6, {0xC}},
-        {4, 100, 7, {0xB, 0xC, 0xC}},                               // the run ends before the range
+        {4, 100, 7, {0xB, 0xC, 0xC}}, // the run ends before the range
     };
     for (const Case &c : cases) {
         Recorder r;
@@ -193,19 +190,18 @@ TEST(CaptureTimeline, MusicStartsOneTickBeforeItsFirstSoundWithSilenceBefore)
         std::int64_t total;     // pairs written
     };
     const std::vector<Case> cases = {
-        {0, -1, 4, 1470, 0, 4 * 735},          // music cut where the video ends
-        {1, -1, 4, 735, 0, 3 * 735},
-        {3, -1, 4, 0, 735, 735},               // the range starts inside the music
-        {0, 2, 4, 1470, 0, 1470},              // the range ends before the music
-        {0, -1, 8, 1470, 0, 8 * 735},          // padded with silence after the music
+        {0, -1, 4, 1470, 0, 4 * 735},                          // music cut where the video ends
+        {1, -1, 4, 735, 0, 3 * 735},  {3, -1, 4, 0, 735, 735}, // the range starts inside the music
+        {0, 2, 4, 1470, 0, 1470},                              // the range ends before the music
+        {0, -1, 8, 1470, 0, 8 * 735},                          // padded with silence after the music
     };
     for (const Case &c : cases) {
         Recorder r;
         Timeline timeline(60, c.first, c.end, r, r);
         timeline.present(picture(1).data(), 1);
-        timeline.music(music.data(), 700, 3);          // split deliveries in one tick
+        timeline.music(music.data(), 700, 3); // split deliveries in one tick
         timeline.music(music.data() + 1400, 35, 3);
-        timeline.music(music.data() + 1470, 1265, 4);  // 2000 pairs in all
+        timeline.music(music.data() + 1470, 1265, 4); // 2000 pairs in all
         timeline.finish(c.finishTick);
         const std::string where = "range " + std::to_string(c.first) + ".." + std::to_string(c.end);
         ASSERT_EQ(std::int64_t(r.audio.size()), c.total * 2) << where;
@@ -221,7 +217,7 @@ TEST(CaptureTimeline, MusicStartsOneTickBeforeItsFirstSoundWithSilenceBefore)
 TEST(CaptureTimeline, SamplePositionsRoundToTheNearestPair)
 {
     EXPECT_EQ(Timeline::sampleAt(1, 60), 735);
-    EXPECT_EQ(Timeline::sampleAt(1, 24), 1838);  // 1837.5
+    EXPECT_EQ(Timeline::sampleAt(1, 24), 1838); // 1837.5
     EXPECT_EQ(Timeline::sampleAt(2, 24), 3675);
     EXPECT_EQ(Timeline::sampleAt(15660, 60), 15660 * 735);
     EXPECT_EQ(Timeline::sampleAt(7, 240), 1286); // 1286.25

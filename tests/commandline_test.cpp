@@ -182,12 +182,12 @@ TEST(DataSearch, TheInstalledFolderFollowsTheProgramsFolder)
         const char *program;
         const char *data;
     };
-    for (const Case &c : {Case{"/usr/local/bin", "/usr/local/share/tarvinox/data"},
-                          Case{"/home/a/.local/bin", "/home/a/.local/share/tarvinox/data"},
-                          Case{"/usr/games", "/usr/share/games/tarvinox/data"},
-                          Case{"/opt/x/games", "/opt/x/share/games/tarvinox/data"},
-                          Case{"/opt/games/bin", "/opt/games/share/tarvinox/data"},
-                          Case{"/opt/mygames", "/opt/share/tarvinox/data"}}) {
+    for (const Case &c :
+         {Case{"/usr/local/bin", "/usr/local/share/tarvinox/data"},
+          Case{"/home/a/.local/bin", "/home/a/.local/share/tarvinox/data"},
+          Case{"/usr/games", "/usr/share/games/tarvinox/data"},
+          Case{"/opt/x/games", "/opt/x/share/games/tarvinox/data"},
+          Case{"/opt/games/bin", "/opt/games/share/tarvinox/data"}, Case{"/opt/mygames", "/opt/share/tarvinox/data"}}) {
         SCOPED_TRACE(c.program);
         EXPECT_EQ(installedDataFolder(c.program).string(), c.data);
     }
@@ -233,8 +233,8 @@ TEST(DataSearch, AGivenFolderMayBeTheDataOrTheFolderThatHoldsIt)
         std::string given, folder;
         bool found;
     };
-    for (const Case &c : {Case{data, data, true}, Case{build, data, true}, Case{both, both, true},
-                          Case{hollow, hollow, false}}) {
+    for (const Case &c :
+         {Case{data, data, true}, Case{build, data, true}, Case{both, both, true}, Case{hollow, hollow, false}}) {
         SCOPED_TRACE(c.given);
         const DataSearch search = findDataFolder(c.given, work, bin);
         EXPECT_EQ(search.folder, c.folder);
@@ -405,8 +405,8 @@ TEST(Program, AnAnswerThatCannotBeWrittenIsAFailure)
     const std::string errPath = testing::TempDir() + "tarvinox-full-" + std::to_string(getpid()) + ".err";
     for (const char *arguments : {"--help", "--version"}) {
         SCOPED_TRACE(arguments);
-        const int raw =
-            std::system(("'" TARVINOX_PROGRAM "' " + std::string(arguments) + " >/dev/full 2>'" + errPath + "'").c_str());
+        const int raw = std::system(
+            ("'" TARVINOX_PROGRAM "' " + std::string(arguments) + " >/dev/full 2>'" + errPath + "'").c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1);
         std::ifstream in(errPath);
@@ -428,13 +428,15 @@ TEST(Program, AMissingImageIsFollowedByTheFileAndTheFoldersSearched)
     }
     const std::string command = "cd '" + s.root().string() +
                                 "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" TARVINOX_PROGRAM
-                                "' --silent --data '" + data.string() + "' 2>err.txt >/dev/null";
+                                "' --silent --data '" +
+                                data.string() + "' 2>err.txt >/dev/null";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     std::ifstream in(s.root() / "err.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) + "\n");
+    EXPECT_EQ(err, "tarvinox: could not load image\n" + missingDataLine(data.string() + "/data2.dat", {data.string()}) +
+                       "\n");
 }
 
 } // namespace

@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 // One present: a scene frame (it took a clock reading) or a transition frame.
 struct Present {
-    int scene;      // the sequence step when presented
+    int scene; // the sequence step when presented
     bool sceneFrame;
-    float t;        // the frame's clock reading, for scene frames
+    float t; // the frame's clock reading, for scene frames
 };
 
 // Where the soundtrack strikes its end marker: the end of each scene, in seconds of music.
@@ -77,7 +77,8 @@ TEST(WholeDemo, PlaysTheNineScenesInOrderWithTheirTransitions)
         int &taken = shotsTaken[std::size_t(p.scene)];
         if (taken < 3 && p.t - sceneStart[std::size_t(p.scene)] >= moments[taken]) {
             std::vector<Pixel32> frame(pixels, pixels + width * height);
-            const std::string name = "scene" + std::to_string(p.scene) + "_" + std::to_string(int(moments[taken])) + "s";
+            const std::string name =
+                "scene" + std::to_string(p.scene) + "_" + std::to_string(int(moments[taken])) + "s";
             writePpm(frame, width, height, (shots / (name + ".ppm")).string());
             ++taken;
         }

@@ -24,10 +24,7 @@ struct Filters {
 };
 
 // Names the set in test listings instead of dumping its bytes.
-void PrintTo(const Filters &filters, std::ostream *out)
-{
-    *out << filters.name;
-}
+void PrintTo(const Filters &filters, std::ostream *out) { *out << filters.name; }
 
 const Filters kFast{"fast", zoomBlur, shiftZoomBlur, boxBlur, scaleBrightness};
 const Filters kPlain{"reference", fxref::zoomBlur, fxref::shiftZoomBlur, fxref::boxBlur, fxref::scaleBrightness};
@@ -40,7 +37,8 @@ TEST_P(FxFilterCases, ZoomBlurDrawsAStreakFromOneWhitePixel)
     s.at(160, 120) = pack(255, 255, 255);
     GetParam().zoom(s.pixels(), 0, 0, 0.5f);
     const int row[] = {255, 191, 143, 143, 107, 107, 107, 107};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(s.at(160 + k, 120), pack(row[k], row[k], row[k])) << "x=" << 160 + k;
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(s.at(160 + k, 120), pack(row[k], row[k], row[k])) << "x=" << 160 + k;
     EXPECT_EQ(s.at(159, 120), 0u);
     EXPECT_EQ(s.at(160, 119), 0u);
     EXPECT_EQ(s.at(160, 121), pack(191, 191, 191));
@@ -56,7 +54,8 @@ TEST_P(FxFilterCases, ZoomBlurFactorOneKeepsAndFactorZeroPullsTheCentre)
         std::copy(picture.begin(), picture.end(), s.pixels());
         GetParam().zoom(s.pixels(), dx, dy, 1.0f);
         int wrong = 0;
-        for (int i = 0; i < kScreenPixels; ++i) wrong += s.pixels()[i] != (picture[i] & 0x00FFFFFFu);
+        for (int i = 0; i < kScreenPixels; ++i)
+            wrong += s.pixels()[i] != (picture[i] & 0x00FFFFFFu);
         EXPECT_EQ(wrong, 0) << dx << "," << dy;
 
         std::copy(picture.begin(), picture.end(), s.pixels());
@@ -80,11 +79,21 @@ TEST_P(FxFilterCases, BlursLeaveAUniformScreenUnchanged)
     for (int variant = 0; variant < 5; ++variant) {
         GuardedScreen s(colour);
         switch (variant) {
-        case 0: GetParam().zoom(s.pixels(), 12, -7, 0.83f); break;
-        case 1: GetParam().zoom(s.pixels(), -160, 119, 0.0f); break;
-        case 2: GetParam().shiftZoom(s.pixels(), 5, 5, 0); break;
-        case 3: GetParam().shiftZoom(s.pixels(), -30, 40, 3); break;
-        case 4: GetParam().box(s.pixels()); break;
+        case 0:
+            GetParam().zoom(s.pixels(), 12, -7, 0.83f);
+            break;
+        case 1:
+            GetParam().zoom(s.pixels(), -160, 119, 0.0f);
+            break;
+        case 2:
+            GetParam().shiftZoom(s.pixels(), 5, 5, 0);
+            break;
+        case 3:
+            GetParam().shiftZoom(s.pixels(), -30, 40, 3);
+            break;
+        case 4:
+            GetParam().box(s.pixels());
+            break;
         }
         EXPECT_EQ(s.storage, GuardedScreen(colour).storage) << "variant " << variant;
     }
@@ -121,9 +130,12 @@ TEST_P(FxFilterCases, BoxBlurOfOnePixelShowsTheInPlaceSkew)
     GuardedScreen s;
     s.at(10, 10) = pack(0, 255, 0);
     GetParam().box(s.pixels());
-    struct Expected { int x, y, value; };
+    struct Expected {
+        int x, y, value;
+    };
     const Expected cases[] = {{9, 9, 31}, {10, 9, 40}, {9, 10, 35}, {10, 10, 17}, {9, 11, 36}, {10, 8, 3}};
-    for (const Expected &e : cases) EXPECT_EQ(s.at(e.x, e.y), pack(0, e.value, 0)) << e.x << "," << e.y;
+    for (const Expected &e : cases)
+        EXPECT_EQ(s.at(e.x, e.y), pack(0, e.value, 0)) << e.x << "," << e.y;
     EXPECT_TRUE(s.guardsIntact());
 }
 
@@ -136,9 +148,11 @@ TEST_P(FxFilterCases, BoxBlurNeverWritesTheOutermostRowsAndColumns)
     GetParam().box(s.pixels());
     int changed = 0;
     for (int x = 0; x < kScreenWidth; ++x)
-        for (int y : {0, kScreenHeight - 1}) changed += s.at(x, y) != picture[y * kScreenWidth + x];
+        for (int y : {0, kScreenHeight - 1})
+            changed += s.at(x, y) != picture[y * kScreenWidth + x];
     for (int y = 0; y < kScreenHeight; ++y)
-        for (int x : {0, kScreenWidth - 1}) changed += s.at(x, y) != picture[y * kScreenWidth + x];
+        for (int x : {0, kScreenWidth - 1})
+            changed += s.at(x, y) != picture[y * kScreenWidth + x];
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(s.at(1, 1) >> 24, 0u);
     EXPECT_TRUE(s.guardsIntact());
@@ -146,9 +160,12 @@ TEST_P(FxFilterCases, BoxBlurNeverWritesTheOutermostRowsAndColumns)
 
 TEST_P(FxFilterCases, ScaleBrightnessTruncatesTheFactorAndTheQuotient)
 {
-    struct Case { float factor; int in, out; };
+    struct Case {
+        float factor;
+        int in, out;
+    };
     const Case cases[] = {{0.9f, 255, 229}, {0.9f, 100, 89}, {0.5f, 200, 99}, {0.95f, 255, 242},
-                          {1.0f, 255, 255}, {1.0f, 17, 17},  {0.0f, 255, 0},   {0.5f, 1, 0}};
+                          {1.0f, 255, 255}, {1.0f, 17, 17},  {0.0f, 255, 0},  {0.5f, 1, 0}};
     for (const Case &c : cases) {
         GuardedScreen s(pack(c.in, c.in, c.in) | 0xAB000000u);
         GetParam().brightness(s.pixels(), c.factor);
@@ -188,12 +205,20 @@ TEST(FxFiltersAgainstOracle, ZoomBlur)
         const int x = round < 6 ? 0 : dx(random), y = round < 6 ? 0 : dy(random);
         const float f = round < 6 ? fixedFactors[round] : factor(random);
         expectSameAsOracle(
-            random, [&](Pixel32 *a, Pixel32 *b) { zoomBlur(a, x, y, f); fxref::zoomBlur(b, x, y, f); },
+            random,
+            [&](Pixel32 *a, Pixel32 *b) {
+                zoomBlur(a, x, y, f);
+                fxref::zoomBlur(b, x, y, f);
+            },
             "zoom " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(f));
     }
     for (auto [x, y] : {std::pair{-160, -120}, std::pair{159, 119}, std::pair{-160, 119}, std::pair{159, -120}})
         expectSameAsOracle(
-            random, [&](Pixel32 *a, Pixel32 *b) { zoomBlur(a, x, y, 0.9f); fxref::zoomBlur(b, x, y, 0.9f); },
+            random,
+            [&](Pixel32 *a, Pixel32 *b) {
+                zoomBlur(a, x, y, 0.9f);
+                fxref::zoomBlur(b, x, y, 0.9f);
+            },
             "zoom corner " + std::to_string(x) + "," + std::to_string(y));
 }
 
@@ -204,7 +229,11 @@ TEST(FxFiltersAgainstOracle, ShiftZoomBlur)
     for (int round = 0; round < 30; ++round) {
         const int x = dx(random), y = dy(random), s = round < 10 ? round : shift(random);
         expectSameAsOracle(
-            random, [&](Pixel32 *a, Pixel32 *b) { shiftZoomBlur(a, x, y, s); fxref::shiftZoomBlur(b, x, y, s); },
+            random,
+            [&](Pixel32 *a, Pixel32 *b) {
+                shiftZoomBlur(a, x, y, s);
+                fxref::shiftZoomBlur(b, x, y, s);
+            },
             "shift zoom " + std::to_string(x) + "," + std::to_string(y) + " >> " + std::to_string(s));
     }
 }
@@ -214,12 +243,22 @@ TEST(FxFiltersAgainstOracle, BoxBlurAndBrightness)
     std::mt19937 random(23);
     std::uniform_real_distribution<float> factor(0.0f, 1.0f);
     for (int round = 0; round < 8; ++round)
-        expectSameAsOracle(random, [](Pixel32 *a, Pixel32 *b) { boxBlur(a); fxref::boxBlur(b); }, "box");
+        expectSameAsOracle(
+            random,
+            [](Pixel32 *a, Pixel32 *b) {
+                boxBlur(a);
+                fxref::boxBlur(b);
+            },
+            "box");
     for (int round = 0; round < 256 + 20; ++round) {
         // Every whole b = trunc(factor * 255) once, then random factors.
         const float f = round < 256 ? (round + 0.5f) / 255.0f : factor(random);
         expectSameAsOracle(
-            random, [&](Pixel32 *a, Pixel32 *b) { scaleBrightness(a, f); fxref::scaleBrightness(b, f); },
+            random,
+            [&](Pixel32 *a, Pixel32 *b) {
+                scaleBrightness(a, f);
+                fxref::scaleBrightness(b, f);
+            },
             "brightness " + std::to_string(f));
     }
 }
@@ -244,4 +283,4 @@ TEST(FxFiltersAgainstOracle, SceneOneFrameSequence)
     }
 }
 
-}  // namespace
+} // namespace

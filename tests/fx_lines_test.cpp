@@ -13,8 +13,8 @@ using fxtest::GuardedScreen;
 
 namespace {
 
-using Line = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t,
-                      std::uint8_t, Pixel32 *);
+using Line = void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t, std::uint8_t,
+                      Pixel32 *);
 using PixelSet = std::set<std::pair<int, int>>;
 
 PixelSet setPixels(GuardedScreen &s)
@@ -22,7 +22,8 @@ PixelSet setPixels(GuardedScreen &s)
     PixelSet set;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            if (s.at(x, y) != 0) set.insert({x, y});
+            if (s.at(x, y) != 0)
+                set.insert({x, y});
     return set;
 }
 
@@ -36,7 +37,10 @@ PixelSet draw(Line line, int x0, int y0, int x1, int y1)
 
 TEST(FxLines, EveryRoutineSetsThePixelsOfTheWalk)
 {
-    struct Case { int x0, y0, x1, y1; PixelSet pixels; };
+    struct Case {
+        int x0, y0, x1, y1;
+        PixelSet pixels;
+    };
     const std::vector<Case> cases = {
         {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
         {4, 2, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
@@ -67,7 +71,8 @@ TEST(FxLines, StoringLineTruncatesTheSumBeforeItIsRounded)
     exact.insert({6, 2});
     rounded.insert({6, 3});
     EXPECT_EQ(draw(drawLine, 0, 0, 7, 3), exact);
-    for (Line line : {drawLineClipped, drawLineAdd, drawLineAddClipped}) EXPECT_EQ(draw(line, 0, 0, 7, 3), rounded);
+    for (Line line : {drawLineClipped, drawLineAdd, drawLineAddClipped})
+        EXPECT_EQ(draw(line, 0, 0, 7, 3), rounded);
 }
 
 TEST(FxLines, ColoursAreStoredOrAdded)
@@ -88,12 +93,16 @@ TEST(FxLines, ClippedRoutinesSkipWhatLiesOffScreen)
 {
     // -0.9 ... -0.1 truncate toward zero: all ten pixels land on row 0.
     PixelSet row0;
-    for (int x = 0; x < 10; ++x) row0.insert({x, 0});
+    for (int x = 0; x < 10; ++x)
+        row0.insert({x, 0});
     EXPECT_EQ(draw(drawLineClipped, 0, -1, 10, 0), row0);
     EXPECT_EQ(draw(drawLineAddClipped, 0, -1, 10, 0), row0);
 
-    struct Case { int x0, y0, x1, y1, x2, y2; };
-    const Case cases[] = {{-1000, -500, 1500, 900, 160, -3000}, {-5, -5, 330, 250, -5, 250}, {319, 0, 400, 239, 0, 239}};
+    struct Case {
+        int x0, y0, x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {-1000, -500, 1500, 900, 160, -3000}, {-5, -5, 330, 250, -5, 250}, {319, 0, 400, 239, 0, 239}};
     for (const Case &c : cases) {
         GuardedScreen put, add;
         drawTriangleOutlineClipped(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, 1, 2, 3, put.pixels());
@@ -114,7 +123,8 @@ TEST(FxLines, OutlinesDrawThreeEdgesAndAddSharedPixelsTwice)
     drawTriangleOutlineClipped(0, 0, 4, 0, 4, 4, 10, 10, 10, putClipped.pixels());
     drawTriangleOutlineAdd(0, 0, 4, 0, 4, 4, 10, 10, 10, add.pixels());
     drawTriangleOutlineAddClipped(0, 0, 4, 0, 4, 4, 10, 10, 10, addClipped.pixels());
-    for (GuardedScreen *s : {&put, &putClipped, &add, &addClipped}) EXPECT_EQ(setPixels(*s), expected);
+    for (GuardedScreen *s : {&put, &putClipped, &add, &addClipped})
+        EXPECT_EQ(setPixels(*s), expected);
     for (auto [x, y] : expected) {
         const bool twice = (x == 1 && y == 0) || (x == 4 && y == 3);
         EXPECT_EQ(put.at(x, y), pack(10, 10, 10));
@@ -123,4 +133,4 @@ TEST(FxLines, OutlinesDrawThreeEdgesAndAddSharedPixelsTwice)
     }
 }
 
-}  // namespace
+} // namespace

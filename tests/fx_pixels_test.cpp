@@ -30,9 +30,13 @@ TEST(FxPixels, PutAndAddPixel)
 
 TEST(FxPixels, ClippedPixelsStayOnScreen)
 {
-    struct Case { int x, y; bool inside; };
-    const Case cases[] = {{320, 0, false}, {-1, 0, false}, {0, -1, false}, {0, 240, false}, {100, 240, false},
-                          {319, 239, true}, {0, 0, true}, {-2147483647, 5, false}, {5, 2147483647, false}};
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    const Case cases[] = {{320, 0, false}, {-1, 0, false},          {0, -1, false},
+                          {0, 240, false}, {100, 240, false},       {319, 239, true},
+                          {0, 0, true},    {-2147483647, 5, false}, {5, 2147483647, false}};
     for (const Case &c : cases) {
         GuardedScreen put(pack(1, 1, 1)), add(pack(1, 1, 1));
         putPixelClipped(c.x, c.y, 9, 8, 7, put.pixels());
@@ -67,7 +71,8 @@ std::vector<bool> touched(void (*blit)(const Pixel32 *, std::int16_t, std::int16
     std::vector<Pixel32> image(width * height, pack(1, 1, 1));
     blit(image.data(), std::int16_t(width), std::int16_t(height), std::int16_t(x), std::int16_t(y), s.pixels());
     std::vector<bool> mask(kScreenPixels);
-    for (int i = 0; i < kScreenPixels; ++i) mask[i] = s.pixels()[i] != 0;
+    for (int i = 0; i < kScreenPixels; ++i)
+        mask[i] = s.pixels()[i] != 0;
     return mask;
 }
 
@@ -95,8 +100,8 @@ TEST(FxBlitAdd, PlacesRowsAndWrapsAndDropsWhatLiesOutsideTheScreen)
         int wrong = 0;
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x) {
-                const bool expected = (x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1) ||
-                                      (x < c.wrap && y >= c.wrapY0 && y < c.wrapY1);
+                const bool expected =
+                    (x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1) || (x < c.wrap && y >= c.wrapY0 && y < c.wrapY1);
                 wrong += mask[y * kScreenWidth + x] != expected;
             }
         EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
@@ -105,14 +110,13 @@ TEST(FxBlitAdd, PlacesRowsAndWrapsAndDropsWhatLiesOutsideTheScreen)
 
 TEST(FxBlitAdd, ClippedVariantStopsAtEveryEdge)
 {
-    struct Case { int width, height, x, y, x0, x1, y0, y1; };
+    struct Case {
+        int width, height, x, y, x0, x1, y0, y1;
+    };
     const Case cases[] = {
-        {95, 75, 230, 160, 230, 320, 160, 235},
-        {95, 75, 230, 200, 230, 320, 200, 240},
-        {50, 30, -20, -10, 0, 30, 0, 20},
-        {400, 300, -40, -30, 0, 320, 0, 240},
-        {10, 10, 320, 0, 0, 0, 0, 0},
-        {10, 10, 0, -10, 0, 0, 0, 0},
+        {95, 75, 230, 160, 230, 320, 160, 235}, {95, 75, 230, 200, 230, 320, 200, 240},
+        {50, 30, -20, -10, 0, 30, 0, 20},       {400, 300, -40, -30, 0, 320, 0, 240},
+        {10, 10, 320, 0, 0, 0, 0, 0},           {10, 10, 0, -10, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         GuardedScreen s;
@@ -126,7 +130,8 @@ TEST(FxBlitAdd, ClippedVariantStopsAtEveryEdge)
     }
     // Texels land where they belong: texel (j, i) at (x + j, y + i).
     std::vector<Pixel32> image(30 * 20);
-    for (int i = 0; i < 30 * 20; ++i) image[i] = pack(i & 255, i >> 8, 7);
+    for (int i = 0; i < 30 * 20; ++i)
+        image[i] = pack(i & 255, i >> 8, 7);
     GuardedScreen s;
     blitAddClipped(image.data(), 30, 20, -5, -3, s.pixels());
     EXPECT_EQ(s.at(0, 0), image[3 * 30 + 5]);
@@ -145,7 +150,8 @@ TEST(FxBlitAdd, MatchesTheOracleOnRandomPictures)
         const std::vector<Pixel32> picture = fxtest::randomPixels(random, kScreenPixels);
         std::copy(picture.begin(), picture.end(), fast.pixels());
         std::copy(picture.begin(), picture.end(), plain.pixels());
-        blitAdd(image.data(), std::int16_t(width), std::int16_t(height), std::int16_t(x), std::int16_t(y), fast.pixels());
+        blitAdd(image.data(), std::int16_t(width), std::int16_t(height), std::int16_t(x), std::int16_t(y),
+                fast.pixels());
         fxref::blitAdd(image.data(), std::int16_t(width), std::int16_t(height), std::int16_t(x), std::int16_t(y),
                        plain.pixels());
         ASSERT_TRUE(fast.guardsIntact());
@@ -158,7 +164,8 @@ std::vector<Pixel32> positionImage()
 {
     std::vector<Pixel32> image(400 * 400);
     for (int v = 0; v < 400; ++v)
-        for (int u = 0; u < 400; ++u) image[v * 400 + u] = pack(u >> 2, v >> 2, ((u & 3) << 2) | (v & 3));
+        for (int u = 0; u < 400; ++u)
+            image[v * 400 + u] = pack(u >> 2, v >> 2, ((u & 3) << 2) | (v & 3));
     return image;
 }
 
@@ -170,20 +177,25 @@ TEST(FxBlitScaledAdd, ScaleOneShowsTheCentralPart)
     EXPECT_TRUE(s.guardsIntact());
     int wrong = 0;
     for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) wrong += s.at(x, y) != image[(y + 80) * 400 + x + 40];
+        for (int x = 0; x < kScreenWidth; ++x)
+            wrong += s.at(x, y) != image[(y + 80) * 400 + x + 40];
     EXPECT_EQ(wrong, 0);
 }
 
 TEST(FxBlitScaledAdd, ShrinksBySamplingWholeTexels)
 {
-    struct Case { float scale; int width, left, top, size, stride; };
+    struct Case {
+        float scale;
+        int width, left, top, size, stride;
+    };
     // Scale 0.5: a 200 x 200 result sampling every second texel. Scale 0.1 on 100 x 100:
     // 10 x 10 sampling every tenth texel (1 / 0.1f is 10 in single precision).
     const Case cases[] = {{0.5f, 400, 60, 20, 200, 2}, {0.1f, 100, 155, 115, 10, 10}};
     for (const Case &c : cases) {
         std::vector<Pixel32> image(c.width * c.width);
         for (int v = 0; v < c.width; ++v)
-            for (int u = 0; u < c.width; ++u) image[v * c.width + u] = pack(u & 255, v & 255, (u >> 8) * 2 + (v >> 8) + 1);
+            for (int u = 0; u < c.width; ++u)
+                image[v * c.width + u] = pack(u & 255, v & 255, (u >> 8) * 2 + (v >> 8) + 1);
         GuardedScreen s;
         blitScaledAdd(image.data(), c.width, c.width, c.scale, c.scale, 160, 120, s.pixels());
         EXPECT_TRUE(s.guardsIntact());
@@ -201,7 +213,10 @@ TEST(FxBlitScaledAdd, ShrinksBySamplingWholeTexels)
 TEST(FxBlitScaledAdd, ClipsAtTheEdgesAndDrawsNothingWhenEmpty)
 {
     const std::vector<Pixel32> image = positionImage();
-    struct Case { float scale; int cx, cy; };
+    struct Case {
+        float scale;
+        int cx, cy;
+    };
     const Case cases[] = {{0.3f, 0, 0}, {0.3f, 319, 239}, {2.0f, 160, 120}, {0.04f, -3, 250}, {1.0f, 10000, 0}};
     for (const Case &c : cases) {
         GuardedScreen s(pack(250, 250, 250));
@@ -215,4 +230,4 @@ TEST(FxBlitScaledAdd, ClipsAtTheEdgesAndDrawsNothingWhenEmpty)
     }
 }
 
-}  // namespace
+} // namespace

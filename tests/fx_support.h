@@ -27,7 +27,8 @@ struct GuardedScreen {
     bool guardsIntact() const
     {
         for (int i = 0; i < kGuardPixels; ++i)
-            if (storage[i] != kGuard || storage[kGuardPixels + kScreenPixels + i] != kGuard) return false;
+            if (storage[i] != kGuard || storage[kGuardPixels + kScreenPixels + i] != kGuard)
+                return false;
         return true;
     }
 };
@@ -36,7 +37,8 @@ struct GuardedScreen {
 inline std::vector<Pixel32> randomPixels(std::mt19937 &random, int count)
 {
     std::vector<Pixel32> pixels(count);
-    for (Pixel32 &p : pixels) p = random();
+    for (Pixel32 &p : pixels)
+        p = random();
     return pixels;
 }
 
@@ -45,15 +47,17 @@ inline std::vector<Pixel32> spottyPixels(std::mt19937 &random, int count)
 {
     std::vector<Pixel32> pixels(count, pack(20, 30, 40));
     std::uniform_int_distribution<int> where(0, count - 1);
-    for (int k = 0; k < count / 50; ++k) pixels[where(random)] = random() | 0x00F0F0F0u;
+    for (int k = 0; k < count / 50; ++k)
+        pixels[where(random)] = random() | 0x00F0F0F0u;
     return pixels;
 }
 
 inline int countDifferences(const std::vector<Pixel32> &a, const std::vector<Pixel32> &b)
 {
     int n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
     return n;
 }
 
-}  // namespace fxtest
+} // namespace fxtest

@@ -23,7 +23,8 @@ struct Field {
     bool guardsIntact() const
     {
         for (int i = 0; i < kFieldGuardCells; ++i)
-            if (storage[i] != kFieldGuard || storage[kFieldGuardCells + kWaterEntries + i] != kFieldGuard) return false;
+            if (storage[i] != kFieldGuard || storage[kFieldGuardCells + kWaterEntries + i] != kFieldGuard)
+                return false;
         return true;
     }
 };
@@ -70,7 +71,8 @@ TEST(FxWater, StepWrapsTo16BitsAndZeroesTheBorderOfBothFields)
         Field current, previous;
         // Eight neighbours of 32767: S >> 2 = 65534, wrapped to -2, damped to -1.
         for (int y = 19; y <= 21; ++y)
-            for (int x = 19; x <= 21; ++x) current.at(x, y) = 32767;
+            for (int x = 19; x <= 21; ++x)
+                current.at(x, y) = 32767;
         current.at(20, 20) = 0;
         for (int k = 0; k < 256; ++k) {
             current.at(k, 0) = current.at(k, 255) = current.at(0, k) = current.at(255, k) = 100;
@@ -91,7 +93,8 @@ TEST(FxWater, StepWrapsTo16BitsAndZeroesTheBorderOfBothFields)
 std::vector<Pixel32> numberedSource()
 {
     std::vector<Pixel32> source(256 * 256);
-    for (int i = 0; i < 256 * 256; ++i) source[i] = pack(40 + (i >> 10), 40 + ((i >> 4) & 63), 40 + (i & 15)) | 0xC0000000u;
+    for (int i = 0; i < 256 * 256; ++i)
+        source[i] = pack(40 + (i >> 10), 40 + ((i >> 4) & 63), 40 + (i & 15)) | 0xC0000000u;
     return source;
 }
 
@@ -109,22 +112,25 @@ TEST(FxWater, CalmWaterCopiesTheSourceUpToElement64000)
         std::vector<Pixel32> out(256 * 256, 0xFFFFFFFFu);
         r.render(heights.cells(), out.data(), source.data());
         int wrong = 0;
-        for (int i = 0; i < 256 * 256; ++i) wrong += out[i] != (source[i < 64000 ? i : 64000] & 0x00FFFFFFu);
+        for (int i = 0; i < 256 * 256; ++i)
+            wrong += out[i] != (source[i < 64000 ? i : 64000] & 0x00FFFFFFu);
         EXPECT_EQ(wrong, 0) << r.name;
     }
 }
 
 TEST(FxWater, HeightsDisplaceAndShade)
 {
-    struct Case { int x, y, height, sourceX, sourceY, shade; };
+    struct Case {
+        int x, y, height, sourceX, sourceY, shade;
+    };
     const Case cases[] = {
-        {200, 200, 512, 72, 72, 512},  // up-left and brightened to white
-        {10, 10, -4, 11, 11, -4},      // down-right and darkened
-        {0, 0, 400, 0, 0, 400},        // index -25 700 held at 0
-        {255, 255, -400, 0, 250, -400},// index beyond 64 000 held at 64 000 (texel (0, 250))
-        {5, 5, 3, 5, 5, 3},            // heights below 4 shade without moving
+        {200, 200, 512, 72, 72, 512},   // up-left and brightened to white
+        {10, 10, -4, 11, 11, -4},       // down-right and darkened
+        {0, 0, 400, 0, 0, 400},         // index -25 700 held at 0
+        {255, 255, -400, 0, 250, -400}, // index beyond 64 000 held at 64 000 (texel (0, 250))
+        {5, 5, 3, 5, 5, 3},             // heights below 4 shade without moving
         {5, 6, -32768, 0, 250, -32768},
-        {2, 10, 20, 253, 4, 20},       // no wrap in x: two columns left of column 0 is the row above
+        {2, 10, 20, 253, 4, 20}, // no wrap in x: two columns left of column 0 is the row above
     };
     const std::vector<Pixel32> source = numberedSource();
     for (const Render &r : kRenders)
@@ -152,7 +158,8 @@ TEST(FxWater, SeedingSetsRedCellsBelow64000Only)
     heights.at(7, 0) = -3;
     waterSeedFromImage(heights.cells(), stencil.data());
     int seeded = 0;
-    for (int i = 0; i < kWaterEntries; ++i) seeded += heights.cells()[i] != 0;
+    for (int i = 0; i < kWaterEntries; ++i)
+        seeded += heights.cells()[i] != 0;
     EXPECT_EQ(seeded, 3);
     EXPECT_EQ(heights.cells()[6], 100);
     EXPECT_EQ(heights.cells()[63999], 100);
@@ -217,4 +224,4 @@ TEST(FxWater, StepAndRenderMatchTheOracle)
     EXPECT_EQ(b.storage, plainB.storage);
 }
 
-}  // namespace
+} // namespace

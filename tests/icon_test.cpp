@@ -94,8 +94,10 @@ TEST(IconFile, HoldsTheMarkAtEverySizeAsWindowsReadsIt)
         const std::size_t maskRow = std::size_t(size + 31) / 32 * 4;
         EXPECT_EQ(length, 40 + std::size_t(size) * std::size_t(size) * 4 + maskRow * std::size_t(size));
         const std::vector<std::uint32_t> mark = icon::drawMark(size);
-        for (const auto &[x, y] : {std::pair{0, 0}, {size / 2, size / 4}, {size - 1, size - 1}, {size / 2, size * 3 / 4}}) {
-            const std::size_t pixel = offset + 40 + (std::size_t(size - 1 - y) * std::size_t(size) + std::size_t(x)) * 4;
+        for (const auto &[x, y] :
+             {std::pair{0, 0}, {size / 2, size / 4}, {size - 1, size - 1}, {size / 2, size * 3 / 4}}) {
+            const std::size_t pixel =
+                offset + 40 + (std::size_t(size - 1 - y) * std::size_t(size) + std::size_t(x)) * 4;
             const std::uint32_t bgra = read32(ico, pixel);
             EXPECT_EQ(bgra, 0xFF000000u | mark[std::size_t(y) * std::size_t(size) + std::size_t(x)]) << x << "," << y;
         }

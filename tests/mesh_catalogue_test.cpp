@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +26,7 @@ struct Expected {
 };
 
 // Names the mesh in test listings instead of dumping the record's bytes.
-void PrintTo(const Expected &expected, std::ostream *out)
-{
-    *out << expected.name;
-}
+void PrintTo(const Expected &expected, std::ostream *out) { *out << expected.name; }
 
 const Expected kCatalogue[] = {
     {"Mesh01", &Mesh01, 288, 576, 325, {-95.6, -34.1, -94.8}, {96.3, 34.1, 97.0}, Kind::Torus},
@@ -64,7 +61,11 @@ D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 D3 cross(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double length(D3 a) { return std::sqrt(dot(a, a)); }
-D3 unit(D3 a) { double l = length(a); return {a.x / l, a.y / l, a.z / l}; }
+D3 unit(D3 a)
+{
+    double l = length(a);
+    return {a.x / l, a.y / l, a.z / l};
+}
 D3 units(const Vertex3 &v) { return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0}; }
 D3 asD3(const Normal3 &n) { return {double(n.x), double(n.y), double(n.z)}; }
 // The stored form of a geometric normal of the ray: a quarter turn in the y-z plane.
@@ -139,7 +140,8 @@ TEST_P(MeshCatalogue, SurfaceIsClosedAndOutwardOrOpenAsStated)
     for (int f = 0; f < e.faces; ++f) {
         const Triangle16 &t = m.faces->faces[f];
         ++directed[{t.a, t.b}], ++directed[{t.b, t.c}], ++directed[{t.c, t.a}];
-        volume += dot(units(m.object->vertices[t.a]), cross(units(m.object->vertices[t.b]), units(m.object->vertices[t.c])));
+        volume +=
+            dot(units(m.object->vertices[t.a]), cross(units(m.object->vertices[t.b]), units(m.object->vertices[t.c])));
     }
     int boundary = 0;
     for (const auto &[edge, uses] : directed) {
@@ -382,4 +384,4 @@ TEST(MeshReset, RestoresEveryRecordAfterChanges)
     EXPECT_EQ(Mesh19.uvs->pairs[1].u, 32);
 }
 
-}  // namespace
+} // namespace

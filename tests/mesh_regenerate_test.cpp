@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ TEST(MeshRegenerate, GeneratorReproducesCommittedTables)
     for (const auto &entry : fs::directory_iterator(TARVINOX_MESH_SOURCES))
         committed.insert(entry.path().filename().string());
     EXPECT_EQ(generated, committed);
-    EXPECT_EQ(generated.size(), 26u);  // 22 meshes, catalogue header, private header, reset, CMake list
+    EXPECT_EQ(generated.size(), 26u); // 22 meshes, catalogue header, private header, reset, CMake list
     for (const std::string &name : generated)
         EXPECT_TRUE(readAll(out / name) == readAll(fs::path(TARVINOX_MESH_SOURCES) / name)) << name << " differs";
     fs::remove_all(out);

@@ -50,13 +50,33 @@ TEST(OfflineConsole, RecordsEveryCallInOrder)
         EXPECT_FALSE(console.key());
         console.close();
     }
-    const std::vector<std::string> expected = {
-        "console.create", "console.option default width 320", "console.option default height 240",
-        "console.option default output", "format.create 32", "console.open Tarvinox", "surface.create 320x240",
-        "palette.create", "format.create 24", "surface.load 320x240", "format.destroy 24", "palette.destroy",
-        "surface.lock 320x240", "surface.unlock 320x240", "surface.copy console", "console.update",
-        "timer.create", "timer.start", "timer.set 0", "timer.time", "timer.set 2.5", "console.key",
-        "console.close", "timer.destroy", "surface.destroy 320x240", "format.destroy 32", "console.destroy"};
+    const std::vector<std::string> expected = {"console.create",
+                                               "console.option default width 320",
+                                               "console.option default height 240",
+                                               "console.option default output",
+                                               "format.create 32",
+                                               "console.open Tarvinox",
+                                               "surface.create 320x240",
+                                               "palette.create",
+                                               "format.create 24",
+                                               "surface.load 320x240",
+                                               "format.destroy 24",
+                                               "palette.destroy",
+                                               "surface.lock 320x240",
+                                               "surface.unlock 320x240",
+                                               "surface.copy console",
+                                               "console.update",
+                                               "timer.create",
+                                               "timer.start",
+                                               "timer.set 0",
+                                               "timer.time",
+                                               "timer.set 2.5",
+                                               "console.key",
+                                               "console.close",
+                                               "timer.destroy",
+                                               "surface.destroy 320x240",
+                                               "format.destroy 32",
+                                               "console.destroy"};
     EXPECT_EQ(session.events(), expected);
 }
 
@@ -322,11 +342,10 @@ TEST(Window, ScaleAndPlacement)
         int desktopW, desktopH, expected;
     };
     // The largest whole multiple that fits, never below one.
-    for (const ScaleCase &c : {ScaleCase{1920, 1080, 4}, ScaleCase{1024, 768, 3}, ScaleCase{1280, 1024, 4},
-                               ScaleCase{1279, 1024, 3}, ScaleCase{640, 480, 2}, ScaleCase{320, 240, 1},
-                               ScaleCase{100, 100, 1}, ScaleCase{3840, 2160, 9}}) {
-        EXPECT_EQ(ptc::windowScale(320, 240, c.desktopW, c.desktopH), c.expected)
-            << c.desktopW << "x" << c.desktopH;
+    for (const ScaleCase &c :
+         {ScaleCase{1920, 1080, 4}, ScaleCase{1024, 768, 3}, ScaleCase{1280, 1024, 4}, ScaleCase{1279, 1024, 3},
+          ScaleCase{640, 480, 2}, ScaleCase{320, 240, 1}, ScaleCase{100, 100, 1}, ScaleCase{3840, 2160, 9}}) {
+        EXPECT_EQ(ptc::windowScale(320, 240, c.desktopW, c.desktopH), c.expected) << c.desktopW << "x" << c.desktopH;
     }
     struct OpeningCase {
         int asked, desktopW, desktopH, expected;
@@ -347,8 +366,8 @@ TEST(Window, ScaleAndPlacement)
         ptc::Placement expected;
     };
     const PlaceCase places[] = {
-        {320, 240, {0, 0, 320, 240}},   {640, 480, {0, 0, 640, 480}},  {800, 480, {80, 0, 640, 480}},
-        {640, 700, {0, 110, 640, 480}}, {959, 719, {159, 119, 640, 480}},  {1000, 500, {180, 10, 640, 480}},
+        {320, 240, {0, 0, 320, 240}},   {640, 480, {0, 0, 640, 480}},     {800, 480, {80, 0, 640, 480}},
+        {640, 700, {0, 110, 640, 480}}, {959, 719, {159, 119, 640, 480}}, {1000, 500, {180, 10, 640, 480}},
         {160, 240, {0, 60, 160, 120}},  {400, 200, {67, 0, 266, 200}},
     };
     for (const PlaceCase &c : places) {

@@ -37,7 +37,9 @@ TEST(DataFiles, OnlyARegularFileOpensAndNothingElseWaits)
     Folder folder;
     const fs::path plain = folder.path / "plain.dat", pipe = folder.path / "pipe.dat",
                    socketFile = folder.path / "socket.dat", device = folder.path / "device.dat";
-    { std::ofstream(plain) << "sixteen bytes..."; }
+    {
+        std::ofstream(plain) << "sixteen bytes...";
+    }
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0); // no writer: a blocking open would wait for ever
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -120,7 +122,8 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnTheNullDevice)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a descriptor stayed closed; 2: on the wrong file; 4: the next file took 0-2";
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "1: a descriptor stayed closed; 2: on the wrong file; 4: the next file took 0-2";
     }
 }
 

@@ -85,23 +85,23 @@ std::vector<std::uint8_t> makeModule()
     const std::uint8_t c4 = xm::note(0, 4), d4 = xm::note(2, 4), e4 = xm::note(4, 4), g4 = xm::note(7, 4);
     xm::Pattern p0(16, 3);
     p0.at(0, 0) = {c4, 1, 0, 0, 0};
-    p0.at(0, 1) = {c4, 2, 0, 0, 0};                       // another instrument: no sync
-    p0.at(2, 1) = {d4, 36, 0, xm::kEffExtended, 0xD3};    // note delay
-    p0.at(3, 0) = {e4, 0, 0, 0, 0};                       // no instrument: instrument 1 again
-    p0.at(4, 0) = {g4, 1, 0, xm::kEffTonePorta, 0x20};    // slides: strikes nothing
-    p0.at(4, 2) = {c4, 36, 0xF5, 0, 0};                   // tone portamento in the volume column
-    p0.at(5, 1) = {d4, 36, 0, xm::kEffExtended, 0x60};    // loop start
-    p0.at(6, 1) = {0, 0, 0, xm::kEffExtended, 0x61};      // loop back once
+    p0.at(0, 1) = {c4, 2, 0, 0, 0};                    // another instrument: no sync
+    p0.at(2, 1) = {d4, 36, 0, xm::kEffExtended, 0xD3}; // note delay
+    p0.at(3, 0) = {e4, 0, 0, 0, 0};                    // no instrument: instrument 1 again
+    p0.at(4, 0) = {g4, 1, 0, xm::kEffTonePorta, 0x20}; // slides: strikes nothing
+    p0.at(4, 2) = {c4, 36, 0xF5, 0, 0};                // tone portamento in the volume column
+    p0.at(5, 1) = {d4, 36, 0, xm::kEffExtended, 0x60}; // loop start
+    p0.at(6, 1) = {0, 0, 0, xm::kEffExtended, 0x61};   // loop back once
     p0.at(6, 2) = {e4, 1, 0, 0, 0};
     p0.at(7, 0) = {c4, 36, 0, 0, 0};
     p0.at(7, 2) = {0, 0, 0, xm::kEffSpeed, 3};
     p0.at(8, 1) = {g4, 36, 0, 0, 0};
-    p0.at(8, 2) = {e4, 36, 0, xm::kEffExtended, 0xD3};    // a delay as long as the row: no sound
+    p0.at(8, 2) = {e4, 36, 0, xm::kEffExtended, 0xD3}; // a delay as long as the row: no sound
     p0.at(9, 0) = {c4, 1, 0, xm::kEffExtended, 0xD2};
     p0.at(10, 0) = {0, 0, 0, xm::kEffJump, 2};
     p0.at(10, 1) = {c4, 1, 0, 0, 0};
-    p0.at(12, 0) = {c4, 36, 0, 0, 0};                     // after the jump: never played
-    xm::Pattern p1(8, 3);                                 // jumped over
+    p0.at(12, 0) = {c4, 36, 0, 0, 0}; // after the jump: never played
+    xm::Pattern p1(8, 3);             // jumped over
     p1.at(0, 0) = {c4, 1, 0, 0, 0};
     p1.at(0, 1) = {c4, 36, 0, 0, 0};
     xm::Pattern p2(4, 3);
@@ -116,8 +116,8 @@ std::vector<std::uint8_t> makeModule()
 std::string writeFile(const std::string &name, const std::vector<std::uint8_t> &bytes)
 {
     const std::string path = testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -128,7 +128,7 @@ struct Record {
     std::vector<double> seconds;  // real seconds after play, for the real-time outputs
     std::int64_t audioFrames = 0; // offline: frames handed to the sink so far
     std::chrono::steady_clock::time_point playedAt;
-    ptc::Timer *timer = nullptr;  // when set, read as each marker arrives
+    ptc::Timer *timer = nullptr; // when set, read as each marker arrives
     std::vector<double> timerAt;
 } record;
 
@@ -136,8 +136,7 @@ void note(int instrument)
 {
     std::lock_guard<std::mutex> lock(record.mutex);
     record.struck.push_back({instrument, record.audioFrames});
-    record.seconds.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - record.playedAt).count());
+    record.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - record.playedAt).count());
     if (record.timer)
         record.timerAt.push_back(record.timer->time());
 }
@@ -262,8 +261,7 @@ TEST(MusicOffline, TheSameStrikesWithoutAnAudioSink)
     std::size_t count = 0;
     while (timer.time() < 3.0) {
         for (; count < record.struck.size(); ++count)
-            seen.push_back({record.struck[count].instrument,
-                            std::int64_t(std::floor(session.now() * kRate + 1e-6))});
+            seen.push_back({record.struck[count].instrument, std::int64_t(std::floor(session.now() * kRate + 1e-6))});
     }
     BASSMOD_Free();
     ASSERT_EQ(seen.size(), kExpected.size());
@@ -399,9 +397,8 @@ TEST(MusicOffline, LoadsFromMemoryAtAnOffset)
     BASSMOD_Free();
     EXPECT_EQ(middleC, 3);
     // Instrument 1's strikes, and only those: the module starts 16 bytes into the buffer.
-    EXPECT_EQ(record.struck.size(),
-              std::size_t(std::count_if(kExpected.begin(), kExpected.end(),
-                                        [](const Struck &s) { return s.instrument == 1; })));
+    EXPECT_EQ(record.struck.size(), std::size_t(std::count_if(kExpected.begin(), kExpected.end(),
+                                                              [](const Struck &s) { return s.instrument == 1; })));
     for (std::size_t i = 0; i < record.struck.size(); ++i)
         EXPECT_EQ(record.struck[i].instrument, 1);
 }
@@ -426,19 +423,41 @@ TEST(HeardClock, NeverBelowZeroNorBelowAnEarlierAnswer)
         std::vector<Event> events;
     };
     const Case cases[] = {
-        {"reads before any measure",
-         {{reads, 0, 0.0}, {reads, 5, 0.0}, {reads, 20, 0.0}, {reads, 60, 0.0}}},
+        {"reads before any measure", {{reads, 0, 0.0}, {reads, 5, 0.0}, {reads, 20, 0.0}, {reads, 60, 0.0}}},
         {"a measure below zero, then the first frames",
-         {{measures, 0, -10}, {reads, 0, 0.0}, {reads, 8, 0.0}, {reads, 15, 0.005}, {measures, 15, 0},
-          {reads, 15, 0.005}, {reads, 30, 0.015}}},
+         {{measures, 0, -10},
+          {reads, 0, 0.0},
+          {reads, 8, 0.0},
+          {reads, 15, 0.005},
+          {measures, 15, 0},
+          {reads, 15, 0.005},
+          {reads, 30, 0.015}}},
         {"a small step after the clamp",
-         {{measures, 10, 0}, {reads, 40, 0.020}, {measures, 40, 5}, {reads, 40, 0.020}, {reads, 50, 0.020},
+         {{measures, 10, 0},
+          {reads, 40, 0.020},
+          {measures, 40, 5},
+          {reads, 40, 0.020},
+          {reads, 50, 0.020},
           {reads, 60, 0.025}}},
         {"steps of several sizes",
-         {{measures, 0, 0},   {reads, 5, 0.005},   {measures, 10, 10}, {reads, 10, 0.010}, {reads, 25, 0.025},
-          {measures, 40, 40}, {reads, 40, 0.040},  {reads, 70, 0.060}, {measures, 70, 41}, {reads, 70, 0.060},
-          {reads, 80, 0.060}, {measures, 90, 80},  {reads, 90, 0.080}, {measures, 100, 80}, {reads, 100, 0.090},
-          {measures, 100, 85}, {reads, 100, 0.090}, {reads, 110, 0.095}}},
+         {{measures, 0, 0},
+          {reads, 5, 0.005},
+          {measures, 10, 10},
+          {reads, 10, 0.010},
+          {reads, 25, 0.025},
+          {measures, 40, 40},
+          {reads, 40, 0.040},
+          {reads, 70, 0.060},
+          {measures, 70, 41},
+          {reads, 70, 0.060},
+          {reads, 80, 0.060},
+          {measures, 90, 80},
+          {reads, 90, 0.080},
+          {measures, 100, 80},
+          {reads, 100, 0.090},
+          {measures, 100, 85},
+          {reads, 100, 0.090},
+          {reads, 110, 0.095}}},
     };
     const SteadyClock::time_point start{};
     for (const Case &c : cases) {

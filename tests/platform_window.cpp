@@ -227,7 +227,8 @@ TEST(WindowUnderX, AnswersTheDesktopWhileAWaitReadsTheTimer)
     ptc::Timer timer;
     timer.start();
     timer.set(0.0);
-    auto answered = std::async(std::launch::async, [&] { return answersPing(window, std::chrono::milliseconds(1500)); });
+    auto answered =
+        std::async(std::launch::async, [&] { return answersPing(window, std::chrono::milliseconds(1500)); });
     while (timer.time() < 2.0) {
     }
     EXPECT_TRUE(answered.get());

@@ -8,7 +8,7 @@ namespace {
 
 struct SeedCase {
     unsigned seed;
-    int first[3];    // the first three values after srand(seed)
+    int first[3];          // the first three values after srand(seed)
     int hundredThousandth; // the 100 000th
 };
 

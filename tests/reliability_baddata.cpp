@@ -2,30 +2,30 @@
 // sound device, and the real data played from start to end with its own markers.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
+#include "common/image_table.h"
 #include "demo_fixture.h"
 #include "platform/offline/offline.h"
 #include "reliability_folder.h"
 #include "shell/demo.h"
-#include "common/image_table.h"
 #include "shell/sequencer.h"
 #include "xm_writer.h"
 
@@ -84,8 +84,8 @@ RunResult runOffline(offline::Options options, std::multimap<std::int64_t, int> 
 // Every scene ends after a few frames (the layout of presents is the sequence test's), with
 // beats struck in the scenes that show them.
 const std::multimap<std::int64_t, int> kShortScenes = {
-    {5, 1}, {9, 1}, {22, 1}, {34, 1}, {47, 1}, {60, 1}, {72, 1}, {84, 1}, {86, 1},
-    {2, 36}, {7, 36}, {20, 36}, {33, 36}, {46, 36},
+    {5, 1},  {9, 1},  {22, 1}, {34, 1}, {47, 1},  {60, 1},  {72, 1},
+    {84, 1}, {86, 1}, {2, 36}, {7, 36}, {20, 36}, {33, 36}, {46, 36},
 };
 constexpr std::int64_t kShortScenesPresents = 117;
 
@@ -335,8 +335,7 @@ public:
                   wait = std::chrono::seconds(1);
               }
           })
-    {
-    }
+    {}
     // True when a reader was found waiting on a pipe.
     bool stop()
     {
@@ -398,7 +397,7 @@ TEST(UnreadableData, AModuleIsIgnoredAndAnImageIsAnError)
     struct Case {
         const char *name;
         std::function<void(DataFolder &)> damage;
-        int image;         // the image that cannot be loaded (the run ends with 1), or 0
+        int image; // the image that cannot be loaded (the run ends with 1), or 0
         bool markers;
         const char *cause; // the second line's cause, or the soundtrack line's
     };

@@ -8,8 +8,8 @@
 
 #include "common/config.h"
 #include "render3d/fills_local.h"
-#include "render3d/spans_local.h"
 #include "render3d/render3d.h"
+#include "render3d/spans_local.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(FillDepthTriangle, SteppedDepthsFollowTheTruncatedSteps)
     // the accumulator shifted right arithmetically (rounding down), the span step truncates.
     struct Case {
         DepthUnit z2;
-        int row11Step;  // row 11, columns 10..18 hold k * step for k = 1..9
+        int row11Step; // row 11, columns 10..18 hold k * step for k = 1..9
         Depth8 row19At10;
     };
     const Case cases[] = {{10, 8, 8}, {7, 5, 5}, {-7, -5, -6}};
@@ -128,15 +128,15 @@ TEST(Fills, TrianglesOffTheScreenOrFlatWriteNothing)
         ScreenCoord x1, y1, x2, y2, x3, y3;
     };
     const Tri cases[] = {
-        {10, 50, 200, 50, 300, 50},                 // three corners on one row
-        {10, -300, 200, -10, 300, -1},              // above
-        {-32768, -32768, 32767, -32768, 0, -1},     // far above, the widest edges
-        {-32768, -129, 32767, -128, 0, -128},       // a wide edge ending above the screen
-        {10, 240, 200, 500, 300, 32767},            // below
-        {-500, 10, -1, 100, -300, 239},             // left
-        {320, 10, 400, 100, 32767, 239},            // right
-        {319, -5, 319, 300, 319, 100},              // a vertical sliver in the last column
-        {-32768, 100, 32767, 100, -32768, 32767},   // a flat top exactly along row 100, huge below
+        {10, 50, 200, 50, 300, 50},               // three corners on one row
+        {10, -300, 200, -10, 300, -1},            // above
+        {-32768, -32768, 32767, -32768, 0, -1},   // far above, the widest edges
+        {-32768, -129, 32767, -128, 0, -128},     // a wide edge ending above the screen
+        {10, 240, 200, 500, 300, 32767},          // below
+        {-500, 10, -1, 100, -300, 239},           // left
+        {320, 10, 400, 100, 32767, 239},          // right
+        {319, -5, 319, 300, 319, 100},            // a vertical sliver in the last column
+        {-32768, 100, 32767, 100, -32768, 32767}, // a flat top exactly along row 100, huge below
     };
     const std::vector<Pixel32> texture = coordinateTexture();
     for (const Tri &c : cases) {
@@ -152,10 +152,10 @@ TEST(Fills, TrianglesOffTheScreenOrFlatWriteNothing)
         }
         // Depth -2000 equals the cleared entries: the textured fills draw where it reaches.
         Target u;
-        fillTexturedTriangle(c.x1, c.y1, -2000, c.x2, c.y2, -2000, c.x3, c.y3, -2000, 0, 0, 255, 0, 0, 255,
-                             u.depth, texture.data(), u.screen);
-        fillTexturedAddTriangle(c.x1, c.y1, -2000, c.x2, c.y2, -2000, c.x3, c.y3, -2000, 0, 0, 255, 0, 0, 255,
-                                u.depth, texture.data(), u.screen);
+        fillTexturedTriangle(c.x1, c.y1, -2000, c.x2, c.y2, -2000, c.x3, c.y3, -2000, 0, 0, 255, 0, 0, 255, u.depth,
+                             texture.data(), u.screen);
+        fillTexturedAddTriangle(c.x1, c.y1, -2000, c.x2, c.y2, -2000, c.x3, c.y3, -2000, 0, 0, 255, 0, 0, 255, u.depth,
+                                texture.data(), u.screen);
         if (!reachesScreen) {
             EXPECT_EQ(std::count(u.screen, u.screen + kScreenPixels, 0u), kScreenPixels);
         }
@@ -227,8 +227,7 @@ TEST(FillTexturedAddTriangle, AddsEachChannelSaturatingWithAZeroTopByte)
     const std::vector<Pixel32> texture(kTextureSize * kTextureSize, 0xFFC86400u); // (200, 100, 0), top byte set
     Target t(pack(100, 100, 100));
     fillDepthTriangle(10, 10, 0, 20, 10, 0, 10, 20, 0, t.depth);
-    fillTexturedAddTriangle(10, 10, 0, 20, 10, 0, 10, 20, 0, 0, 0, 255, 0, 0, 255, t.depth, texture.data(),
-                            t.screen);
+    fillTexturedAddTriangle(10, 10, 0, 20, 10, 0, 10, 20, 0, 0, 0, 255, 0, 0, 255, t.depth, texture.data(), t.screen);
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             ASSERT_EQ(t.pixelAt(x, y), inSmallTriangle(x, y) ? pack(255, 200, 100) : pack(100, 100, 100));
@@ -266,7 +265,9 @@ TEST(Fills, RowWalkDrawsWhatTheRowTableDraws)
         const int kind = pick(0, 9);
         const int size = kind < 5 ? 12 : kind < 8 ? 250 : 32767;
         const int cx = pick(-40, kScreenWidth + 40), cy = pick(-40, kScreenHeight + 40), cz = pick(-120, 120);
-        const auto coord = [&](int centre) { return static_cast<std::int16_t>(std::clamp(centre + pick(-size, size), -32768, 32767)); };
+        const auto coord = [&](int centre) {
+            return static_cast<std::int16_t>(std::clamp(centre + pick(-size, size), -32768, 32767));
+        };
         for (render3d_detail::FillCorner &c : t.corner)
             c = {coord(cx), coord(cy), static_cast<DepthUnit>(cz + pick(-20, 20)),
                  static_cast<TexelCoord>(pick(-10, 266)), static_cast<TexelCoord>(pick(-10, 266))};

@@ -45,10 +45,8 @@ TEST(RenderDots, EachVertexReplacesOnePixelAtTwoThirdsScale)
         int x, y; // -1: nothing drawn
     };
     const Case cases[] = {
-        {units(0, 0, 0), 160, 120},
-        {units(10, 0, 50), 170, 120}, // the face renderers would put it on column 175
-        {units(-10, 20, -50), 155, 130},
-        {units(159, 119, 50), 319, 239},
+        {units(0, 0, 0), 160, 120},      {units(10, 0, 50), 170, 120}, // the face renderers would put it on column 175
+        {units(-10, 20, -50), 155, 130}, {units(159, 119, 50), 319, 239},
         {units(-160, 0, 50), -1, -1}, // column 0 is left out
         {units(0, -120, 50), -1, -1}, // and row 0
         {units(160, 0, 50), -1, -1},  // column 320 is off the screen
@@ -105,8 +103,8 @@ TEST(RenderWireframe, AddsEachFaceOutlineOfTheProjectedCorners)
         int corner, depth;
         bool firstDrawn, secondDrawn;
     };
-    for (const Case &c : {Case{1, 150, false, true}, Case{0, 150, false, false}, Case{3, 400, true, false},
-                          Case{1, 149, true, true}}) {
+    for (const Case &c :
+         {Case{1, 150, false, true}, Case{0, 150, false, false}, Case{3, 400, true, false}, Case{1, 149, true, true}}) {
         SCOPED_TRACE(testing::Message() << "corner " << c.corner << " at depth " << c.depth);
         Points q(square, faces);
         q.vertices[c.corner].z = c.depth * kUnit;
@@ -144,15 +142,15 @@ TEST(RenderParticles, AddsTheSpriteScaledByDepthAroundTheProjectedPoint)
         int left, top, size; // size 0: nothing drawn
     };
     const Case cases[] = {
-        {0, 0, 0, {0, 0, 0}, 157, 117, 7},           // scale 0.0199: 7 x 7 pixels
+        {0, 0, 0, {0, 0, 0}, 157, 117, 7},            // scale 0.0199: 7 x 7 pixels
         {10.9f, -5.5f, 0.7f, {0, 0, 0}, 167, 112, 7}, // the position is truncated
         {0, 0, 0, {30, 0, 50}, 215, 115, 11},         // x 30 at depth 50 lands 60 right of centre
         {0, 0, 0, {0, 0, 99}, 153, 113, 14},
-        {0, 0, 0, {0, 0, 100}, 0, 0, 0},              // at the eye's depth
-        {0, 0, 50, {0, 0, 50.5f}, 0, 0, 0},           // 50 + 50.5 truncates to 100
-        {0, 0, 0, {0, 0, -126}, 0, 0, 0},             // too small to cover a pixel
-        {0, 0, 0, {0, 0, -127}, 0, 0, 0},             // scale 0
-        {0, 0, 0, {0, 0, -400}, 0, 0, 0},             // negative scale
+        {0, 0, 0, {0, 0, 100}, 0, 0, 0},    // at the eye's depth
+        {0, 0, 50, {0, 0, 50.5f}, 0, 0, 0}, // 50 + 50.5 truncates to 100
+        {0, 0, 0, {0, 0, -126}, 0, 0, 0},   // too small to cover a pixel
+        {0, 0, 0, {0, 0, -127}, 0, 0, 0},   // scale 0
+        {0, 0, 0, {0, 0, -400}, 0, 0, 0},   // negative scale
     };
     const std::vector<Pixel32> sprite(400 * 400, pack(40, 50, 60));
     for (const Case &c : cases) {

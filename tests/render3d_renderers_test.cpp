@@ -142,11 +142,11 @@ TEST(Renderers, ProjectCornersWithTruncatedPerspective)
     };
     const Case cases[] = {
         {{10 * kUnit, -20 * kUnit, 0}, {0, 0, 0}, 170, 100},
-        {{10 * kUnit, 0, 0}, {0, 0, 75}, 180, 120},                // depth 75 doubles the scale
-        {{10 * kUnit, 0, -150 * kUnit}, {0, 0, 0}, 165, 120},      // depth -150 halves it
+        {{10 * kUnit, 0, 0}, {0, 0, 75}, 180, 120},                       // depth 75 doubles the scale
+        {{10 * kUnit, 0, -150 * kUnit}, {0, 0, 0}, 165, 120},             // depth -150 halves it
         {{-7 * kUnit, 0, -48 * kUnit - kUnit / 2}, {0, 0, -1}, 155, 120}, // -5.25 truncates to -5
-        {{-kUnit - kUnit / 2, 0, 0}, {0, 0, 0}, 158, 120},         // whole part of -1.5 is -2
-        {{0, 0, 0}, {65536 + 10, -65536 + 7, 0}, 170, 127},        // low 16 bits of the position
+        {{-kUnit - kUnit / 2, 0, 0}, {0, 0, 0}, 158, 120},                // whole part of -1.5 is -2
+        {{0, 0, 0}, {65536 + 10, -65536 + 7, 0}, 170, 127},               // low 16 bits of the position
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "vertex " << c.p.x << ", " << c.p.y << ", " << c.p.z);
@@ -199,8 +199,8 @@ TEST(Renderers, SkipFacesWithACornerAtTheNearLimit)
                   }),
                   nearDepth < 130);
         EXPECT_EQ(drawsWith([&](Frame &f) {
-                      renderTexturedAdd(m.faceList, m.object, m.uvList, m.uvFaceList, m.faceNormalList,
-                                        f.depth.data(), tex, f.screen.data());
+                      renderTexturedAdd(m.faceList, m.object, m.uvList, m.uvFaceList, m.faceNormalList, f.depth.data(),
+                                        tex, f.screen.data());
                   }),
                   nearDepth < 130);
         EXPECT_EQ(drawsWith([&](Frame &f) {
@@ -223,12 +223,9 @@ TEST(Renderers, EnvironmentMapCoordinatesComeFromTheVertexNormals)
         std::uint32_t u, v;
     };
     const Case cases[] = {
-        {{8192, -8192, 11585}, 191, 63},
-        {{16384, 0, 0}, 255, 127},
-        {{-16256, 0, 0}, 0, 127},
-        {{-16384, 0, 0}, 255, 127}, // -128 + 127 = -1 keeps its low 8 bits
-        {{0, 0, 16384}, 127, 127},
-        {{0, 16384, -3}, 127, 255},
+        {{8192, -8192, 11585}, 191, 63}, {{16384, 0, 0}, 255, 127},
+        {{-16256, 0, 0}, 0, 127},        {{-16384, 0, 0}, 255, 127}, // -128 + 127 = -1 keeps its low 8 bits
+        {{0, 0, 16384}, 127, 127},       {{0, 16384, -3}, 127, 255},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "normal " << c.n.x << ", " << c.n.y << ", " << c.n.z);
@@ -282,8 +279,8 @@ TEST(Renderers, BackFacingFacesAreDrawnAndNormalsDoNotMatter)
     back.uvs = {{0, 0}, {0, 255}, {255, 0}};
     Frame a, b;
     renderDepth(front.faceList, front.object, front.faceNormalList, a.depth.data());
-    renderTextured(front.faceList, front.object, front.uvList, front.uvFaceList, front.faceNormalList,
-                   a.depth.data(), coordinateTexture().data(), a.screen.data());
+    renderTextured(front.faceList, front.object, front.uvList, front.uvFaceList, front.faceNormalList, a.depth.data(),
+                   coordinateTexture().data(), a.screen.data());
     renderDepth(back.faceList, back.object, back.faceNormalList, b.depth.data());
     renderTextured(back.faceList, back.object, back.uvList, back.uvFaceList, back.faceNormalList, b.depth.data(),
                    coordinateTexture().data(), b.screen.data());

@@ -48,10 +48,14 @@ public:
     std::int16_t step(int small)
     {
         switch (pick(0, 3)) {
-        case 0: return static_cast<std::int16_t>(pick(-small, small));
-        case 1: return 0;
-        case 2: return static_cast<std::int16_t>(pick(-20 * small, 20 * small));
-        default: return any16();
+        case 0:
+            return static_cast<std::int16_t>(pick(-small, small));
+        case 1:
+            return 0;
+        case 2:
+            return static_cast<std::int16_t>(pick(-20 * small, 20 * small));
+        default:
+            return any16();
         }
     }
 
@@ -59,10 +63,14 @@ public:
     std::uint16_t coordinate()
     {
         switch (pick(0, 3)) {
-        case 0: return static_cast<std::uint16_t>(pick(0, kTexelMax64));
-        case 1: return static_cast<std::uint16_t>(pick(kTexelMax64 - 300, kTexelMax64 + 300));
-        case 2: return static_cast<std::uint16_t>(pick(0, 300));
-        default: return static_cast<std::uint16_t>(any16());
+        case 0:
+            return static_cast<std::uint16_t>(pick(0, kTexelMax64));
+        case 1:
+            return static_cast<std::uint16_t>(pick(kTexelMax64 - 300, kTexelMax64 + 300));
+        case 2:
+            return static_cast<std::uint16_t>(pick(0, 300));
+        default:
+            return static_cast<std::uint16_t>(any16());
         }
     }
 
@@ -95,8 +103,8 @@ public:
         fillDepthRow(rows, start, count, z, zStep);
         for (Pixel32 &p : rows.screen)
             p = random_();
-        return {rows.depthRow(), rows.screenRow(), start, count, z, zStep, coordinate(), coordinate(),
-                step(200), step(200), texture};
+        return {rows.depthRow(), rows.screenRow(), start,     count,     z,      zStep,
+                coordinate(),    coordinate(),     step(200), step(200), texture};
     }
 
     DepthSpan depth(Rows &rows)
@@ -146,8 +154,8 @@ void expectSameAsScalar(const SpanRoutines &set, unsigned seed)
             const bool plainMatched = copy ? ScalarSpans::textured(s) : ScalarSpans::texturedAdd(s);
             const bool fastMatched = copy ? set.textured(f) : set.texturedAdd(f);
             ASSERT_EQ(plainT.screen, fastT.screen)
-                << (copy ? "textured" : "additive") << " span " << i << ": start " << s.start << ", count "
-                << s.count << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step " << s.vStep;
+                << (copy ? "textured" : "additive") << " span " << i << ": start " << s.start << ", count " << s.count
+                << ", u " << s.u << " step " << s.uStep << ", v " << s.v << " step " << s.vStep;
             ASSERT_EQ(plainMatched, fastMatched) << (copy ? "textured" : "additive") << " span " << i;
             // A set's own way with short spans that stay on the texture, as the fills take it.
             if (shortOnTexture(s)) {
@@ -155,8 +163,8 @@ void expectSameAsScalar(const SpanRoutines &set, unsigned seed)
                 f.depthRow = shortT.depthRow();
                 f.screenRow = shortT.screenRow();
                 const bool shortMatched = copy ? set.shortTextured(f) : set.shortTexturedAdd(f);
-                ASSERT_EQ(plainT.screen, shortT.screen) << "short span " << i << ": start " << s.start
-                                                        << ", count " << s.count;
+                ASSERT_EQ(plainT.screen, shortT.screen)
+                    << "short span " << i << ": start " << s.start << ", count " << s.count;
                 ASSERT_EQ(plainMatched, shortMatched) << "short span " << i;
                 ++shortSpans;
             }
@@ -177,8 +185,12 @@ void expectSameBoxAnswersAsScalar(const SpanRoutines &set, unsigned seed)
     int hidden = 0;
     for (int i = 0; i < 20000; ++i) {
         const int left = pick(0, kScreenWidth - 2), top = pick(0, kScreenHeight - 1);
-        const DepthBox box{depth.data(), left, std::min(left + pick(-1, 40), kScreenWidth - 2), top,
-                           std::min(top + pick(-1, 12), kScreenHeight - 1), static_cast<Depth8>(pick(-2000, 2000))};
+        const DepthBox box{depth.data(),
+                           left,
+                           std::min(left + pick(-1, 40), kScreenWidth - 2),
+                           top,
+                           std::min(top + pick(-1, 12), kScreenHeight - 1),
+                           static_cast<Depth8>(pick(-2000, 2000))};
         std::fill(depth.begin(), depth.end(), static_cast<Depth8>(box.nearest + 1));
         if (pick(0, 3) != 0) {
             const int x = std::clamp(pick(box.left - 2, box.right + 2), 0, kScreenWidth - 1);
@@ -186,8 +198,8 @@ void expectSameBoxAnswersAsScalar(const SpanRoutines &set, unsigned seed)
             depth[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<Depth8>(box.nearest - pick(0, 1));
         }
         const bool plain = ScalarSpans::behind(box);
-        ASSERT_EQ(set.behind(box), plain) << "box " << i << ": columns " << box.left << " .. " << box.right
-                                               << ", rows " << box.top << " .. " << box.bottom;
+        ASSERT_EQ(set.behind(box), plain) << "box " << i << ": columns " << box.left << " .. " << box.right << ", rows "
+                                          << box.top << " .. " << box.bottom;
         hidden += plain ? 1 : 0;
     }
     EXPECT_GT(hidden, 5000);
@@ -236,12 +248,12 @@ TEST(Spans, EverySpanSetFillsTheSameTrianglesAsThePlainSpans)
         for (std::size_t i = 0; i < triangles.size(); ++i) {
             const auto &t = triangles[i];
             const auto s16 = [](int value) { return static_cast<std::int16_t>(value); };
-            fillDepthTriangle(s16(t[0].x), s16(t[0].y), s16(t[0].z), s16(t[1].x), s16(t[1].y), s16(t[1].z),
-                              s16(t[2].x), s16(t[2].y), s16(t[2].z), depth.data());
+            fillDepthTriangle(s16(t[0].x), s16(t[0].y), s16(t[0].z), s16(t[1].x), s16(t[1].y), s16(t[1].z), s16(t[2].x),
+                              s16(t[2].y), s16(t[2].z), depth.data());
             const auto fill = i % 2 == 0 ? fillTexturedTriangle : fillTexturedAddTriangle;
-            fill(s16(t[0].x), s16(t[0].y), s16(t[0].z), s16(t[1].x), s16(t[1].y), s16(t[1].z), s16(t[2].x),
-                 s16(t[2].y), s16(t[2].z), s16(t[0].u), s16(t[0].v), s16(t[1].u), s16(t[1].v), s16(t[2].u),
-                 s16(t[2].v), depth.data(), texture.data(), screen.data());
+            fill(s16(t[0].x), s16(t[0].y), s16(t[0].z), s16(t[1].x), s16(t[1].y), s16(t[1].z), s16(t[2].x), s16(t[2].y),
+                 s16(t[2].z), s16(t[0].u), s16(t[0].v), s16(t[1].u), s16(t[1].v), s16(t[2].u), s16(t[2].v),
+                 depth.data(), texture.data(), screen.data());
         }
     };
     std::vector<Depth8> plainDepth(kScreenPixels), depth(kScreenPixels);

@@ -37,7 +37,6 @@ struct Posable {
     void rotate(float a, float b, float c) { rotateObject(object, vn, fn, a, b, c); }
 };
 
-
 TEST(RotateObject, TurnsVerticesAndBothNormalListsByTruncatedSteps)
 {
     struct Case {
@@ -58,8 +57,7 @@ TEST(RotateObject, TurnsVerticesAndBothNormalListsByTruncatedSteps)
         {0, 50, 0, {2000000000, 0, 0}, {1755165056, 0, 958851072}, {16384, 0, 0}, {14378, 0, 7854}},
         {0, 0, 50, {0, 2000000000, 0}, {0, 1755165056, 958851072}, {0, 16384, 0}, {0, 14378, 7854}},
         // No turn: coordinates below 256 units and all normals stay as they are.
-        {0, 0, 0, {16777215, -16777215, 12345}, {16777215, -16777215, 12345}, {-5, 16383, -32768},
-         {-5, 16383, -32768}},
+        {0, 0, 0, {16777215, -16777215, 12345}, {16777215, -16777215, 12345}, {-5, 16383, -32768}, {-5, 16383, -32768}},
         // Above 2^24 the rounding to single precision shows even without a turn.
         {0, 0, 0, {16777217, -16777219, 16777219}, {16777216, -16777220, 16777220}, {1, 2, 3}, {1, 2, 3}},
         // The new z of the x-z step is not rounded to single precision: 16777219 reaches the
@@ -99,8 +97,8 @@ TEST(RotateObject, TurnThenInverseComesBackWithinTwoSteps)
 
 TEST(RotateObject, ReadsOnlyTheLowSixteenBitsOfTheVertexCount)
 {
-    Posable m({{65536, 0, 0}, {65536, 0, 0}, {65536, 0, 0}},
-              {{16384, 0, 0}, {16384, 0, 0}, {16384, 0, 0}}, {{16384, 0, 0}});
+    Posable m({{65536, 0, 0}, {65536, 0, 0}, {65536, 0, 0}}, {{16384, 0, 0}, {16384, 0, 0}, {16384, 0, 0}},
+              {{16384, 0, 0}});
     m.object.vertexCount = 0x10002; // low 16 bits: 2
     m.rotate(157, 0, 0);
     EXPECT_EQ(m.vertices[1], (Vertex3{52, 65535, 0}));
@@ -146,9 +144,12 @@ struct RandomVectors {
     std::int32_t upTo(std::int32_t edge)
     {
         switch (between(0, 2)) {
-        case 0: return between(edge - 3, edge);
-        case 1: return between(-std::int64_t{edge} - 1, -std::int64_t{edge} + 2);
-        default: return between(-std::int64_t{edge} - 1, edge);
+        case 0:
+            return between(edge - 3, edge);
+        case 1:
+            return between(-std::int64_t{edge} - 1, -std::int64_t{edge} + 2);
+        default:
+            return between(-std::int64_t{edge} - 1, edge);
         }
     }
     Fixed16 coordinate()
@@ -158,13 +159,19 @@ struct RandomVectors {
         if (reach == 1)
             return upTo((1 << 30) - 1);
         switch (between(0, 5)) {
-        case 0: return between(-(1 << 24), 1 << 24);
-        case 1: return between(-(1 << 30), 1 << 30);
-        case 2: return between(INT32_MIN, INT32_MAX);
-        case 3: return upTo(INT32_MAX);
+        case 0:
+            return between(-(1 << 24), 1 << 24);
+        case 1:
+            return between(-(1 << 30), 1 << 30);
+        case 2:
+            return between(INT32_MIN, INT32_MAX);
+        case 3:
+            return upTo(INT32_MAX);
         // About 2^31 / sqrt(2): turned by an eighth of a turn, this comes to about 2^31.
-        case 4: return between(0, 1) ? between(1518500000, 1518500500) : -between(1518500000, 1518500500);
-        default: return 0;
+        case 4:
+            return between(0, 1) ? between(1518500000, 1518500500) : -between(1518500000, 1518500500);
+        default:
+            return 0;
         }
     }
     Normal14 component()
@@ -174,10 +181,14 @@ struct RandomVectors {
         if (reach == 1)
             return static_cast<Normal14>(upTo(18000));
         switch (between(0, 3)) {
-        case 0: return static_cast<Normal14>(between(-16384, 16384));
-        case 1: return static_cast<Normal14>(between(INT16_MIN, INT16_MAX));
-        case 2: return static_cast<Normal14>(upTo(INT16_MAX));
-        default: return 0;
+        case 0:
+            return static_cast<Normal14>(between(-16384, 16384));
+        case 1:
+            return static_cast<Normal14>(between(INT16_MIN, INT16_MAX));
+        case 2:
+            return static_cast<Normal14>(upTo(INT16_MAX));
+        default:
+            return 0;
         }
     }
     float angle()
@@ -236,10 +247,17 @@ TEST(RotateObject, FasterTurnsGiveThePlainTurnsBits)
             faceNormals.push_back(r.normal());
         Posable m(vertices, vertexNormals, faceNormals);
         switch (r.between(0, 3)) {
-        case 0: m.object.vertexCount = count | r.between(1, 0x7FFF) << 16; break;
-        case 1: m.object.vertexCount = static_cast<std::int32_t>(0xFFFF0000u | static_cast<std::uint32_t>(count)); break;
-        case 2: m.object.vertexCount = r.between(0x8000, 0xFFFF) | r.between(0, 3) << 16; break; // negative low half
-        default: m.object.vertexCount = count;
+        case 0:
+            m.object.vertexCount = count | r.between(1, 0x7FFF) << 16;
+            break;
+        case 1:
+            m.object.vertexCount = static_cast<std::int32_t>(0xFFFF0000u | static_cast<std::uint32_t>(count));
+            break;
+        case 2:
+            m.object.vertexCount = r.between(0x8000, 0xFFFF) | r.between(0, 3) << 16;
+            break; // negative low half
+        default:
+            m.object.vertexCount = count;
         }
         const float a = r.angle(), b = r.angle(), c = r.angle();
         for (const Named &t : turns) {

@@ -9,10 +9,7 @@
 namespace {
 
 // A first frame puts image 2 into the back buffer, as the loading screen's successor would.
-void primeWithImage2(SceneHarness &harness)
-{
-    harness.frame(kScene1, 0.0f, 0.0f);
-}
+void primeWithImage2(SceneHarness &harness) { harness.frame(kScene1, 0.0f, 0.0f); }
 
 TEST(Scene1, GoldenFrames)
 {

@@ -195,8 +195,8 @@ void checkOverlay(const OverlayCase &c, const std::function<void(SceneHarness &)
     h.markers.beat.store(c.beat ? 1 : 0);
     const auto shown = h.frame(*c.scene, c.t, 0.0f);
 
-    const std::string label = std::string(c.scene->name) + " image " + std::to_string(c.slot) + " t " +
-                              std::to_string(c.t);
+    const std::string label =
+        std::string(c.scene->name) + " image " + std::to_string(c.slot) + " t " + std::to_string(c.t);
     if (c.shown)
         EXPECT_EQ(checkAdded(reference, shown, image, surface.width(), surface.height(), c.x, c.y, c.coverable), "")
             << label;
@@ -294,7 +294,8 @@ TEST(Scenes2To5, ZeroDtTurnsNothingButStillDraws)
             EXPECT_TRUE(after == before[m]) << c.scene->name << " mesh " << m;
         }
         const std::int16_t *depth = h.context().depth;
-        const auto drawn = std::count_if(depth, depth + kScreenPixels, [](std::int16_t d) { return d != kDepthCleared; });
+        const auto drawn =
+            std::count_if(depth, depth + kScreenPixels, [](std::int16_t d) { return d != kDepthCleared; });
         EXPECT_GT(drawn, 1000) << c.scene->name;
     }
 }
@@ -401,9 +402,9 @@ TEST(Scene4, LayersSitWhereTheSwayPutsThemAndTheFrontOneVanishesPastTheNearLimit
         int nearestLayerZ;
     };
     const Case cases[] = {
-        {0.0f, -100},       // front layer at -100
-        {4.712389f, -400},  // sin(t/3) = 1: front layer at -400
-        {14.137167f, 0},    // sin(t/3) = -1: front layer at 200 is gone, the middle one at 0 shows
+        {0.0f, -100},      // front layer at -100
+        {4.712389f, -400}, // sin(t/3) = 1: front layer at -400
+        {14.137167f, 0},   // sin(t/3) = -1: front layer at 200 is gone, the middle one at 0 shows
     };
     for (const Case &c : cases) {
         Prepared p(kScene4, c.t);

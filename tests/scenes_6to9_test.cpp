@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kGrid = 256;      // water grid side
+constexpr int kGrid = 256; // water grid side
 constexpr int kStencilCells = 64000;
 
 bool onGridBorder(int cell)
@@ -94,8 +94,8 @@ TEST_F(WaterScene, StampWindowsAreOpenAndUseTheirOwnStencil)
         int stencil; // 0: nothing stamped
     };
     const Case cases[] = {
-        {8.99f, 0},  {9.0f, 0},  {9.00001f, 22}, {9.5f, 22},  {9.99999f, 22}, {10.0f, 0},
-        {19.0f, 0},  {19.5f, 23}, {20.0f, 0},    {29.0f, 0},  {29.5f, 24},    {30.0f, 0},
+        {8.99f, 0}, {9.0f, 0},   {9.00001f, 22}, {9.5f, 22}, {9.99999f, 22}, {10.0f, 0},
+        {19.0f, 0}, {19.5f, 23}, {20.0f, 0},     {29.0f, 0}, {29.5f, 24},    {30.0f, 0},
     };
     for (const Case &c : cases) {
         SceneHarness harness;
@@ -119,8 +119,8 @@ TEST_F(WaterScene, StampWindowsAreOpenAndUseTheirOwnStencil)
 TEST_F(WaterScene, StampsSkipFramesOnWhichBIsCurrent)
 {
     harness_.setup(kScene6);
-    frameAtTau(8.9f);  // A current, outside the window
-    frameAtTau(9.4f);  // B current: inside the window, yet nothing is stamped
+    frameAtTau(8.9f); // A current, outside the window
+    frameAtTau(9.4f); // B current: inside the window, yet nothing is stamped
     EXPECT_EQ(std::count(fieldA(), fieldA() + kGrid * kGrid, 100), 0);
     frameAtTau(9.45f); // A current again: stamped
     const std::vector<Pixel32> stencil = pixelsOf(harness_.image(22));
@@ -232,8 +232,8 @@ TEST(Scene7, StripBlinksAndBannerJittersOverTheBackground)
     };
     const Case cases[] = {
         {0.0f, false, 48, 192}, // every sine exactly 0: no strip, the banner in its middle place
-        {0.3f, false, 47, 191},  {0.45f, false, 47, 192}, {1.15f, false, 48, 191},
-        {0.6f, true, 48, 192},   {0.8f, true, 47, 191},
+        {0.3f, false, 47, 191}, {0.45f, false, 47, 192}, {1.15f, false, 48, 191},
+        {0.6f, true, 48, 192},  {0.8f, true, 47, 191},
     };
     for (const Case &c : cases) {
         resetMeshCatalogue();

@@ -11,10 +11,7 @@
 
 namespace {
 
-std::string tempFile(const std::string &name)
-{
-    return ::testing::TempDir() + "/tarvinox-loader-" + name;
-}
+std::string tempFile(const std::string &name) { return ::testing::TempDir() + "/tarvinox-loader-" + name; }
 
 void writeBytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
@@ -23,10 +20,7 @@ void writeBytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
 }
 
 // A header of 18 arbitrary bytes: the loader never reads it.
-std::vector<std::uint8_t> header()
-{
-    return std::vector<std::uint8_t>(18, 0xEE);
-}
+std::vector<std::uint8_t> header() { return std::vector<std::uint8_t>(18, 0xEE); }
 
 std::vector<std::uint32_t> surfacePixels(ptc::Surface &surface)
 {
@@ -113,8 +107,8 @@ TEST(Loader, ShortFileLeavesTheRestBlack)
 
     const auto loaded = surfacePixels(surface);
     // The bottom row came whole, the middle row two pixels, the top row nothing.
-    const std::vector<std::uint32_t> expected = {0, 0, 0, 0, 0x1E140A, 0x1E140A, 0, 0,
-                                                 0x1E140A, 0x1E140A, 0x1E140A, 0x1E140A};
+    const std::vector<std::uint32_t> expected = {0, 0, 0,        0,        0x1E140A, 0x1E140A,
+                                                 0, 0, 0x1E140A, 0x1E140A, 0x1E140A, 0x1E140A};
     EXPECT_EQ(loaded, expected);
 }
 

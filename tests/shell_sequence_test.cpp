@@ -29,7 +29,7 @@ struct Presented {
 };
 
 struct RunPlan {
-    int sceneFrames = 2;            // each scene ends on its marker after this many frames
+    int sceneFrames = 2; // each scene ends on its marker after this many frames
     bool endMarkerBeforeScene1 = false;
     int endMarkerDuringSetupOf = 0; // a marker comes during this scene's setup
     std::int64_t keyAfterPresents = -1;
@@ -134,10 +134,7 @@ void blurAndDarken(Pixel32 *screen)
 void zoom(Pixel32 *screen) { zoomBlur(screen, 0, 0, 0.95f); }
 void fadeOut(Pixel32 *screen) { scaleBrightness(screen, 0.95f); }
 
-std::vector<Pixel32> testImage(ImageSlot slot)
-{
-    return makeTestImage(slot, kScreenWidth, kScreenHeight);
-}
+std::vector<Pixel32> testImage(ImageSlot slot) { return makeTestImage(slot, kScreenWidth, kScreenHeight); }
 
 TEST(SequenceFrames, EachSceneIsFollowedByItsTransitionAndEveryTransitionFrameFiltersThePictureBefore)
 {
@@ -183,8 +180,8 @@ TEST(SequenceFrames, EachSceneIsFollowedByItsTransitionAndEveryTransitionFrameFi
         ASSERT_FALSE(transition.sceneFrames) << label;
         EXPECT_EQ(transition.count, std::size_t(e.frames)) << label;
 
-        std::vector<Pixel32> picture = e.background != 0 ? testImage(ImageSlot(e.background))
-                                                         : presented[scene.first + scene.count - 1].pixels;
+        std::vector<Pixel32> picture =
+            e.background != 0 ? testImage(ImageSlot(e.background)) : presented[scene.first + scene.count - 1].pixels;
         for (std::size_t k = 0; k < transition.count; ++k) {
             e.filters(picture.data());
             ASSERT_TRUE(presented[transition.first + k].pixels == picture) << label << ", transition frame " << k;
@@ -220,9 +217,9 @@ TEST(SequenceFrames, AnEndMarkerDuringASetupEndsOnlyTheScenesThatDoNotClearTheFl
         int frames;
     };
     const Case cases[] = {
-        {1, "never cleared", 0},       {2, "cleared after setup", 2}, {3, "cleared after setup", 2},
+        {1, "never cleared", 0},        {2, "cleared after setup", 2}, {3, "cleared after setup", 2},
         {4, "cleared before setup", 0}, {5, "cleared after setup", 2}, {6, "cleared after setup", 2},
-        {7, "cleared after setup", 2}, {8, "cleared after setup", 2}, {9, "cleared after setup", 2},
+        {7, "cleared after setup", 2},  {8, "cleared after setup", 2}, {9, "cleared after setup", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("scene " + std::to_string(c.scene) + ", " + c.policy);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/image_table.h"
 #include "demo_fixture.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
-#include "common/image_table.h"
 
 namespace {
 
@@ -91,12 +91,8 @@ TEST(StartUp, CreatesLoadsWaitsPlaysAndShutsDownInOrder)
         expected.push_back("surface.create " + sizeOf(slot));
     }
     const std::vector<std::string> music = {
-        "BASSMOD_Init -1",
-        "BASSMOD_MusicLoad data/data29.dat",
-        "timer.set 0",
-        "BASSMOD_MusicPlay",
-        "BASSMOD_MusicSetSync 1 0xFFFF0024",
-        "BASSMOD_MusicSetSync 1 0xFFFF0001",
+        "BASSMOD_Init -1",   "BASSMOD_MusicLoad data/data29.dat", "timer.set 0",
+        "BASSMOD_MusicPlay", "BASSMOD_MusicSetSync 1 0xFFFF0024", "BASSMOD_MusicSetSync 1 0xFFFF0001",
         "console.close",
     };
     expected.insert(expected.end(), music.begin(), music.end());
@@ -106,8 +102,8 @@ TEST(StartUp, CreatesLoadsWaitsPlaysAndShutsDownInOrder)
             expected.push_back("surface.destroy 256x256");
     }
     const std::vector<std::string> tail = {
-        "timer.destroy",      "surface.destroy 320x240", "surface.destroy 320x240",
-        "format.destroy 32",  "console.destroy",         "BASSMOD_Free",
+        "timer.destroy",     "surface.destroy 320x240", "surface.destroy 320x240",
+        "format.destroy 32", "console.destroy",         "BASSMOD_Free",
     };
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(lifecycle(run.events), expected);

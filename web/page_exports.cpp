@@ -21,7 +21,4 @@ int main(int argc, char **argv)
     return runProgram(argc, argv, watch);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvinox_scene()
-{
-    return playingScene.load(std::memory_order_relaxed);
-}
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvinox_scene() { return playingScene.load(std::memory_order_relaxed); }

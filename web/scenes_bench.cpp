@@ -88,9 +88,10 @@ int main()
     const int status = runDemo(settings);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
-    std::printf("{\"status\": %d, \"demo_s\": %.3f, \"wall_s\": %.3f, \"frames\": %lld, \"check\": %lld,\n \"scene_ms\": [",
-                status, session.now(), wall, static_cast<long long>(session.presents()),
-                static_cast<long long>(audioCheck + pixelCheck + fixedCheck));
+    std::printf(
+        "{\"status\": %d, \"demo_s\": %.3f, \"wall_s\": %.3f, \"frames\": %lld, \"check\": %lld,\n \"scene_ms\": [",
+        status, session.now(), wall, static_cast<long long>(session.presents()),
+        static_cast<long long>(audioCheck + pixelCheck + fixedCheck));
     for (int scene = 1; scene <= kSceneCount; ++scene)
         std::printf("%s%.4f", scene > 1 ? ", " : "",
                     sceneFrames[std::size_t(scene)] > 0

@@ -5,14 +5,14 @@
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 240;
-constexpr int kScreenPixels = kScreenWidth * kScreenHeight;  // 76 800
+constexpr int kScreenPixels = kScreenWidth * kScreenHeight; // 76 800
 constexpr int kScreenCentreX = 160;
 constexpr int kScreenCentreY = 120;
 
 // The scenes of the sequence (scenes/sequence.h), one for each part of the soundtrack.
 constexpr int kSceneCount = 9;
 
-constexpr int kTextureSize = 256;  // row pitch of every texture, in texels
+constexpr int kTextureSize = 256; // row pitch of every texture, in texels
 
 // Depth buffer entries hold 8 x depth; a cleared entry is 8 x the far limit -2000.
 constexpr std::int16_t kDepthCleared = -16000;

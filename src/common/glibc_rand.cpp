@@ -69,5 +69,4 @@ extern "C" {
 int rand(void) { return generator().next(); }
 
 void srand(unsigned seed) { generator().seed(seed); }
-
 }

@@ -16,8 +16,7 @@ double secondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
 
 HeardClock::HeardClock(std::int32_t rate, std::int64_t slack, SteadyClock::time_point start)
     : rate_(rate), slack_(double(slack) / rate), start_(start), anchorFrames_(-slack), anchorAt_(start)
-{
-}
+{}
 
 void HeardClock::measure(std::int64_t frames, SteadyClock::time_point now)
 {
@@ -40,8 +39,7 @@ double HeardClock::seconds(SteadyClock::time_point now)
 
 SilentDevice::SilentDevice(std::int32_t rate, std::int64_t ahead, SteadyClock::time_point start)
     : rate_(rate), ahead_(double(ahead)), last_(start)
-{
-}
+{}
 
 std::int64_t SilentDevice::played(SteadyClock::time_point now)
 {

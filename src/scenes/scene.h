@@ -4,8 +4,8 @@
 #pragma once
 
 #include <any>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>

@@ -16,8 +16,8 @@ namespace {
 constexpr std::int16_t kStripX = 1, kStripY = 1;
 constexpr std::int16_t kSpriteX = 230, kSpriteY = 160;
 
-constexpr ImageSlot kImages[] = {kChromeEnvMap, kWarmMetalEnvMap, kScene2Banner, kScene2BeatStrip, kScene2Sprite,
-                                 kScene2Background};
+constexpr ImageSlot kImages[] = {kChromeEnvMap,    kWarmMetalEnvMap, kScene2Banner,
+                                 kScene2BeatStrip, kScene2Sprite,    kScene2Background};
 
 void setup(SceneContext &)
 {

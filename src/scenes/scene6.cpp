@@ -16,8 +16,8 @@ namespace {
 constexpr std::int16_t kDropHeight = 512;
 constexpr int kWaterGridSize = 256; // the fields are used as a 256 x 256 grid
 
-constexpr ImageSlot kImages[] = {kPoolSetting, kPoolOverlay, kPoolFloor, kStencilRing, kStencilStar, kStencilWord,
-                                 kBlankSurface};
+constexpr ImageSlot kImages[] = {kPoolSetting, kPoolOverlay, kPoolFloor,   kStencilRing,
+                                 kStencilStar, kStencilWord, kBlankSurface};
 
 struct State {
     bool phase; // flipped on every frame: false means field A is the current one and takes the stamps

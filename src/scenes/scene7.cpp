@@ -15,10 +15,7 @@ namespace {
 
 constexpr ImageSlot kImages[] = {kChromeEnvMap, kColourTexture, kScene7Banner, kScene7Strip, kScene7Background};
 
-void setup(SceneContext &)
-{
-    placeObject(*Mesh20.object, 0.0f, 0.0f, -50.0f);
-}
+void setup(SceneContext &) { placeObject(*Mesh20.object, 0.0f, 0.0f, -50.0f); }
 
 void frame(SceneContext &ctx)
 {

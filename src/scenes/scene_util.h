@@ -20,16 +20,10 @@ inline void addImage(const ImageView &image, std::int16_t x, std::int16_t y, Pix
 }
 
 // Lays a 320 x 240 background image over the whole screen.
-inline void layBackground(const SceneContext &ctx, ImageSlot slot)
-{
-    blitScreen(ctx.images[slot].pixels, ctx.screen);
-}
+inline void layBackground(const SceneContext &ctx, ImageSlot slot) { blitScreen(ctx.images[slot].pixels, ctx.screen); }
 
 // Every entry of the depth buffer back to empty.
-inline void clearDepth(const SceneContext &ctx)
-{
-    std::fill_n(ctx.depth, kScreenPixels, kDepthCleared);
-}
+inline void clearDepth(const SceneContext &ctx) { std::fill_n(ctx.depth, kScreenPixels, kDepthCleared); }
 
 // Turns a mesh's vertices and both its normal lists (angles in hundredths of a radian).
 inline void turnMesh(const MeshSet &mesh, float a, float b, float c)
@@ -70,23 +64,20 @@ inline void renderMeshTextured(const MeshSet &mesh, SceneContext &ctx, const Pix
                    ctx.screen, depthPassRecord(ctx, pass));
 }
 
-inline void renderMeshTexturedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *texture,
-                                  int pass = 0)
+inline void renderMeshTexturedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *texture, int pass = 0)
 {
     renderTexturedAdd(*mesh.faces, *mesh.object, *mesh.uvs, *mesh.uvFaces, *mesh.faceNormals, ctx.depth, texture,
                       ctx.screen, depthPassRecord(ctx, pass));
 }
 
-inline void renderMeshEnvMapped(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap,
-                                int pass = 0)
+inline void renderMeshEnvMapped(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap, int pass = 0)
 {
     renderEnvMapped(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth, environmentMap,
                     ctx.screen, depthPassRecord(ctx, pass));
 }
 
-inline void renderMeshEnvMappedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap,
-                                   int pass = 0)
+inline void renderMeshEnvMappedAdd(const MeshSet &mesh, SceneContext &ctx, const Pixel32 *environmentMap, int pass = 0)
 {
-    renderEnvMappedAdd(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth,
-                       environmentMap, ctx.screen, depthPassRecord(ctx, pass));
+    renderEnvMappedAdd(*mesh.faces, *mesh.object, *mesh.faceNormals, *mesh.vertexNormals, ctx.depth, environmentMap,
+                       ctx.screen, depthPassRecord(ctx, pass));
 }

@@ -89,10 +89,7 @@ DataSearch findDataFolder(const std::string &given, const fs::path &workingFolde
     return search;
 }
 
-std::string dataFilePath(const std::string &folder, int n)
-{
-    return utf8Text(utf8Path(folder) / dataFileName(n));
-}
+std::string dataFilePath(const std::string &folder, int n) { return utf8Text(utf8Path(folder) / dataFileName(n)); }
 
 std::string missingDataLine(const std::string &file, const std::vector<std::string> &searched)
 {

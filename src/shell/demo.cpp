@@ -13,8 +13,8 @@
 #include "common/image_table.h"
 #include "common/utf8_path.h"
 #include "platform/bassmod/bassmod.h"
-#include "platform/ptc/ptc.h"
 #include "platform/files.h"
+#include "platform/ptc/ptc.h"
 #include "platform/system.h"
 #include "scenes/sequence.h"
 #include "shell/datapath.h"
@@ -142,8 +142,9 @@ void playDemo(const DemoSettings &settings, MarkerFlags &markers, Loading &loadi
                      settings.programName.c_str(), music.c_str(), soundtrackTrouble(music).c_str());
         std::fflush(stderr);
     } else if (loaded && BASSMOD_MusicStrikesNothing() && settings.tellMissingSoundtrack) {
-        std::fprintf(stderr, "%s: the soundtrack '%s' has nothing to play (not one note); playing without music, press a "
-                             "key to end\n",
+        std::fprintf(stderr,
+                     "%s: the soundtrack '%s' has nothing to play (not one note); playing without music, press a "
+                     "key to end\n",
                      settings.programName.c_str(), music.c_str());
         std::fflush(stderr);
     }
@@ -194,7 +195,8 @@ int runDemo(const DemoSettings &settings)
         const std::string &trouble = loading.report.trouble;
         std::string plain = "Tarvinox could not start: " + error.message() + ".";
         std::string line;
-        if (!loading.file.empty() && !settings.searchedFolders.empty() && (trouble.empty() || trouble == "no such file"))
+        if (!loading.file.empty() && !settings.searchedFolders.empty() &&
+            (trouble.empty() || trouble == "no such file"))
             line = missingDataLine(loading.file, settings.searchedFolders);
         else if (!loading.file.empty() && !trouble.empty())
             line = settings.programName + ": cannot read " + loading.file + " (" + trouble + ")";

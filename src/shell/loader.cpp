@@ -1,8 +1,8 @@
 // The image loader: one read per row, one conversion per image.
 #include "shell/loader.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "platform/files.h"

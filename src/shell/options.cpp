@@ -92,16 +92,21 @@ Options:
                  multiple, black borders, no mouse pointer
   --scale N      open the window at N times 320x240, N from 1 to 16, at most
                  the largest multiple that fits on the desktop (the default)
-  --data DIR     read the data files ()" + files + R"() from DIR, or
-                 from )" + words.dataFolder + R"( when DIR is the folder that holds it
+  --data DIR     read the data files ()" +
+           files + R"() from DIR, or
+                 from )" +
+           words.dataFolder + R"( when DIR is the folder that holds it
   --silent       play without a sound device; the soundtrack still drives the
                  scenes
   --version      print the version and exit
-  )" + words.helpOption + R"( print this text and exit
+  )" + words.helpOption +
+           R"( print this text and exit
 
 Data:
-  Without --data, the first of these folders that holds )" + dataFileName(1) + R"( is used:
-)" + words.search + R"(
+  Without --data, the first of these folders that holds )" +
+           dataFileName(1) + R"( is used:
+)" + words.search +
+           R"(
 An unknown option or a bad value prints one line and exits with status 2.
 )";
 }

@@ -10,11 +10,10 @@ enum class CommandAction { Play, Help, Version };
 struct CommandLine {
     CommandAction action = CommandAction::Play;
     bool fullscreen = false;
-    int scale = 0;          // 0: not given
+    int scale = 0; // 0: not given
     bool silent = false;
     std::string dataFolder; // empty: not given, the data is searched for
 };
-
 
 constexpr int kLargestScale = 16;
 

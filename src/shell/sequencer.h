@@ -14,7 +14,7 @@ namespace ptc {
 class Console;
 class Surface;
 class Timer;
-}
+} // namespace ptc
 
 // Watches one run from outside (the capture tool's progress, the benchmarks, the tests); every
 // part may be left empty.

@@ -14,9 +14,9 @@ struct DemoSettings {
     // Empty when the folder was not searched for.
     std::vector<std::string> searchedFolders;
     bool dataFolderGiven = false; // the folder was given (--data), not searched for
-    bool fullscreen = false; // desktop fullscreen, whole-multiple scaling with black borders, no cursor
-    int scale = 0;           // the window at this whole multiple of 320x240; 0: the largest that fits
-    bool silent = false;     // no sound device: the silent output still drives the markers
+    bool fullscreen = false;      // desktop fullscreen, whole-multiple scaling with black borders, no cursor
+    int scale = 0;                // the window at this whole multiple of 320x240; 0: the largest that fits
+    bool silent = false;          // no sound device: the silent output still drives the markers
     // The name that begins each line the demo writes on standard error.
     std::string programName = "tarvinox";
     // Whether a soundtrack that did not load is told on standard error (the capture tells it

@@ -19,8 +19,8 @@ namespace {
 WorkEntry *WorkBuffers::allocate(std::size_t entries)
 {
     const int index = allocations_++;
-    WorkEntry *buffer = hooks_ && hooks_->allocate ? hooks_->allocate(index, entries)
-                                                   : new (std::nothrow) WorkEntry[entries];
+    WorkEntry *buffer =
+        hooks_ && hooks_->allocate ? hooks_->allocate(index, entries) : new (std::nothrow) WorkEntry[entries];
     if (!buffer)
         failAllocation();
     return buffer;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "image_files.h"
 #include "common/image_table.h"
+#include "image_files.h"
 #include "xm_writer.h"
 
 namespace fs = std::filesystem;
@@ -76,17 +76,8 @@ DataFolder::~DataFolder()
     fs::remove_all(path_, ignored);
 }
 
-std::string DataFolder::file(int n) const
-{
-    return path_ + "/data/data" + std::to_string(n) + ".dat";
-}
+std::string DataFolder::file(int n) const { return path_ + "/data/data" + std::to_string(n) + ".dat"; }
 
-void DataFolder::remove(int n)
-{
-    fs::remove(file(n));
-}
+void DataFolder::remove(int n) { fs::remove(file(n)); }
 
-void DataFolder::write(int n, const std::vector<std::uint8_t> &bytes)
-{
-    writeBytes(file(n), bytes);
-}
+void DataFolder::write(int n, const std::vector<std::uint8_t> &bytes) { writeBytes(file(n), bytes); }

@@ -140,16 +140,25 @@ Pixel32 SceneHarness::step(const Scene &scene, float t, float dt)
 }
 
 constexpr std::array<SceneBenchCase, kSceneCount> kSceneBenchCases = {{
-    {&kScene1, 12.0f},  {&kScene2, 42.0f},  {&kScene3, 65.0f},  {&kScene4, 88.0f},  {&kScene5, 120.0f},
-    {&kScene6, 165.0f}, {&kScene7, 196.0f}, {&kScene8, 219.0f}, {&kScene9, 242.0f},
+    {&kScene1, 12.0f},
+    {&kScene2, 42.0f},
+    {&kScene3, 65.0f},
+    {&kScene4, 88.0f},
+    {&kScene5, 120.0f},
+    {&kScene6, 165.0f},
+    {&kScene7, 196.0f},
+    {&kScene8, 219.0f},
+    {&kScene9, 242.0f},
 }};
 // A scene added to the sequence without a case here would leave a null case behind.
-static_assert([] {
-    for (const SceneBenchCase &c : kSceneBenchCases)
-        if (c.scene == nullptr)
-            return false;
-    return true;
-}(), "every scene has a benchmark case");
+static_assert(
+    [] {
+        for (const SceneBenchCase &c : kSceneBenchCases)
+            if (c.scene == nullptr)
+                return false;
+        return true;
+    }(),
+    "every scene has a benchmark case");
 
 void writePpm(const std::vector<Pixel32> &frame, int width, int height, const std::string &path)
 {
@@ -208,7 +217,6 @@ std::string compareGolden(const std::vector<Pixel32> &frame, const std::string &
         return "";
     std::ostringstream message;
     message << differing << " pixels differ from " << path << "; first at (" << first % std::size_t(width) << ", "
-            << first / std::size_t(width) << "): got 0x" << std::hex << frame[first] << ", golden 0x"
-            << golden[first];
+            << first / std::size_t(width) << "): got 0x" << std::hex << frame[first] << ", golden 0x" << golden[first];
     return message.str();
 }

@@ -14,25 +14,33 @@ Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-Rgb hsv(float hue, float sat, float val) {
+Rgb hsv(float hue, float sat, float val)
+{
     hue -= std::floor(hue);
     const float h6 = hue * 6.0f;
     const int i = static_cast<int>(h6) % 6;
     const float f = h6 - std::floor(h6);
     const float p = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
     switch (i) {
-    case 0: return {val, t, p};
-    case 1: return {q, val, p};
-    case 2: return {p, val, t};
-    case 3: return {p, q, val};
-    case 4: return {t, p, val};
-    default: return {val, p, q};
+    case 0:
+        return {val, t, p};
+    case 1:
+        return {q, val, p};
+    case 2:
+        return {p, val, t};
+    case 3:
+        return {p, q, val};
+    case 4:
+        return {t, p, val};
+    default:
+        return {val, p, q};
     }
 }
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-float smoothstep(float e0, float e1, float x) {
+float smoothstep(float e0, float e1, float x)
+{
     const float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
@@ -40,7 +48,8 @@ float smoothstep(float e0, float e1, float x) {
 namespace {
 
 // One box pass of half-width r along rows (horizontal) or columns, edges clamped.
-void boxPass(const Mask &in, Mask &out, int r, bool horizontal) {
+void boxPass(const Mask &in, Mask &out, int r, bool horizontal)
+{
     const int n = horizontal ? in.width : in.height;
     const int lines = horizontal ? in.height : in.width;
     const float scale = 1.0f / float(2 * r + 1);
@@ -50,7 +59,8 @@ void boxPass(const Mask &in, Mask &out, int r, bool horizontal) {
             return horizontal ? in.at(i, l) : in.at(l, i);
         };
         float sum = 0;
-        for (int i = -r; i <= r; ++i) sum += get(i);
+        for (int i = -r; i <= r; ++i)
+            sum += get(i);
         for (int i = 0; i < n; ++i) {
             (horizontal ? out.at(i, l) : out.at(l, i)) = sum * scale;
             sum += get(i + r + 1) - get(i - r);
@@ -60,8 +70,10 @@ void boxPass(const Mask &in, Mask &out, int r, bool horizontal) {
 
 } // namespace
 
-Mask blurred(const Mask &m, int radius) {
-    if (radius <= 0) return m;
+Mask blurred(const Mask &m, int radius)
+{
+    if (radius <= 0)
+        return m;
     Mask a = m, b = m;
     const int r = std::max(1, radius / 2);
     for (int pass = 0; pass < 3; ++pass) {
@@ -73,38 +85,47 @@ Mask blurred(const Mask &m, int radius) {
 
 void Canvas::fill(Rgb c) { std::fill(px.begin(), px.end(), c); }
 
-void Canvas::verticalGradient(Rgb top, Rgb bottom) {
+void Canvas::verticalGradient(Rgb top, Rgb bottom)
+{
     for (int y = 0; y < height; ++y) {
         const Rgb c = mix(top, bottom, height > 1 ? float(y) / float(height - 1) : 0.0f);
-        for (int x = 0; x < width; ++x) at(x, y) = c;
+        for (int x = 0; x < width; ++x)
+            at(x, y) = c;
     }
 }
 
-void Canvas::addMask(const Mask &m, int ox, int oy, Rgb c) {
+void Canvas::addMask(const Mask &m, int ox, int oy, Rgb c)
+{
     for (int y = 0; y < m.height; ++y) {
         const int cy = oy + y;
-        if (cy < 0 || cy >= height) continue;
+        if (cy < 0 || cy >= height)
+            continue;
         for (int x = 0; x < m.width; ++x) {
             const int cx = ox + x;
-            if (cx < 0 || cx >= width) continue;
+            if (cx < 0 || cx >= width)
+                continue;
             at(cx, cy) = at(cx, cy) + c * m.at(x, y);
         }
     }
 }
 
-void Canvas::paintMask(const Mask &m, int ox, int oy, Rgb c) {
+void Canvas::paintMask(const Mask &m, int ox, int oy, Rgb c)
+{
     for (int y = 0; y < m.height; ++y) {
         const int cy = oy + y;
-        if (cy < 0 || cy >= height) continue;
+        if (cy < 0 || cy >= height)
+            continue;
         for (int x = 0; x < m.width; ++x) {
             const int cx = ox + x;
-            if (cx < 0 || cx >= width) continue;
+            if (cx < 0 || cx >= width)
+                continue;
             at(cx, cy) = mix(at(cx, cy), c, clamp01(m.at(x, y)));
         }
     }
 }
 
-void Canvas::addGlow(float cx, float cy, float radius, Rgb c) {
+void Canvas::addGlow(float cx, float cy, float radius, Rgb c)
+{
     const int reach = static_cast<int>(radius * 3.2f) + 1;
     const int x0 = std::max(0, int(cx) - reach), x1 = std::min(width - 1, int(cx) + reach);
     const int y0 = std::max(0, int(cy) - reach), y1 = std::min(height - 1, int(cy) + reach);
@@ -115,11 +136,14 @@ void Canvas::addGlow(float cx, float cy, float radius, Rgb c) {
         }
 }
 
-void Canvas::multiply(float k) {
-    for (Rgb &p : px) p = p * k;
+void Canvas::multiply(float k)
+{
+    for (Rgb &p : px)
+        p = p * k;
 }
 
-void maskDisc(Mask &m, float cx, float cy, float radius, float value) {
+void maskDisc(Mask &m, float cx, float cy, float radius, float value)
+{
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x) {
             const float d = std::hypot(float(x) - cx, float(y) - cy);
@@ -127,7 +151,8 @@ void maskDisc(Mask &m, float cx, float cy, float radius, float value) {
         }
 }
 
-void maskRing(Mask &m, float cx, float cy, float radius, float thickness, float value) {
+void maskRing(Mask &m, float cx, float cy, float radius, float thickness, float value)
+{
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x) {
             const float d = std::fabs(std::hypot(float(x) - cx, float(y) - cy) - radius);
@@ -135,7 +160,8 @@ void maskRing(Mask &m, float cx, float cy, float radius, float thickness, float 
         }
 }
 
-void maskLine(Mask &m, float x0, float y0, float x1, float y1, float thickness, float value) {
+void maskLine(Mask &m, float x0, float y0, float x1, float y1, float thickness, float value)
+{
     const float dx = x1 - x0, dy = y1 - y0;
     const float len2 = std::max(dx * dx + dy * dy, 1e-6f);
     const int pad = static_cast<int>(thickness) + 2;
@@ -149,13 +175,15 @@ void maskLine(Mask &m, float x0, float y0, float x1, float y1, float thickness, 
         }
 }
 
-void maskPolygon(Mask &m, const std::vector<float> &xy, float value) {
+void maskPolygon(Mask &m, const std::vector<float> &xy, float value)
+{
     const std::size_t n = xy.size() / 2;
     auto inside = [&](float px, float py) {
         bool in = false;
         for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
             const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-            if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+            if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
+                in = !in;
         }
         return in;
     };
@@ -165,11 +193,13 @@ void maskPolygon(Mask &m, const std::vector<float> &xy, float value) {
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
                     hits += inside(float(x) + (float(sx) + 0.5f) / 4.0f, float(y) + (float(sy) + 0.5f) / 4.0f);
-            if (hits) m.at(x, y) = std::max(m.at(x, y), value * float(hits) / 16.0f);
+            if (hits)
+                m.at(x, y) = std::max(m.at(x, y), value * float(hits) / 16.0f);
         }
 }
 
-std::vector<float> starPoints(float cx, float cy, int n, float outer, float inner, float turn) {
+std::vector<float> starPoints(float cx, float cy, int n, float outer, float inner, float turn)
+{
     std::vector<float> xy;
     for (int i = 0; i < 2 * n; ++i) {
         const float a = turn + float(i) * float(M_PI) / float(n);
@@ -180,7 +210,8 @@ std::vector<float> starPoints(float cx, float cy, int n, float outer, float inne
     return xy;
 }
 
-float hash01(std::uint32_t a, std::uint32_t b, std::uint32_t seed) {
+float hash01(std::uint32_t a, std::uint32_t b, std::uint32_t seed)
+{
     std::uint32_t h = a * 0x8da6b343u ^ b * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 15;
     h *= 0x2c1b3c6du;
@@ -190,7 +221,8 @@ float hash01(std::uint32_t a, std::uint32_t b, std::uint32_t seed) {
     return float(h >> 8) / float(1u << 24);
 }
 
-float noise2(float x, float y, std::uint32_t seed) {
+float noise2(float x, float y, std::uint32_t seed)
+{
     const float fx = std::floor(x), fy = std::floor(y);
     const std::uint32_t ix = static_cast<std::uint32_t>(static_cast<std::int32_t>(fx));
     const std::uint32_t iy = static_cast<std::uint32_t>(static_cast<std::int32_t>(fy));
@@ -202,7 +234,8 @@ float noise2(float x, float y, std::uint32_t seed) {
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
-float fbm(float x, float y, int octaves, std::uint32_t seed) {
+float fbm(float x, float y, int octaves, std::uint32_t seed)
+{
     float sum = 0, amp = 0.5f, norm = 0;
     for (int o = 0; o < octaves; ++o) {
         sum += amp * noise2(x, y, seed + std::uint32_t(o) * 101u);
@@ -219,7 +252,8 @@ namespace {
 const char *const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // The FreeType library and face, opened once for the generator's lifetime.
-FT_Face face() {
+FT_Face face()
+{
     static FT_Library library = nullptr;
     static FT_Face f = nullptr;
     if (!f) {
@@ -230,16 +264,17 @@ FT_Face face() {
 }
 
 struct Ink {
-    int left, top, right, bottom;  // ink box relative to the pen origin on the baseline
+    int left, top, right, bottom; // ink box relative to the pen origin on the baseline
 };
 
 // Walks the glyphs of text at the current size, calling draw(bitmap, x, y) for each glyph with
 // its top-left corner relative to the pen origin; returns the ink box.
 template <class Draw>
-Ink layOut(const std::string &text, int letterSpacing, Draw draw) {
+Ink layOut(const std::string &text, int letterSpacing, Draw draw)
+{
     FT_Face f = face();
     Ink ink{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-    long pen = 0;  // 26.6 fixed point
+    long pen = 0; // 26.6 fixed point
     FT_UInt previous = 0;
     for (unsigned char ch : text) {
         const FT_UInt index = FT_Get_Char_Index(f, ch);
@@ -248,7 +283,8 @@ Ink layOut(const std::string &text, int letterSpacing, Draw draw) {
             FT_Get_Kerning(f, previous, index, FT_KERNING_DEFAULT, &k);
             pen += k.x;
         }
-        if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING)) throw std::runtime_error("glyph load failed");
+        if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING))
+            throw std::runtime_error("glyph load failed");
         const FT_GlyphSlot g = f->glyph;
         const int gx = static_cast<int>(pen >> 6) + g->bitmap_left;
         const int gy = -g->bitmap_top;
@@ -262,17 +298,21 @@ Ink layOut(const std::string &text, int letterSpacing, Draw draw) {
         pen += g->advance.x + letterSpacing * 64;
         previous = index;
     }
-    if (ink.right < ink.left) ink = {0, 0, 0, 0};
+    if (ink.right < ink.left)
+        ink = {0, 0, 0, 0};
     return ink;
 }
 
-void setSize(int pixelSize) {
-    if (FT_Set_Pixel_Sizes(face(), 0, static_cast<FT_UInt>(pixelSize))) throw std::runtime_error("font size failed");
+void setSize(int pixelSize)
+{
+    if (FT_Set_Pixel_Sizes(face(), 0, static_cast<FT_UInt>(pixelSize)))
+        throw std::runtime_error("font size failed");
 }
 
 } // namespace
 
-Mask textMask(const std::string &text, int pixelSize, int pad, int letterSpacing) {
+Mask textMask(const std::string &text, int pixelSize, int pad, int letterSpacing)
+{
     setSize(pixelSize);
     const Ink ink = layOut(text, letterSpacing, [](const FT_Bitmap &, int, int) {});
     Mask m(ink.right - ink.left + 2 * pad, ink.bottom - ink.top + 2 * pad);
@@ -287,22 +327,26 @@ Mask textMask(const std::string &text, int pixelSize, int pad, int letterSpacing
     return m;
 }
 
-int fitTextSize(const std::string &text, int maxWidth, int maxHeight, int letterSpacing) {
+int fitTextSize(const std::string &text, int maxWidth, int maxHeight, int letterSpacing)
+{
     int best = 4;
     for (int size = 4; size <= 400; ++size) {
         setSize(size);
         const Ink ink = layOut(text, letterSpacing, [](const FT_Bitmap &, int, int) {});
-        if (ink.right - ink.left > maxWidth || ink.bottom - ink.top > maxHeight) break;
+        if (ink.right - ink.left > maxWidth || ink.bottom - ink.top > maxHeight)
+            break;
         best = size;
     }
     return best;
 }
 
-std::vector<std::uint32_t> toPixels(const Canvas &c) {
+std::vector<std::uint32_t> toPixels(const Canvas &c)
+{
     std::vector<std::uint32_t> out;
     out.reserve(c.px.size());
     auto q = [](float v) { return static_cast<std::uint32_t>(std::lround(clamp01(v) * 255.0f)); };
-    for (const Rgb &p : c.px) out.push_back((q(p.r) << 16) | (q(p.g) << 8) | q(p.b));
+    for (const Rgb &p : c.px)
+        out.push_back((q(p.r) << 16) | (q(p.g) << 8) | q(p.b));
     return out;
 }
 

@@ -15,8 +15,8 @@ struct Rgb {
 constexpr Rgb rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 Rgb operator+(Rgb a, Rgb b);
 Rgb operator*(Rgb a, float k);
-Rgb mix(Rgb a, Rgb b, float t);            // a at t = 0, b at t = 1
-Rgb hsv(float hue, float sat, float val);  // hue in turns (0..1 wraps)
+Rgb mix(Rgb a, Rgb b, float t);           // a at t = 0, b at t = 1
+Rgb hsv(float hue, float sat, float val); // hue in turns (0..1 wraps)
 
 float clamp01(float v);
 float smoothstep(float e0, float e1, float x);

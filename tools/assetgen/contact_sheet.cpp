@@ -11,7 +11,8 @@ namespace gen {
 
 namespace {
 
-std::string caption(std::size_t index, const Canvas &img) {
+std::string caption(std::size_t index, const Canvas &img)
+{
     const int n = static_cast<int>(index) + 1;
     return std::to_string(n) + "  " + std::to_string(img.width) + "x" + std::to_string(img.height) + "  " +
            imageInfo(n).role;
@@ -19,7 +20,8 @@ std::string caption(std::size_t index, const Canvas &img) {
 
 } // namespace
 
-std::vector<std::uint8_t> contactSheet(const std::vector<Canvas> &images) {
+std::vector<std::uint8_t> contactSheet(const std::vector<Canvas> &images)
+{
     const int sheetWidth = 1120, margin = 12, captionHeight = 18;
     struct Place {
         int x, y;
@@ -44,7 +46,7 @@ std::vector<std::uint8_t> contactSheet(const std::vector<Canvas> &images) {
     for (std::size_t i = 0; i < images.size(); ++i) {
         const Canvas &img = images[i];
         const Place p = places[i];
-        for (int yy = -1; yy <= img.height; ++yy)  // a thin frame shows where black images end
+        for (int yy = -1; yy <= img.height; ++yy) // a thin frame shows where black images end
             for (int xx = -1; xx <= img.width; ++xx) {
                 const bool inside = xx >= 0 && yy >= 0 && xx < img.width && yy < img.height;
                 sheet.at(p.x + xx, p.y + yy) = inside ? img.at(xx, yy) : rgb(90, 90, 104);

@@ -24,8 +24,9 @@ const float kPi = 3.14159265358979f;
 
 // Lettering fitted into a box centred at (cx, cy): a soft glow, then the letters with a vertical
 // gradient from `top` to `bottom`.
-void glowText(Canvas &c, const std::string &text, float cx, float cy, int maxW, int maxH, Rgb top, Rgb bottom,
-              Rgb glow, int glowRadius, int letterSpacing = 0) {
+void glowText(Canvas &c, const std::string &text, float cx, float cy, int maxW, int maxH, Rgb top, Rgb bottom, Rgb glow,
+              int glowRadius, int letterSpacing = 0)
+{
     const int size = fitTextSize(text, maxW, maxH, letterSpacing);
     const int pad = glowRadius * 2;
     const Mask m = textMask(text, size, pad, letterSpacing);
@@ -42,24 +43,28 @@ void glowText(Canvas &c, const std::string &text, float cx, float cy, int maxW, 
         col = col + kChrome * (0.35f * std::exp(-std::pow((t - 0.42f) / 0.08f, 2.0f)));
         for (int mx = 0; mx < m.width; ++mx) {
             const int px = x + mx, py = y + my;
-            if (px < 0 || py < 0 || px >= c.width || py >= c.height) continue;
+            if (px < 0 || py < 0 || px >= c.width || py >= c.height)
+                continue;
             c.at(px, py) = mix(c.at(px, py), col, clamp01(m.at(mx, my)));
         }
     }
 }
 
 // Stars: small points, a few with glows; brightness b scales all.
-void stars(Canvas &c, int count, std::uint32_t seed, float b) {
+void stars(Canvas &c, int count, std::uint32_t seed, float b)
+{
     for (int i = 0; i < count; ++i) {
         const float x = hash01(i, 1, seed) * c.width, y = hash01(i, 2, seed) * c.height;
         const float s = std::pow(hash01(i, 3, seed), 6.0f);
         const Rgb tint = mix(kChrome, hash01(i, 4, seed) < 0.5f ? kCyan : rgb(255, 190, 220), 0.4f);
         c.addGlow(x, y, 0.6f + 1.2f * s, tint * (b * (0.35f + 0.9f * s)));
-        if (s > 0.5f) c.addGlow(x, y, 6.0f, tint * (b * 0.12f * s));
+        if (s > 0.5f)
+            c.addGlow(x, y, 6.0f, tint * (b * 0.12f * s));
     }
 }
 
-void vignette(Canvas &c, float strength) {
+void vignette(Canvas &c, float strength)
+{
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
             const float dx = (x - c.width / 2.0f) / (c.width / 2.0f), dy = (y - c.height / 2.0f) / (c.height / 2.0f);
@@ -70,7 +75,8 @@ void vignette(Canvas &c, float strength) {
 // A sphere environment map: texel (u, v) is the colour reflected by a surface whose normal is
 // ((u - 127) / 128, (v - 127) / 128, nz) toward a viewer on +z; v grows downward, so "up" is -y.
 // Texels outside the disc repeat its rim. Each texel averages 3x3 sub-samples.
-void envMap(Canvas &c, const std::function<Rgb(float, float, float)> &reflect) {
+void envMap(Canvas &c, const std::function<Rgb(float, float, float)> &reflect)
+{
     for (int v = 0; v < c.height; ++v)
         for (int u = 0; u < c.width; ++u) {
             Rgb sum;
@@ -90,7 +96,8 @@ void envMap(Canvas &c, const std::function<Rgb(float, float, float)> &reflect) {
         }
 }
 
-Canvas titleCard() {  // 1
+Canvas titleCard()
+{ // 1
     Canvas c(320, 240);
     c.verticalGradient(kIndigo, rgb(30, 10, 52));
     stars(c, 140, 11, 0.7f);
@@ -100,7 +107,8 @@ Canvas titleCard() {  // 1
     maskLine(line, 40, 142, 280, 142, 1.2f);
     Mask fade = line;
     for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) fade.at(x, y) *= std::sin(kPi * clamp01((x - 40) / 240.0f));
+        for (int x = 0; x < 320; ++x)
+            fade.at(x, y) *= std::sin(kPi * clamp01((x - 40) / 240.0f));
     c.addMask(fade, 0, 0, kCyan * 0.8f);
     glowText(c, "TARVINOX", 160, 106, 276, 60, kChrome, rgb(120, 170, 255), kMagenta * 0.9f, 10, 2);
     // The quiet line: large enough to read at 1x, light on a soft dark bed that lifts it off the glow.
@@ -108,7 +116,8 @@ Canvas titleCard() {  // 1
     const int size2 = fitTextSize(line2, 232, 17, 1);
     const Mask bed = textMask(line2, size2, 6, 1);
     Mask shade = blurred(bed, 3);
-    for (float &v : shade.v) v = std::min(1.0f, v * 1.6f) * 0.75f;
+    for (float &v : shade.v)
+        v = std::min(1.0f, v * 1.6f) * 0.75f;
     c.paintMask(shade, 160 - bed.width / 2, 165 - bed.height / 2, rgb(6, 4, 20));
     glowText(c, line2, 160, 165, 232, 17, rgb(236, 230, 255), rgb(196, 186, 240), kBlack, 0, 1);
     // The card stays up after everything has loaded: its last line holds for the whole time.
@@ -117,7 +126,8 @@ Canvas titleCard() {  // 1
     return c;
 }
 
-Canvas zoomBackground() {  // 2: bright shapes on dark, for the zoom blur to streak
+Canvas zoomBackground()
+{ // 2: bright shapes on dark, for the zoom blur to streak
     Canvas c(320, 240);
     c.verticalGradient(rgb(6, 4, 22), rgb(20, 8, 40));
     stars(c, 90, 21, 1.4f);
@@ -126,14 +136,14 @@ Canvas zoomBackground() {  // 2: bright shapes on dark, for the zoom blur to str
     maskRing(outlines, 262, 184, 42, 2.0f);
     maskRing(outlines, 262, 184, 26, 1.5f, 0.7f);
     maskPolygon(outlines, starPoints(268, 52, 4, 22, 6, 0.3f), 0.9f);
-    for (int i = 0; i < 4; ++i) {  // a square frame, turned
+    for (int i = 0; i < 4; ++i) { // a square frame, turned
         const float a = 0.4f + i * kPi / 2, b = a + kPi / 2;
         maskLine(outlines, 58 + 30 * std::cos(a), 184 + 30 * std::sin(a), 58 + 30 * std::cos(b), 184 + 30 * std::sin(b),
                  2.0f);
     }
     c.addMask(blurred(outlines, 6), 0, 0, kCyan * 1.2f);
     c.addMask(outlines, 0, 0, kChrome);
-    for (int i = 0; i < 12; ++i) {  // bright light points on a slow arc
+    for (int i = 0; i < 12; ++i) { // bright light points on a slow arc
         const float a = kPi * (0.1f + i / 13.0f);
         c.addGlow(160 + 135 * std::cos(a), 130 + 95 * std::sin(a) * -1.0f + 80, 2.5f, kChrome);
         c.addGlow(160 + 135 * std::cos(a), 130 + 95 * std::sin(a) * -1.0f + 80, 9.0f,
@@ -143,7 +153,8 @@ Canvas zoomBackground() {  // 2: bright shapes on dark, for the zoom blur to str
     return c;
 }
 
-Canvas sunburst() {  // 3: warm sunburst and rings
+Canvas sunburst()
+{ // 3: warm sunburst and rings
     Canvas c(320, 240);
     const float cx = 160, cy = 132;
     for (int y = 0; y < 240; ++y)
@@ -157,7 +168,8 @@ Canvas sunburst() {  // 3: warm sunburst and rings
             c.at(x, y) = col;
         }
     Mask rings(320, 240);
-    for (int i = 0; i < 6; ++i) maskRing(rings, cx, cy, 28.0f + i * 24.0f, 2.0f + (i % 2) * 2.0f, 1.0f - i * 0.12f);
+    for (int i = 0; i < 6; ++i)
+        maskRing(rings, cx, cy, 28.0f + i * 24.0f, 2.0f + (i % 2) * 2.0f, 1.0f - i * 0.12f);
     c.addMask(blurred(rings, 5), 0, 0, kOrange * 0.9f);
     c.addMask(rings, 0, 0, rgb(255, 210, 150) * 0.8f);
     c.addGlow(cx, cy, 30, rgb(255, 220, 160));
@@ -166,7 +178,8 @@ Canvas sunburst() {  // 3: warm sunburst and rings
     return c;
 }
 
-Canvas calmPattern() {  // 4: dark, a faint diamond lattice
+Canvas calmPattern()
+{ // 4: dark, a faint diamond lattice
     Canvas c(320, 240);
     c.verticalGradient(rgb(12, 8, 36), rgb(6, 4, 20));
     for (int y = 0; y < 240; ++y)
@@ -182,13 +195,15 @@ Canvas calmPattern() {  // 4: dark, a faint diamond lattice
     return c;
 }
 
-Canvas sceneTwoBanner() {  // 5: the title, glowing, on black
+Canvas sceneTwoBanner()
+{ // 5: the title, glowing, on black
     Canvas c(165, 77);
     glowText(c, "TARVINOX", 82.5f, 38, 148, 40, kChrome, kCyan, kMagenta * 0.8f, 7, 1);
     return c;
 }
 
-Canvas beatStrip() {  // 6: a vertical glowing bar with chevrons
+Canvas beatStrip()
+{ // 6: a vertical glowing bar with chevrons
     Canvas c(47, 240);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 47; ++x) {
@@ -208,7 +223,8 @@ Canvas beatStrip() {  // 6: a vertical glowing bar with chevrons
     return c;
 }
 
-Canvas emblem(int w, int h, float scale, bool withWord) {  // 7 and 15: a star in rings, glowing
+Canvas emblem(int w, int h, float scale, bool withWord)
+{ // 7 and 15: a star in rings, glowing
     Canvas c(w, h);
     const float cx = w / 2.0f, cy = withWord ? h * 0.42f : h / 2.0f;
     const float r = scale;
@@ -227,11 +243,13 @@ Canvas emblem(int w, int h, float scale, bool withWord) {  // 7 and 15: a star i
                          mix(kOrange, kMagenta, t) * rings.at(x, y) + kChrome * inner.at(x, y);
         }
     c.addGlow(cx, cy, r * 0.18f, kChrome);
-    if (withWord) glowText(c, "LATTICE OF LIGHT", cx, h - 14.0f, int(w * 0.8f), 14, kChrome, kCyan, kCyan * 0.5f, 3, 1);
+    if (withWord)
+        glowText(c, "LATTICE OF LIGHT", cx, h - 14.0f, int(w * 0.8f), 14, kChrome, kCyan, kCyan * 0.5f, 3, 1);
     return c;
 }
 
-Canvas chromeMap() {  // 8: sky, horizon and ground
+Canvas chromeMap()
+{ // 8: sky, horizon and ground
     // Broad shapes only: per-vertex mapping turns thin lines into speckles, so the sky, a low
     // sun, the glowing horizon and the ground blend into one another over wide bands.
     Canvas c(256, 256);
@@ -252,7 +270,8 @@ Canvas chromeMap() {  // 8: sky, horizon and ground
     return c;
 }
 
-Canvas warmMetalMap() {  // 9: gold and copper with a soft highlight
+Canvas warmMetalMap()
+{ // 9: gold and copper with a soft highlight
     Canvas c(256, 256);
     envMap(c, [](float rx, float ry, float rz) {
         const float up = -ry;
@@ -268,7 +287,8 @@ Canvas warmMetalMap() {  // 9: gold and copper with a soft highlight
     return c;
 }
 
-Canvas colourTexture() {  // 10: colourful, high contrast, as reflection and planar texture
+Canvas colourTexture()
+{ // 10: colourful, high contrast, as reflection and planar texture
     // Wide swirling bands of colour, dark to bright in soft waves, over a gentle tile relief:
     // bold at a glance, with no line thinner than the mapping can carry.
     Canvas c(256, 256);
@@ -276,7 +296,7 @@ Canvas colourTexture() {  // 10: colourful, high contrast, as reflection and pla
         for (int x = 0; x < 256; ++x) {
             const float dx = x - 127.5f, dy = y - 127.5f;
             const float r = std::hypot(dx, dy) / 128.0f, a = std::atan2(dy, dx);
-            const float swirl = smoothstep(0.0f, 0.35f, r);  // the angle means nothing at the centre
+            const float swirl = smoothstep(0.0f, 0.35f, r); // the angle means nothing at the centre
             const float hue = 0.58f + swirl * (0.22f * std::sin(a * 2.0f + r * 4.0f)) + 0.3f * r;
             const float bands = 0.5f + 0.5f * std::sin(r * 11.0f + swirl * std::sin(a * 3.0f) * 1.2f);
             const float tiles = 0.5f + 0.5f * std::cos(x * kPi / 32.0f) * std::cos(y * kPi / 32.0f);
@@ -287,13 +307,15 @@ Canvas colourTexture() {  // 10: colourful, high contrast, as reflection and pla
     return c;
 }
 
-Canvas banner(int w, int h, const std::string &text, Rgb glow, int spacing) {
+Canvas banner(int w, int h, const std::string &text, Rgb glow, int spacing)
+{
     Canvas c(w, h);
     glowText(c, text, w / 2.0f, h / 2.0f, w - 18, h - 22, kChrome, mix(kCyan, glow, 0.3f), glow, 6, spacing);
     return c;
 }
 
-Canvas burst() {  // 12: a small burst
+Canvas burst()
+{ // 12: a small burst
     Canvas c(64, 64);
     Mask m(64, 64);
     maskPolygon(m, starPoints(32, 32, 12, 29, 9, 0.0f));
@@ -304,7 +326,8 @@ Canvas burst() {  // 12: a small burst
     return c;
 }
 
-Canvas darkRings() {  // 13: dark violet with faint arcs around the centre
+Canvas darkRings()
+{ // 13: dark violet with faint arcs around the centre
     Canvas c(320, 240);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -319,7 +342,8 @@ Canvas darkRings() {  // 13: dark violet with faint arcs around the centre
     return c;
 }
 
-Canvas blueChromeMap() {  // 16: cool blue chrome with studio light strips
+Canvas blueChromeMap()
+{ // 16: cool blue chrome with studio light strips
     Canvas c(256, 256);
     envMap(c, [](float rx, float ry, float rz) {
         const float up = -ry;
@@ -334,14 +358,15 @@ Canvas blueChromeMap() {  // 16: cool blue chrome with studio light strips
     return c;
 }
 
-Canvas deepGrid() {  // 17: dark, deep: a receding grid into a faint glow
+Canvas deepGrid()
+{ // 17: dark, deep: a receding grid into a faint glow
     Canvas c(320, 240);
     c.verticalGradient(rgb(4, 6, 22), rgb(10, 6, 30));
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
             const float dx = (x - 160.0f) / 160.0f, dy = (y - 120.0f) / 120.0f;
             const float r = std::max(std::fabs(dx), std::fabs(dy)) + 1e-3f;
-            const float depth = 1.0f / r;  // a square tunnel
+            const float depth = 1.0f / r; // a square tunnel
             const float ring = std::pow(0.5f + 0.5f * std::cos(depth * 6.0f), 30.0f);
             const float along = std::atan2(dy, dx) * 8.0f / kPi;
             const float ray = std::pow(0.5f + 0.5f * std::cos(along * kPi), 60.0f);
@@ -352,7 +377,8 @@ Canvas deepGrid() {  // 17: dark, deep: a receding grid into a faint glow
     return c;
 }
 
-Canvas spaceHorizon() {  // 18: stars, nebula, a planet's lit rim below
+Canvas spaceHorizon()
+{ // 18: stars, nebula, a planet's lit rim below
     Canvas c(320, 240);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -378,14 +404,15 @@ Canvas spaceHorizon() {  // 18: stars, nebula, a planet's lit rim below
     return c;
 }
 
-Canvas poolSetting() {  // 19: a courtyard round a pool seen from above and in front
+Canvas poolSetting()
+{ // 19: a courtyard round a pool seen from above and in front
     Canvas c(320, 240);
     // The pool's far edge lies near row 156, columns 100..220, and widens toward the viewer.
     auto poolHalfWidth = [](float y) { return 60.0f + (y - 156.0f) * 1.66f; };
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
             Rgb col;
-            if (y < 96) {  // back wall with arches
+            if (y < 96) { // back wall with arches
                 const float ax = std::fmod(x + 1000.0f, 64.0f) - 32.0f;
                 const float arch =
                     (y > 30 && std::fabs(ax) < 20 && (y > 52 || std::hypot(ax, y - 52.0f) < 20)) ? 1.0f : 0.0f;
@@ -393,9 +420,10 @@ Canvas poolSetting() {  // 19: a courtyard round a pool seen from above and in f
                 col = mix(rgb(60, 36, 90), rgb(90, 60, 120), stone);
                 const float course = std::fabs(std::fmod(y, 12.0f) - 6.0f);
                 col = col * (0.85f + 0.15f * smoothstep(0.0f, 1.5f, 6.0f - course));
-                if (arch > 0) col = mix(rgb(10, 8, 40), rgb(30, 20, 70), (96.0f - y) / 66.0f);
+                if (arch > 0)
+                    col = mix(rgb(10, 8, 40), rgb(30, 20, 70), (96.0f - y) / 66.0f);
                 col = col * (0.6f + 0.4f * y / 96.0f);
-            } else {  // floor tiles in perspective
+            } else { // floor tiles in perspective
                 const float depth = 80.0f / (float(y) - 70.0f);
                 const float fx = (x - 160.0f) * depth / 10.0f, fz = depth * 8.0f;
                 const float tx = std::fabs(fx - std::round(fx)), tz = std::fabs(fz - std::round(fz));
@@ -409,8 +437,10 @@ Canvas poolSetting() {  // 19: a courtyard round a pool seen from above and in f
             const float edge = std::fabs(x - 160.0f) - poolHalfWidth(float(y));
             const float top = 156.0f - y;
             const float outside = std::max(edge / (1.0f + 0.02f * std::max(0.0f, y - 156.0f)), top);
-            if (outside < 0) col = mix(rgb(8, 30, 60), rgb(4, 12, 30), clamp01(-outside / 30.0f));
-            else if (outside < 5) col = mix(rgb(230, 220, 235), rgb(180, 170, 195), outside / 5.0f);
+            if (outside < 0)
+                col = mix(rgb(8, 30, 60), rgb(4, 12, 30), clamp01(-outside / 30.0f));
+            else if (outside < 5)
+                col = mix(rgb(230, 220, 235), rgb(180, 170, 195), outside / 5.0f);
             c.at(x, y) = col;
         }
     // Lanterns on the wall.
@@ -422,7 +452,8 @@ Canvas poolSetting() {  // 19: a courtyard round a pool seen from above and in f
     return c;
 }
 
-Canvas mosaic() {  // 20: pool-floor mosaic with strong detail
+Canvas mosaic()
+{ // 20: pool-floor mosaic with strong detail
     Canvas c(256, 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -435,9 +466,12 @@ Canvas mosaic() {  // 20: pool-floor mosaic with strong detail
             const bool disc = r < 30;
             const bool ring = std::fabs(r - 118) < 5;
             Rgb col = mix(rgb(20, 90, 170), rgb(40, 170, 200), jitter);
-            if (ray) col = mix(kOrange, rgb(255, 200, 80), jitter);
-            if (disc) col = mix(rgb(255, 220, 120), rgb(255, 160, 60), jitter * (r / 30.0f));
-            if (ring) col = mix(kMagenta, rgb(200, 40, 140), jitter);
+            if (ray)
+                col = mix(kOrange, rgb(255, 200, 80), jitter);
+            if (disc)
+                col = mix(rgb(255, 220, 120), rgb(255, 160, 60), jitter * (r / 30.0f));
+            if (ring)
+                col = mix(kMagenta, rgb(200, 40, 140), jitter);
             const int gx = x % 8, gy = y % 8;
             const bool grout = gx == 0 || gy == 0;
             const float shade = 0.85f + 0.15f * ((gx + gy) / 14.0f);
@@ -446,7 +480,8 @@ Canvas mosaic() {  // 20: pool-floor mosaic with strong detail
     return c;
 }
 
-Canvas dropEmblem() {  // 21: a drop and the word
+Canvas dropEmblem()
+{ // 21: a drop and the word
     Canvas c(100, 90);
     Mask drop(100, 90);
     maskDisc(drop, 50, 38, 17);
@@ -460,7 +495,8 @@ Canvas dropEmblem() {  // 21: a drop and the word
     return c;
 }
 
-Canvas stencil(int which) {  // 22, 23, 24: red shapes on black, inside rows 0..249
+Canvas stencil(int which)
+{ // 22, 23, 24: red shapes on black, inside rows 0..249
     Canvas c(256, 256);
     Mask m(256, 256);
     if (which == 0) {
@@ -471,13 +507,15 @@ Canvas stencil(int which) {  // 22, 23, 24: red shapes on black, inside rows 0..
         const int size = fitTextSize("WAVE", 220, 90);
         const Mask t = textMask("WAVE", size);
         for (int y = 0; y < t.height; ++y)
-            for (int x = 0; x < t.width; ++x) m.at(128 - t.width / 2 + x, 124 - t.height / 2 + y) = t.at(x, y);
+            for (int x = 0; x < t.width; ++x)
+                m.at(128 - t.width / 2 + x, 124 - t.height / 2 + y) = t.at(x, y);
     }
     c.addMask(m, 0, 0, rgb(255, 0, 0));
     return c;
 }
 
-Canvas verticalPattern() {  // 26: a strip of stacked diamonds
+Canvas verticalPattern()
+{ // 26: a strip of stacked diamonds
     Canvas c(100, 240);
     Mask m(100, 240), f(100, 240);
     for (int k = 0; k < 8; ++k) {
@@ -494,28 +532,32 @@ Canvas verticalPattern() {  // 26: a strip of stacked diamonds
             c.at(x, y) = tint * (m.at(x, y) * 0.7f) + mix(kChrome, tint, 0.5f) * (f.at(x, y) * 0.8f);
     }
     Mask both = m;
-    for (std::size_t i = 0; i < both.v.size(); ++i) both.v[i] = std::max(m.v[i], f.v[i]);
+    for (std::size_t i = 0; i < both.v.size(); ++i)
+        both.v[i] = std::max(m.v[i], f.v[i]);
     c.addMask(blurred(both, 6), 0, 0, kViolet * 1.4f);
     return c;
 }
 
 // 27: colour that depends only on (u + v) mod 255, so both scroll windows loop seamlessly.
-Canvas diagonalBands() {
+Canvas diagonalBands()
+{
     Canvas c(256, 512);
     std::array<Rgb, 255> ramp;
     for (int k = 0; k < 255; ++k) {
         const float p = k / 255.0f;
-        const float band = 0.5f + 0.5f * std::cos(p * 2 * kPi * 5);  // five bands per period
+        const float band = 0.5f + 0.5f * std::cos(p * 2 * kPi * 5); // five bands per period
         const float edge = std::pow(band, 3.0f);
         const Rgb hue = hsv(0.62f + 0.3f * std::sin(p * 2 * kPi), 0.75f, 1.0f);
         ramp[static_cast<std::size_t>(k)] = hue * (0.08f + 0.55f * edge) + kChrome * (0.25f * std::pow(band, 24.0f));
     }
     for (int v = 0; v < 512; ++v)
-        for (int u = 0; u < 256; ++u) c.at(u, v) = ramp[static_cast<std::size_t>((u + v) % 255)];
+        for (int u = 0; u < 256; ++u)
+            c.at(u, v) = ramp[static_cast<std::size_t>((u + v) % 255)];
     return c;
 }
 
-Canvas darkViolet() {  // 28: dark, soft light from the upper right
+Canvas darkViolet()
+{ // 28: dark, soft light from the upper right
     Canvas c(320, 240);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
@@ -530,42 +572,74 @@ Canvas darkViolet() {  // 28: dark, soft light from the upper right
 
 } // namespace
 
-const ImageInfo &imageInfo(int n) {
-    if (n < 1 || n > kImageCount) throw std::out_of_range("image number outside 1..28");
+const ImageInfo &imageInfo(int n)
+{
+    if (n < 1 || n > kImageCount)
+        throw std::out_of_range("image number outside 1..28");
     return kImageTable[static_cast<std::size_t>(n)];
 }
 
-Canvas makeImage(int n) {
+Canvas makeImage(int n)
+{
     switch (n) {
-    case 1: return titleCard();
-    case 2: return zoomBackground();
-    case 3: return sunburst();
-    case 4: return calmPattern();
-    case 5: return sceneTwoBanner();
-    case 6: return beatStrip();
-    case 7: return emblem(95, 75, 32, false);
-    case 8: return chromeMap();
-    case 9: return warmMetalMap();
-    case 10: return colourTexture();
-    case 11: return banner(216, 84, "ORBITS", kMagenta, 3);
-    case 12: return burst();
-    case 13: return darkRings();
-    case 14: return banner(201, 63, "LATTICE", kCyan, 2);
-    case 15: return emblem(246, 133, 52, true);
-    case 16: return blueChromeMap();
-    case 17: return deepGrid();
-    case 18: return spaceHorizon();
-    case 19: return poolSetting();
-    case 20: return mosaic();
-    case 21: return dropEmblem();
-    case 22: return stencil(0);
-    case 23: return stencil(1);
-    case 24: return stencil(2);
-    case 25: return banner(271, 47, "REFLECTIONS", kOrange, 2);
-    case 26: return verticalPattern();
-    case 27: return diagonalBands();
-    case 28: return darkViolet();
-    default: throw std::out_of_range("image number outside 1..28");
+    case 1:
+        return titleCard();
+    case 2:
+        return zoomBackground();
+    case 3:
+        return sunburst();
+    case 4:
+        return calmPattern();
+    case 5:
+        return sceneTwoBanner();
+    case 6:
+        return beatStrip();
+    case 7:
+        return emblem(95, 75, 32, false);
+    case 8:
+        return chromeMap();
+    case 9:
+        return warmMetalMap();
+    case 10:
+        return colourTexture();
+    case 11:
+        return banner(216, 84, "ORBITS", kMagenta, 3);
+    case 12:
+        return burst();
+    case 13:
+        return darkRings();
+    case 14:
+        return banner(201, 63, "LATTICE", kCyan, 2);
+    case 15:
+        return emblem(246, 133, 52, true);
+    case 16:
+        return blueChromeMap();
+    case 17:
+        return deepGrid();
+    case 18:
+        return spaceHorizon();
+    case 19:
+        return poolSetting();
+    case 20:
+        return mosaic();
+    case 21:
+        return dropEmblem();
+    case 22:
+        return stencil(0);
+    case 23:
+        return stencil(1);
+    case 24:
+        return stencil(2);
+    case 25:
+        return banner(271, 47, "REFLECTIONS", kOrange, 2);
+    case 26:
+        return verticalPattern();
+    case 27:
+        return diagonalBands();
+    case 28:
+        return darkViolet();
+    default:
+        throw std::out_of_range("image number outside 1..28");
     }
 }
 

@@ -20,13 +20,16 @@
 
 namespace {
 
-void writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes) {
+void writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
-int usage() {
+int usage()
+{
     std::fprintf(
         stderr,
         "usage: tarvinox-assetgen OUTDIR [--contact-sheet FILE.png] [--wav FILE.wav] [--piano-roll FILE.png]\n");
@@ -35,16 +38,23 @@ int usage() {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     std::string outDir, sheetPath, wavPath, rollPath;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc) sheetPath = argv[++i];
-        else if (!std::strcmp(argv[i], "--wav") && i + 1 < argc) wavPath = argv[++i];
-        else if (!std::strcmp(argv[i], "--piano-roll") && i + 1 < argc) rollPath = argv[++i];
-        else if (argv[i][0] != '-' && outDir.empty()) outDir = argv[i];
-        else return usage();
+        if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc)
+            sheetPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--wav") && i + 1 < argc)
+            wavPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--piano-roll") && i + 1 < argc)
+            rollPath = argv[++i];
+        else if (argv[i][0] != '-' && outDir.empty())
+            outDir = argv[i];
+        else
+            return usage();
     }
-    if (outDir.empty()) return usage();
+    if (outDir.empty())
+        return usage();
     try {
         std::filesystem::create_directories(outDir);
         std::vector<gen::Canvas> images;
@@ -61,9 +71,12 @@ int main(int argc, char **argv) {
         }
         const std::vector<std::uint8_t> module = xm::writeXm(gen::makeSoundtrack());
         writeFile(std::filesystem::path(outDir) / dataFileName(kSoundtrackFile), module);
-        if (!sheetPath.empty()) writeFile(sheetPath, gen::contactSheet(images));
-        if (!wavPath.empty()) writeFile(wavPath, gen::renderWav(module));
-        if (!rollPath.empty()) writeFile(rollPath, gen::pianoRollSheet(module));
+        if (!sheetPath.empty())
+            writeFile(sheetPath, gen::contactSheet(images));
+        if (!wavPath.empty())
+            writeFile(wavPath, gen::renderWav(module));
+        if (!rollPath.empty())
+            writeFile(rollPath, gen::pianoRollSheet(module));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tarvinox-assetgen: %s\n", e.what());
         return 1;

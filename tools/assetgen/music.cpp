@@ -72,8 +72,8 @@ const Chord Gsus4{N("G-1"), {N("G-3"), N("C-4"), N("D-4")}};
 const Chord Gm{N("G-1"), {N("A#3"), N("D-4"), N("G-4")}};
 const Chord GmBb{N("A#1"), {N("G-3"), N("A#3"), N("D-4")}};
 
-constexpr int kA = 9, kC = 0, kD = 2, kF = 5;  // pitch classes of the keys' tonics
-constexpr int k1 = 16, k2 = 32, kHalf = 8;     // rows: a bar, two bars, half a bar
+constexpr int kA = 9, kC = 0, kD = 2, kF = 5; // pitch classes of the keys' tonics
+constexpr int k1 = 16, k2 = 32, kHalf = 8;    // rows: a bar, two bars, half a bar
 
 // Theme A: Am Dm G C | F B° E Am. It comes back a whole tone up at the climax.
 const Plan kThemeA =
@@ -82,12 +82,9 @@ const Plan kThemeA =
 // The rhythms of the two themes' melodies, a bar each: rests and syncopation leave room for
 // the line that answers.
 const std::vector<Rhythm> kThemeARhythms = {
-    {{0, 6}, {6, 2}, {8, 4}, {12, 2}, {14, 2}},
-    {{0, 4}, {4, 2}, {6, 2}},
-    {{2, 2}, {4, 4}, {8, 2}, {10, 6}},
-    {{0, 8}, {8, 2}, {11, 3}},
-    {{0, 3}, {3, 3}, {6, 2}, {8, 8}},
-    {{0, 12}},
+    {{0, 6}, {6, 2}, {8, 4}, {12, 2}, {14, 2}}, {{0, 4}, {4, 2}, {6, 2}},
+    {{2, 2}, {4, 4}, {8, 2}, {10, 6}},          {{0, 8}, {8, 2}, {11, 3}},
+    {{0, 3}, {3, 3}, {6, 2}, {8, 8}},           {{0, 12}},
 };
 const std::vector<int> kThemeABars = {0, 1, 2, 1, 4, 1, 3, 5, 0, 2, 4, 5};
 const std::vector<Rhythm> kThemeBRhythms = {
@@ -109,15 +106,18 @@ const Style kFluteStyle{
 const Style kBellStyle{.pan = 176, .echo = kCounterEcho, .echoPan = 60, .echoVolume = 45};
 
 // A chord swelling in from a third of its volume over `rows` rows.
-void padsSwell(Song &s, int row, const Chord &c, int ins, int volume, int rows) {
+void padsSwell(Song &s, int row, const Chord &c, int ins, int volume, int rows)
+{
     pads(s, row, c, ins, volume / 3, 72);
     const int perRow = std::max(1, (volume - volume / 3) * 19 / 10 / rows);
-    for (int v = 0; v < 3; ++v) s.slideVolume(row, kPad1 + v, rows, std::min(15, (perRow + 4) / 5), 0);
+    for (int v = 0; v < 3; ++v)
+        s.slideVolume(row, kPad1 + v, rows, std::min(15, (perRow + 4) / 5), 0);
 }
 
 // The flashing beats of scenes 1 to 4 (the clap): the demo flashes on each.
 void flash(Song &s, int row, int volume) { s.hit(row, kClap, iClap, volume); }
-void flashBackbeat(Song &s, int r, int volume) {
+void flashBackbeat(Song &s, int r, int volume)
+{
     flash(s, r + 4, volume);
     flash(s, r + 12, volume);
 }
@@ -127,7 +127,8 @@ int scatter(int a, int b) { return ((a * 7919 + b * 104729 + 12345) >> 3) % 1000
 
 // ---- the sections; r0 is the section's first row ----
 
-void introScene(Song &s, int r0) {
+void introScene(Song &s, int r0)
+{
     const Plan p = plan({{Am, k2}, {Fmaj7, k1}, {E, k1}}) +
                    plan({{Am, k1}, {AmG, k1}, {Fmaj7, k1}, {Esus4, kHalf}, {E, kHalf}}) +
                    plan({{Am, k1}, {AmG, k1}, {Fmaj7, kHalf}, {DmF, kHalf}, {E, k1}}) +
@@ -168,7 +169,7 @@ void introScene(Song &s, int r0) {
     s.hit(r0 + 7 * k1 + 8, kFx, iReverseCymbal, 30);
     s.hit(r0 + 12 * k1, kFx, iRiser, 30);
 
-    for (int bar = 8; bar < 16; ++bar) {  // the beat comes in at the third pattern
+    for (int bar = 8; bar < 16; ++bar) { // the beat comes in at the third pattern
         const int r = r0 + bar * k1;
         if (bar < 12) {
             beat(s, r, kKick, iKick, bar == 11 ? "x.......x.....x." : "x.......x.......", 52);
@@ -183,7 +184,8 @@ void introScene(Song &s, int r0) {
     snareRoll(s, r0 + 15 * k1);
 }
 
-void themeAScene(Song &s, int r0) {
+void themeAScene(Song &s, int r0)
+{
     const Plan p =
         kThemeA + plan({{F, kHalf}, {G, kHalf}, {Em, kHalf}, {Am, kHalf}, {DmF, k1}, {Esus4, kHalf}, {E, kHalf}});
     const Key key = minorKey(kA);
@@ -204,13 +206,13 @@ void themeAScene(Song &s, int r0) {
     arpeggio(s, r0 + 8 * k1, bars(p, 8, 4), 4, 2, 24);
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
-        if (bar != 6)  // bar 6 drops the kick
+        if (bar != 6) // bar 6 drops the kick
             beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...-...x...-.x." : "x...-...x...-...", 56);
         beat(s, r, kSnare, iSnare, kBackbeats[bar % 4], 48);
         beat(s, r, kHat, iClosedHat, bar >= 8 ? "o-x---x-o-x---xd" : "o.x.-.x.o.x.-.x-", 38);
-        beat(s, r, kPerc, iConga, bar % 2 ? "x..o..x...x..o.." : "x..o..o...x.....", 26);  // the second rhythm
+        beat(s, r, kPerc, iConga, bar % 2 ? "x..o..x...x..o.." : "x..o..o...x.....", 26); // the second rhythm
         s.hit(r + 14, kPerc2, iOpenHat, 24);
-        flashBackbeat(s, r, 30);  // the clap is layered under the snare
+        flashBackbeat(s, r, 30); // the clap is layered under the snare
     }
     s.hit(r0 + 4 * k1, kFx, iSplash, 26);
     s.hit(r0 + 3 * k1 + 8, kFx, iReverseCymbal, 30);
@@ -219,9 +221,22 @@ void themeAScene(Song &s, int r0) {
     tomFill(s, r0 + 11 * k1);
 }
 
-void themeBScene(Song &s, int r0) {
-    const Plan p = plan({{C, k1}, {GB, k1}, {Am, k1}, {EmG, k1}, {F, k1}, {CE, k1}, {Dm, kHalf}, {Dm7, kHalf}, {G, k1},
-                         {C, k1}, {GB, k1}, {F, kHalf}, {G, kHalf}, {A, k1}});
+void themeBScene(Song &s, int r0)
+{
+    const Plan p = plan({{C, k1},
+                         {GB, k1},
+                         {Am, k1},
+                         {EmG, k1},
+                         {F, k1},
+                         {CE, k1},
+                         {Dm, kHalf},
+                         {Dm7, kHalf},
+                         {G, k1},
+                         {C, k1},
+                         {GB, k1},
+                         {F, kHalf},
+                         {G, kHalf},
+                         {A, k1}});
     const Key key = majorKey(kC);
     padPlan(s, r0, p, iGlassPad, 40, 90);
     pump(s, r0, 12, 40);
@@ -249,9 +264,22 @@ void themeBScene(Song &s, int r0) {
     snareRoll(s, r0 + 11 * k1, 10, 20);
 }
 
-void driveScene(Song &s, int r0) {
-    const Plan p = plan({{Dm, k1}, {Bb, k1}, {F, k1}, {C, k1}, {Dm, k1}, {Bb, k1}, {Gm, kHalf}, {GmBb, kHalf}, {A, k1},
-                         {Dm, k1}, {Bb, k1}, {F, kHalf}, {C, kHalf}, {A7, k1}});
+void driveScene(Song &s, int r0)
+{
+    const Plan p = plan({{Dm, k1},
+                         {Bb, k1},
+                         {F, k1},
+                         {C, k1},
+                         {Dm, k1},
+                         {Bb, k1},
+                         {Gm, kHalf},
+                         {GmBb, kHalf},
+                         {A, k1},
+                         {Dm, k1},
+                         {Bb, k1},
+                         {F, kHalf},
+                         {C, kHalf},
+                         {A7, k1}});
     const Key key = minorKey(kD);
     padPlan(s, r0, p, iStrings, 36, 80);
     pump(s, r0, 12, 36);
@@ -281,7 +309,7 @@ void driveScene(Song &s, int r0) {
         beat(s, r, kKick, iKick, bar % 2 ? "x...-...x..xo..." : "x...-...x...-...", 56);
         beat(s, r, kSnare, iSnare, kBackbeats[(bar + 1) % 4], 50);
         beat(s, r, kHat, iClosedHat, hats[bar % 4], 34);
-        beat(s, r, kPerc, iRim, bar % 4 == 1 ? "...x..x....x.x.." : "...x..x....x....", 26);  // the second rhythm
+        beat(s, r, kPerc, iRim, bar % 4 == 1 ? "...x..x....x.x.." : "...x..x....x....", 26); // the second rhythm
         flashBackbeat(s, r, 32);
     }
     s.hit(r0 + 4 * k1, kFx, iSplash, 26);
@@ -291,14 +319,30 @@ void driveScene(Song &s, int r0) {
     tomFill(s, r0 + 11 * k1);
 }
 
-void breakdownScene(Song &s, int r0) {
+void breakdownScene(Song &s, int r0)
+{
     const Plan slow = plan({{Dm, k2}, {Bbmaj7, k2}, {Gm, k2}, {A, k1}, {A7, k1}});
-    const Plan groove = plan({{Dm, k1}, {AmC, k1}, {GmBb, k1}, {A, k1}, {Dm, k1}, {AmC, k1}, {GmBb, k1}, {A7, k1},
-                              {Dm, k1}, {AmC, k1}, {GmBb, k1}, {A, k1}, {Dm, k1}, {AmC, k1}, {Bb, kHalf}, {C, kHalf},
-                              {A, kHalf}, {A7, kHalf}});
+    const Plan groove = plan({{Dm, k1},
+                              {AmC, k1},
+                              {GmBb, k1},
+                              {A, k1},
+                              {Dm, k1},
+                              {AmC, k1},
+                              {GmBb, k1},
+                              {A7, k1},
+                              {Dm, k1},
+                              {AmC, k1},
+                              {GmBb, k1},
+                              {A, k1},
+                              {Dm, k1},
+                              {AmC, k1},
+                              {Bb, kHalf},
+                              {C, kHalf},
+                              {A, kHalf},
+                              {A7, kHalf}});
     const Plan p = slow + groove;
     const Key key = minorKey(kD);
-    const int rg = r0 + 8 * k1;  // the groove's first row
+    const int rg = r0 + 8 * k1; // the groove's first row
     s.hit(r0, kFx, iImpact, 54);
     s.off(r0, kLead);
     s.off(r0, kCounter);
@@ -306,7 +350,8 @@ void breakdownScene(Song &s, int r0) {
     for (std::size_t i = 1; i < p.size(); ++i)
         pads(s, r0 + p[i].row, p[i].chord, iStrings, p[i].row < 8 * k1 ? 40 : 32);
     pump(s, rg, 16, 32);
-    for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[2] + 12, iChoir, sl.row < 8 * k1 ? 30 : 24);
+    for (const Slot &sl : p)
+        s.play(r0 + sl.row, kVoice, sl.chord.pad[2] + 12, iChoir, sl.row < 8 * k1 ? 30 : 24);
     s.fx(r0, kVoice, fxPan, 80);
     bassLine(s, r0, slow, key, BassStyle::held, iSubBass, 46, 0, 0);
     bassLine(s, rg, groove, key, BassStyle::synco, iBass, 44, 0, 9);
@@ -336,7 +381,8 @@ void breakdownScene(Song &s, int r0) {
     };
     Phrase lead = pitch(rhythm(song, {0, 1, 2, 4, 3, 1, 0, 4, 2, 1, 3, 4, 0, 1, 2, 4}), groove, key,
                         {.low = N("D-5"), .high = N("D-6"), .start = N("F-5"), .nctEvery = 5, .seed = 7});
-    for (int bar : {0, 4, 8, 12}) putHead(lead, bar, Dm, N("A-5"));
+    for (int bar : {0, 4, 8, 12})
+        putHead(lead, bar, Dm, N("A-5"));
     s.phrase(rg, kLead, iLeadSquare, lead, 40, 0, kLeadStyle);
     s.phrase(rg, kCounter, iMallet,
              pitch(answerRhythm(lead, 16 * k1, 5), groove, key,
@@ -349,24 +395,40 @@ void breakdownScene(Song &s, int r0) {
     s.hit(r0 + 4 * k1, kFx, iRiser, 32);
     for (int bar = 0; bar < 16; ++bar) {
         const int r = rg + bar * k1;
-        const bool breath = bar == 5;  // the drums breathe out for a bar
+        const bool breath = bar == 5; // the drums breathe out for a bar
         if (!breath) {
             beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...-...x..x..x." : "x...-...x...-...", 56);
             beat(s, r, kSnare, iSnare, bar >= 8 ? "....x..-....x..." : "....x.......x...", 44);
-            beat(s, r, kPerc2, iRim, bar % 2 ? ".......x.....x.." : ".......x........", 26);  // the second rhythm
+            beat(s, r, kPerc2, iRim, bar % 2 ? ".......x.....x.." : ".......x........", 26); // the second rhythm
         }
         beat(s, r, kHat, iClosedHat, bar % 2 ? "o-x---x-o-x---xd" : "o.x.-.x.o.x--.x.", 36);
         beat(s, r, kPerc, iRide, "x...x...x...x...", bar >= 4 ? 20 : 14);
-        if (bar % 4 == 3 && bar < 15) breakFill(s, r, 28);
+        if (bar % 4 == 3 && bar < 15)
+            breakFill(s, r, 28);
     }
     s.hit(rg + 8 * k1, kFx, iSplash, 26);
     tomFill(s, rg + 15 * k1);
 }
 
-void waterScene(Song &s, int r0) {
-    const Plan p = plan({{Fmaj7, k2}, {Em7, k1}, {Am7, k1}, {Dm7, k2}, {Gsus4, kHalf}, {G, kHalf}, {Cmaj7, k1},
-                         {Fmaj7, k2}, {Em7, k1}, {Am7, k1}, {Bbmaj7, k2}, {Am7, k1}, {Dm7, k1},
-                         {Fmaj7, k1}, {G, k1}, {Esus4, k1}, {E, k1}});
+void waterScene(Song &s, int r0)
+{
+    const Plan p = plan({{Fmaj7, k2},
+                         {Em7, k1},
+                         {Am7, k1},
+                         {Dm7, k2},
+                         {Gsus4, kHalf},
+                         {G, kHalf},
+                         {Cmaj7, k1},
+                         {Fmaj7, k2},
+                         {Em7, k1},
+                         {Am7, k1},
+                         {Bbmaj7, k2},
+                         {Am7, k1},
+                         {Dm7, k1},
+                         {Fmaj7, k1},
+                         {G, k1},
+                         {Esus4, k1},
+                         {E, k1}});
     const Key key = majorKey(kF);
     s.off(r0, kLead);
     s.off(r0, kVoice);
@@ -375,7 +437,8 @@ void waterScene(Song &s, int r0) {
     // Glass chords that shimmer (tremolo) over a soft sub bass.
     padPlan(s, r0, p, iGlassPad, 38, 96);
     for (int v = 0; v < 3; ++v)
-        for (int i = 4; i < 20 * k1; i += 4) s.fx(r0 + i, kPad1 + v, fxTremolo, 0x42 + v * 0x10);
+        for (int i = 4; i < 20 * k1; i += 4)
+            s.fx(r0 + i, kPad1 + v, fxTremolo, 0x42 + v * 0x10);
     bassLine(s, r0, p, key, BassStyle::held, iSubBass, 40, 0, 1);
     for (int bar = 0; bar < 20; ++bar) {
         const int r = r0 + bar * k1;
@@ -384,16 +447,18 @@ void waterScene(Song &s, int r0) {
         for (int i = 0; i < 4; ++i) {
             const int note = c.pad[static_cast<std::size_t>(i % 3)] + (i == 3 ? 12 : 0);
             s.play(r + at[bar % 3][i], kArp, note, iEPiano, 30);
-            if (bar >= 4) s.play(r + at[bar % 3][i] + 2, kArpEcho, note + 12, iEPiano, 14);
+            if (bar >= 4)
+                s.play(r + at[bar % 3][i] + 2, kArpEcho, note + 12, iEPiano, 14);
         }
-        if (bar == 19) continue;
+        if (bar == 19)
+            continue;
         for (int i = 0; i < 16; i += 2)
             if (scatter(r + i, 19 + bar / 4) < 160)
                 s.play(r + i, kFx, N("C-4") + scatter(i, r) % 12, iWaterDrop, 26, fxPortaUp, 0x08);
     }
     s.fx(r0, kArp, fxPan, 72);
     s.fx(r0 + 4 * k1 + 2, kArpEcho, fxPan, 200);
-    s.hit(r0 + 19 * k1, kFx, iReverseCymbal, 40);  // into the next groove
+    s.hit(r0 + 19 * k1, kFx, iReverseCymbal, 40); // into the next groove
 
     const std::vector<Rhythm> tune = {
         {{0, 12}, {12, 4}}, {{0, 16}}, {{0, 8}, {8, 8}}, {{4, 4}, {8, 8}}, {{0, 6}, {6, 2}, {8, 4}}};
@@ -405,14 +470,17 @@ void waterScene(Song &s, int r0) {
     Phrase flute;
     for (const Note &n : pitch(answerRhythm(bell, 20 * k1, 9), p, key,
                                {.low = N("F-4"), .high = N("F-5"), .start = N("C-5"), .nctEvery = 0, .seed = 10}))
-        if (n.at >= 4 * k1) flute.push_back(n);
+        if (n.at >= 4 * k1)
+            flute.push_back(n);
     s.phrase(r0, kCounter, iFlute, flute, 30, 0, {.slides = true, .vibrato = 0x32, .pan = 150});
-    for (int bar = 12; bar < 20; ++bar) beat(s, r0 + bar * k1, kPerc, iShaker, ".d.d.d.d.d.d.d.d", 18);
+    for (int bar = 12; bar < 20; ++bar)
+        beat(s, r0 + bar * k1, kPerc, iShaker, ".d.d.d.d.d.d.d.d", 18);
     for (int bar = 16; bar < 20; ++bar)
         beat(s, r0 + bar * k1, kPerc2, iConga, bar % 2 ? "x.....d...x....." : "x.....d...x..o..", 26);
 }
 
-void grooveScene(Song &s, int r0) {
+void grooveScene(Song &s, int r0)
+{
     const Plan p = plan({{Am, k1},
                          {CG, k1},
                          {DFs, k1},
@@ -446,10 +514,11 @@ void grooveScene(Song &s, int r0) {
     const int stab[3][3] = {{0, 6, 10}, {0, 3, 10}, {2, 6, 12}};
     for (int bar = 0; bar < 12; ++bar) {
         const int r = r0 + bar * k1;
-        for (int i : stab[bar % 3]) s.play(r + i, kArp, slotAt(p, bar * k1 + i).chord.pad[1] + 12, iEPiano, 30);
+        for (int i : stab[bar % 3])
+            s.play(r + i, kArp, slotAt(p, bar * k1 + i).chord.pad[1] + 12, iEPiano, 30);
         beat(s, r, kKick, iKick, bar % 4 == 1 ? "x...-...x.x.-..." : "x...-...x...-...", 56);
         beat(s, r, kSnare, iSnare, "....x.......x...", 42);
-        beat(s, r, kPerc, iRim, bar % 2 ? ".......x.......d" : ".......x........", 26);  // the second rhythm
+        beat(s, r, kPerc, iRim, bar % 2 ? ".......x.......d" : ".......x........", 26); // the second rhythm
         beat(s, r, kHat, iClosedHat, bar == 0 ? "o.x.-.x.o.x.-.x." : "o-x---xdo-x---xd", 36);
     }
     s.fx(r0, kArp, fxPan, 64);
@@ -459,13 +528,15 @@ void grooveScene(Song &s, int r0) {
     snareRoll(s, r0 + 11 * k1);
 }
 
-void climaxScene(Song &s, int r0) {
+void climaxScene(Song &s, int r0)
+{
     // Theme A a whole tone up, in B minor, and a new last phrase that turns back to E.
     const Plan p = transposed(kThemeA, 2) + plan({{G, kHalf}, {A, kHalf}, {shifted(Am, 2), k1}, {C, k1}, {E, k1}});
     const Key key = minorKey(kA + 2);
     padPlan(s, r0, p, iStrings, 28, 96);
     pump(s, r0, 12, 28);
-    for (const Slot &sl : p) s.play(r0 + sl.row, kVoice, sl.chord.pad[1] + 12, iChoir, 46);
+    for (const Slot &sl : p)
+        s.play(r0 + sl.row, kVoice, sl.chord.pad[1] + 12, iChoir, 46);
     s.fx(r0, kVoice, fxPan, 176);
     bassLine(s, r0, p, key, BassStyle::drive, iBass, 48, 0, 13);
     arpeggio(s, r0, p, 12, 1, 18, iArp, 24, true);
@@ -478,7 +549,8 @@ void climaxScene(Song &s, int r0) {
     for (int bar : heads) {
         const Chord &c = slotAt(p, bar * k1).chord;
         putHead(lead, bar, c, N("F#5"));
-        if (bar != 8) putHead(bells, bar, c, N("F#4"));
+        if (bar != 8)
+            putHead(bells, bar, c, N("F#4"));
     }
     s.phrase(r0, kLead, iLeadSaw, lead, 42, 0, kLeadStyle);
     s.phrase(r0, kCounter, iBell, bells, 17, 0, kBellStyle);
@@ -489,9 +561,11 @@ void climaxScene(Song &s, int r0) {
         beat(s, r, kKick, iKick, bar % 4 == 2 ? "x...-...x..x.-.." : "x...-...x...-...", 56);
         beat(s, r, kSnare, iSnare, bar % 2 ? "....x..-....x.-." : "....x.......x...", 48);
         beat(s, r, kHat, iClosedHat, hats[bar % 4], 34);
-        beat(s, r, kPerc, iRide, bar % 2 ? "x..x..x.x..x..x." : "x..x..x...x..x..", 22);  // the second rhythm
-        if (bar % 4 == 2) s.hit(r, kFx, iSplash, 28);
-        if (bar % 4 != 3) beat(s, r, kPerc2, iOpenHat, "..x...x...x...o.", 38);  // open hats on the offbeats
+        beat(s, r, kPerc, iRide, bar % 2 ? "x..x..x.x..x..x." : "x..x..x...x..x..", 22); // the second rhythm
+        if (bar % 4 == 2)
+            s.hit(r, kFx, iSplash, 28);
+        if (bar % 4 != 3)
+            beat(s, r, kPerc2, iOpenHat, "..x...x...x...o.", 38); // open hats on the offbeats
     }
     breakFill(s, r0 + 3 * k1, 28);
     snareRoll(s, r0 + 7 * k1, 8, 22);
@@ -500,9 +574,21 @@ void climaxScene(Song &s, int r0) {
 
 // The outro thins out to a cadence, F G E, and A minor a bar before the last marker: struck on the
 // last bar's first row and let die away over the demo's closing fade.
-void outroScene(Song &s, int r0) {
-    const Plan p = plan({{Am, k1}, {Fmaj7, k1}, {Dm7, k1}, {E, k1}, {Am, k1}, {Fmaj7, k1}, {Dm7, kHalf}, {G, kHalf},
-                         {Cmaj7, k1}, {F, k1}, {G, k1}, {Esus4, kHalf}, {E7, kHalf}});
+void outroScene(Song &s, int r0)
+{
+    const Plan p = plan({{Am, k1},
+                         {Fmaj7, k1},
+                         {Dm7, k1},
+                         {E, k1},
+                         {Am, k1},
+                         {Fmaj7, k1},
+                         {Dm7, kHalf},
+                         {G, kHalf},
+                         {Cmaj7, k1},
+                         {F, k1},
+                         {G, k1},
+                         {Esus4, kHalf},
+                         {E7, kHalf}});
     const Key key = minorKey(kA);
     padPlan(s, r0, p, iWarmPad, 36, 80);
     s.off(r0, kVoice);
@@ -561,23 +647,23 @@ void outroScene(Song &s, int r0) {
 
 // Each pattern's level, in percent: the intro builds, the water section sinks, the climax
 // peaks and the outro thins out.
-const std::vector<int> kLevels = {
-    42, 56, 70, 78,             // scene 1
-    86, 88, 90,                 // 2
-    72, 74, 76,                 // 3
-    96, 98, 100,                // 4
-    64, 80, 96, 98, 100, 102,   // 5
-    38, 38, 40, 42, 46,         // 6
-    68, 70, 74,                 // 7
-    124, 128, 132,              // 8
-    104, 92, 84,                // 9
-    100};
+const std::vector<int> kLevels = {42,  56,  70,  78,           // scene 1
+                                  86,  88,  90,                // 2
+                                  72,  74,  76,                // 3
+                                  96,  98,  100,               // 4
+                                  64,  80,  96,  98, 100, 102, // 5
+                                  38,  38,  40,  42, 46,       // 6
+                                  68,  70,  74,                // 7
+                                  124, 128, 132,               // 8
+                                  104, 92,  84,                // 9
+                                  100};
 
 } // namespace
 
-xm::Module makeSoundtrack() {
+xm::Module makeSoundtrack()
+{
     const int endRow = sceneEndRow(kSceneCount - 1);
-    Song s(endRow + 4);  // four rows after the last marker, where the demo fades out
+    Song s(endRow + 4); // four rows after the last marker, where the demo fades out
     s.levels(kLevels);
     auto start = [](int scene) { return scene == 0 ? 0 : sceneEndRow(scene - 1); };
     introScene(s, start(0));
@@ -590,7 +676,8 @@ xm::Module makeSoundtrack() {
     climaxScene(s, start(7));
     outroScene(s, start(8));
     // The scene ends: one crash each, nowhere else; the last, under the fading chord, is choked.
-    for (int scene = 0; scene + 1 < kSceneCount; ++scene) s.hit(sceneEndRow(scene), kCrash, iCrash, 42);
+    for (int scene = 0; scene + 1 < kSceneCount; ++scene)
+        s.hit(sceneEndRow(scene), kCrash, iCrash, 42);
     s.hit(endRow, kCrash, iCrash, 4, fxVolSlide, 0x0F);
 
     xm::Module m = s.module();
@@ -598,18 +685,21 @@ xm::Module makeSoundtrack() {
     return m;
 }
 
-std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes) {
+std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes)
+{
     openmpt::module mod(moduleBytes);
     std::vector<std::int16_t> pcm;
     std::vector<std::int16_t> buffer(2 * 4096);
     for (;;) {
         const std::size_t n = mod.read_interleaved_stereo(44100, 4096, buffer.data());
-        if (n == 0) break;
+        if (n == 0)
+            break;
         pcm.insert(pcm.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * n));
     }
     std::vector<std::uint8_t> out;
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     auto u16 = [&](unsigned v) {
         out.push_back(static_cast<std::uint8_t>(v));
@@ -620,7 +710,7 @@ std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes
     u32(36 + bytes);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     u32(16);
-    u16(1);  // PCM
+    u16(1); // PCM
     u16(2);
     u32(44100);
     u32(44100 * 4);
@@ -628,7 +718,8 @@ std::vector<std::uint8_t> renderWav(const std::vector<std::uint8_t> &moduleBytes
     u16(16);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     u32(bytes);
-    for (std::int16_t v : pcm) u16(static_cast<std::uint16_t>(v));
+    for (std::int16_t v : pcm)
+        u16(static_cast<std::uint16_t>(v));
     return out;
 }
 

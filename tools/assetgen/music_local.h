@@ -17,17 +17,59 @@ constexpr int kBar = 16;
 
 // Instruments, by number.
 enum Ins {
-    iCrash = 1, iKick, iSnare, iClosedHat, iOpenHat, iRide, iShaker, iLowTom, iHighTom, iBass, iSubBass, iPluckBass,
-    iWarmPad, iGlassPad, iStrings, iChoir, iLeadSaw, iLeadSquare, iArp, iBell, iEPiano, iMallet, iChime, iOrgan,
-    iBrass, iFlute, iRiser, iReverseCymbal, iImpact, iWaterDrop, iWind, iSplash, iRim, iConga, iZap, iClap
+    iCrash = 1,
+    iKick,
+    iSnare,
+    iClosedHat,
+    iOpenHat,
+    iRide,
+    iShaker,
+    iLowTom,
+    iHighTom,
+    iBass,
+    iSubBass,
+    iPluckBass,
+    iWarmPad,
+    iGlassPad,
+    iStrings,
+    iChoir,
+    iLeadSaw,
+    iLeadSquare,
+    iArp,
+    iBell,
+    iEPiano,
+    iMallet,
+    iChime,
+    iOrgan,
+    iBrass,
+    iFlute,
+    iRiser,
+    iReverseCymbal,
+    iImpact,
+    iWaterDrop,
+    iWind,
+    iSplash,
+    iRim,
+    iConga,
+    iZap,
+    iClap
 };
 
 // XM effect letters used by the parts.
 enum : int {
-    fxArpeggio = 0x0, fxPortaUp = 0x1, fxPortaDown = 0x2, fxSlide = 0x3, fxVibrato = 0x4, fxTremolo = 0x7,
-    fxPan = 0x8, fxOffset = 0x9, fxVolSlide = 0xA, fxExtended = 0xE, fxPanSlide = 0x19
+    fxArpeggio = 0x0,
+    fxPortaUp = 0x1,
+    fxPortaDown = 0x2,
+    fxSlide = 0x3,
+    fxVibrato = 0x4,
+    fxTremolo = 0x7,
+    fxPan = 0x8,
+    fxOffset = 0x9,
+    fxVolSlide = 0xA,
+    fxExtended = 0xE,
+    fxPanSlide = 0x19
 };
-constexpr int kRetrigger = 0x90, kNoteCut = 0xC0, kNoteDelay = 0xD0;  // with fxExtended
+constexpr int kRetrigger = 0x90, kNoteCut = 0xC0, kNoteDelay = 0xD0; // with fxExtended
 
 // XM note from a name such as "A-3" or "C#4" (C-4 is middle C).
 int N(const char *name);
@@ -37,9 +79,9 @@ int N(const char *name);
 struct Chord {
     int bass;
     std::array<int, 3> pad;
-    unsigned tones() const;  // pitch-class bits (bit 0 = C) of the bass and the voices
+    unsigned tones() const; // pitch-class bits (bit 0 = C) of the bass and the voices
 };
-Chord shifted(const Chord &c, int semitones);  // the bass kept within E-1..D#2
+Chord shifted(const Chord &c, int semitones); // the bass kept within E-1..D#2
 
 // A chord held for `rows` rows from `row`, rows counted from the section's start.
 struct Slot {
@@ -50,7 +92,7 @@ using Plan = std::vector<Slot>;
 // Chords with their lengths in rows, one after another.
 Plan plan(std::initializer_list<std::pair<Chord, int>> chords);
 Plan operator+(Plan a, const Plan &b);
-const Slot &slotAt(const Plan &p, int row);  // the last slot for rows past the end
+const Slot &slotAt(const Plan &p, int row); // the last slot for rows past the end
 Plan transposed(const Plan &p, int semitones);
 // `count` bars of a plan from bar `first`, its rows counted from there.
 Plan bars(const Plan &p, int first, int count);
@@ -67,17 +109,17 @@ Key majorKey(int tonic);
 struct Note {
     int at, note, length;
 };
-using Phrase = std::vector<Note>;  // `at` counts rows from the phrase's start
+using Phrase = std::vector<Note>; // `at` counts rows from the phrase's start
 
 // How a melody is played: slides into close notes, vibrato late in long ones, an echo elsewhere.
 struct Style {
-    bool slides = false;      // a step of up to a fourth from a held note glides (3xx)
-    int vibrato = 0;          // 4xy on the second half of notes of eight rows or more; 0 for none
-    int pan = -1;             // panning set on the first note (0..255), -1 to leave
-    int echo = -1;            // channel of the echo, -1 for none
-    int echoDelay = 3;        // rows (a dotted eighth)
+    bool slides = false; // a step of up to a fourth from a held note glides (3xx)
+    int vibrato = 0;     // 4xy on the second half of notes of eight rows or more; 0 for none
+    int pan = -1;        // panning set on the first note (0..255), -1 to leave
+    int echo = -1;       // channel of the echo, -1 for none
+    int echoDelay = 3;   // rows (a dotted eighth)
     int echoPan = 128;
-    int echoVolume = 45;      // percent of the melody's volume
+    int echoVolume = 45; // percent of the melody's volume
 };
 
 // The song as a grid of rows by channels, written by the parts and cut into 64-row patterns.
@@ -148,24 +190,23 @@ void stabs(Song &s, int r, const Chord &c, int volume, int ch, const char *grid)
 // ---- bass ----
 
 enum class BassStyle {
-    held,    // a note for each chord, a walk-up into the next in the last beat of every other
-    pulse,   // dotted quarters: the bass, the fifth, a passing note
-    walk,    // quarters through the chord, the last one a step from the next chord's bass
-    drive,   // eighths with the octave, a passing eighth into the turn
-    synco,   // a syncopated figure of the bass, its fifth and octave, and an approach
+    held,  // a note for each chord, a walk-up into the next in the last beat of every other
+    pulse, // dotted quarters: the bass, the fifth, a passing note
+    walk,  // quarters through the chord, the last one a step from the next chord's bass
+    drive, // eighths with the octave, a passing eighth into the turn
+    synco, // a syncopated figure of the bass, its fifth and octave, and an approach
 };
 // The bass through a plan from row r0, an octave above the chords' own basses times `octave`.
-void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int ins, int volume, int octave,
-              int seed);
+void bassLine(Song &s, int r0, const Plan &p, const Key &k, BassStyle style, int ins, int volume, int octave, int seed);
 
 // ---- melody ----
 
-using Rhythm = std::vector<std::pair<int, int>>;  // (row, length) of each note within a bar
+using Rhythm = std::vector<std::pair<int, int>>; // (row, length) of each note within a bar
 
 struct Line {
-    int low, high;   // register, XM notes
-    int start;       // where the line sets out from
-    int nctEvery;    // an appoggiatura or suspension on every nth strong-beat note; 0 for none
+    int low, high; // register, XM notes
+    int start;     // where the line sets out from
+    int nctEvery;  // an appoggiatura or suspension on every nth strong-beat note; 0 for none
     int seed;
 };
 // Pitches for the given onsets (rows from the plan's start, lengths): chord tones on the strong

@@ -7,8 +7,8 @@
 #include "soundcheck.h"
 #include "soundtrack_roles.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace gen {
@@ -29,16 +29,19 @@ constexpr std::array<const char *, kSceneCount> kSectionNames = {
     "9 outro, A minor",
 };
 // A scene added to the demo without its name here would leave a null caption.
-static_assert([] {
-    for (const char *name : kSectionNames)
-        if (name == nullptr)
-            return false;
-    return true;
-}(), "every section has a name");
+static_assert(
+    [] {
+        for (const char *name : kSectionNames)
+            if (name == nullptr)
+                return false;
+        return true;
+    }(),
+    "every section has a name");
 
 } // namespace
 
-std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module) {
+std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module)
+{
     const soundcheck::PianoRoll roll = soundcheck::pianoRoll(module, soundtrackRoles());
     const soundcheck::ModuleFacts facts = soundcheck::analyseModule(module);
     const soundcheck::Picture &pic = roll.picture;
@@ -61,7 +64,8 @@ std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module
                 const std::uint32_t p =
                     pic.pixels[static_cast<std::size_t>(from + y) * static_cast<std::size_t>(pic.width) +
                                static_cast<std::size_t>(x)];
-                if (p) sheet.at(margin + x, top + label + y) = fromPixel(p);
+                if (p)
+                    sheet.at(margin + x, top + label + y) = fromPixel(p);
             }
     }
     const int keyTop = height - margin - keyRows * keyRow;
@@ -70,7 +74,8 @@ std::vector<std::uint8_t> pianoRollSheet(const std::vector<std::uint8_t> &module
         const int x = margin + static_cast<int>(i) % keyColumns * keyWidth,
                   y = keyTop + static_cast<int>(i) / keyColumns * keyRow;
         for (int yy = 3; yy < 11; ++yy)
-            for (int xx = 0; xx < 14; ++xx) sheet.at(x + xx, y + yy) = fromPixel(roll.colours[i]);
+            for (int xx = 0; xx < 14; ++xx)
+                sheet.at(x + xx, y + yy) = fromPixel(roll.colours[i]);
         const std::string name = static_cast<std::size_t>(ins) <= facts.instruments.size()
                                      ? facts.instruments[static_cast<std::size_t>(ins - 1)].name
                                      : "?";

@@ -14,13 +14,13 @@ namespace soundcheck {
 
 struct InstrumentFacts {
     std::string name;
-    bool looped = false;         // its (first) sample loops
-    bool autoVibrato = false;    // vibrato depth and rate both above 0
+    bool looped = false;      // its (first) sample loops
+    bool autoVibrato = false; // vibrato depth and rate both above 0
     bool panningEnvelope = false;
-    double loopSeconds = 0;      // loop length at C-4
-    bool evolvingLoop = false;   // a loop of a second or more whose level or brightness changes along it
-    int attackTicks = 0;         // first envelope point at the peak value; 0 without an envelope
-    int releaseTicks = 0;        // from the sustain point to the envelope's end; 0 without one
+    double loopSeconds = 0;    // loop length at C-4
+    bool evolvingLoop = false; // a loop of a second or more whose level or brightness changes along it
+    int attackTicks = 0;       // first envelope point at the peak value; 0 without an envelope
+    int releaseTicks = 0;      // from the sustain point to the envelope's end; 0 without one
     int fadeout = 0;
     bool volumeEnvelope = false;
     bool moves() const { return autoVibrato || panningEnvelope || evolvingLoop; }
@@ -29,17 +29,17 @@ struct InstrumentFacts {
 struct ModuleFacts {
     int channels = 0, speed = 0, bpm = 0;
     int orders = 0, patterns = 0;
-    int noteEvents = 0;             // cells with a note 1..96
-    int noteEventsWithEffect = 0;   // of which carry an effect or a volume-column effect
-    int effectCells = 0;            // every cell with an effect, note or not
-    int panningCells = 0;           // of which set or slide the panning (8, P, E8, volume column)
-    std::map<std::string, int> kinds;  // effect kind ("4 vibrato", "E9 retrigger", ...) -> cells
+    int noteEvents = 0;               // cells with a note 1..96
+    int noteEventsWithEffect = 0;     // of which carry an effect or a volume-column effect
+    int effectCells = 0;              // every cell with an effect, note or not
+    int panningCells = 0;             // of which set or slide the panning (8, P, E8, volume column)
+    std::map<std::string, int> kinds; // effect kind ("4 vibrato", "E9 retrigger", ...) -> cells
     std::vector<InstrumentFacts> instruments;
     int loopedSamples = 0, movingLoopedSamples = 0;
-    int identicalPatternPairs = 0;  // pairs of played patterns with the same cells
-    int fewestDifferingCells = 0;   // between any two played patterns
-    int rows = 0;                   // rows played, once through the order
-    int vibratoCells = 0;           // cells with vibrato (4xy, 6xy or the volume column's)
+    int identicalPatternPairs = 0; // pairs of played patterns with the same cells
+    int fewestDifferingCells = 0;  // between any two played patterns
+    int rows = 0;                  // rows played, once through the order
+    int vibratoCells = 0;          // cells with vibrato (4xy, 6xy or the volume column's)
     double seconds() const { return rows * 2.5 * speed / bpm; }
     double vibratoPer100Rows() const { return rows ? 100.0 * vibratoCells / rows : 0.0; }
 };
@@ -53,9 +53,9 @@ struct Roles {
     int marker = 1;
     std::vector<int> melody;
     std::vector<int> harmony;
-    std::vector<int> pads;        // channels that hold the chords
-    std::vector<int> unpitched;   // instruments (from 1): the kit, the percussion, the markers
-    int kick = -1, snare = -1;    // channels
+    std::vector<int> pads;      // channels that hold the chords
+    std::vector<int> unpitched; // instruments (from 1): the kit, the percussion, the markers
+    int kick = -1, snare = -1;  // channels
 };
 
 constexpr int kBarRows = 16;
@@ -63,10 +63,10 @@ constexpr int kBarRows = 16;
 // One section, from a marker strike (or the song's start) to the next marker strike.
 struct SectionWriting {
     int firstBar = 0, bars = 0;
-    std::vector<int> bass;           // per bar: its lowest note (XM 1..96), 0 before any
-    std::array<int, 4> main{};       // pitch classes (0 = C) of the most common 4-bar bass run
-    int mainRuns = 0, runs = 0;      // how often the main run comes, of how many runs
-    int channelBars = 0, rhythms = 0;                 // as below, within the section
+    std::vector<int> bass;            // per bar: its lowest note (XM 1..96), 0 before any
+    std::array<int, 4> main{};        // pitch classes (0 = C) of the most common 4-bar bass run
+    int mainRuns = 0, runs = 0;       // how often the main run comes, of how many runs
+    int channelBars = 0, rhythms = 0; // as below, within the section
     int strongMelodyNotes = 0, resolvingNonChordTones = 0;
 };
 
@@ -77,17 +77,17 @@ struct SectionWriting {
 // such run wins a tie). A channel-bar's rhythm is the set of its rows that strike a note; the
 // variety is the number of different rhythms on each channel, summed.
 struct WritingFacts {
-    std::vector<int> pitchedInstruments;  // 1-based
+    std::vector<int> pitchedInstruments; // 1-based
     std::vector<SectionWriting> sections;
-    int distinctMains = 0;                // different main progressions among the sections
-    int channelBars = 0;                  // channel-bars that strike anything
+    int distinctMains = 0; // different main progressions among the sections
+    int channelBars = 0;   // channel-bars that strike anything
     int rhythms = 0;
     double rhythmsPer100() const { return channelBars ? 100.0 * rhythms / channelBars : 0.0; }
     // Melody notes struck on a bar's first or ninth row while the harmony channels sound; of
     // which are not in the harmony's pitch classes and go on by a step of one or two semitones
     // to a note that is, and of which are not in it and do not.
     int strongMelodyNotes = 0, resolvingNonChordTones = 0, otherNonChordTones = 0;
-    double lastPitchedOnset = 0;          // seconds, the last note struck by a pitched instrument
+    double lastPitchedOnset = 0; // seconds, the last note struck by a pitched instrument
     // The melody channels' two-bar spans (from even bars) that strike four notes or more, and of
     // which those whose opening (the rows of the first four notes and the steps between them,
     // so in any key) opens another span as well.
@@ -103,39 +103,39 @@ WritingFacts analyseWriting(const std::vector<std::uint8_t> &xm, const Roles &ro
 // lanes along the bottom of the band. Bar lines are faint, every fourth brighter.
 struct Picture {
     int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, top row first
 };
 struct PianoRoll {
     Picture picture;
-    std::vector<int> bandTops;     // one per section, in pixels
+    std::vector<int> bandTops; // one per section, in pixels
     int bandHeight = 0;
-    std::vector<int> sectionBars;  // bars in each section
-    std::vector<int> instruments;         // 1-based, those drawn
-    std::vector<std::uint32_t> colours;   // of each of them
+    std::vector<int> sectionBars;       // bars in each section
+    std::vector<int> instruments;       // 1-based, those drawn
+    std::vector<std::uint32_t> colours; // of each of them
 };
 PianoRoll pianoRoll(const std::vector<std::uint8_t> &xm, const Roles &roles);
 
 struct Section {
     std::string name;
-    double from, to;  // seconds
+    double from, to; // seconds
 };
 
 struct AudioFacts {
     double seconds = 0;
-    double peak = 0;                 // largest sample magnitude, 1 = full scale
-    double rmsDb = 0;                // the whole piece, dBFS
-    double sideToMidDb = 0;          // side RMS over mid RMS, whole piece
-    double correlation = 0;          // left-right correlation, whole piece
-    double monoLossDb = 0;           // mono sum's level against the stereo level
-    std::vector<double> sectionRmsDb;  // one per section given
-    std::vector<double> windowRmsDb;   // one per window given
+    double peak = 0;                  // largest sample magnitude, 1 = full scale
+    double rmsDb = 0;                 // the whole piece, dBFS
+    double sideToMidDb = 0;           // side RMS over mid RMS, whole piece
+    double correlation = 0;           // left-right correlation, whole piece
+    double monoLossDb = 0;            // mono sum's level against the stereo level
+    std::vector<double> sectionRmsDb; // one per section given
+    std::vector<double> windowRmsDb;  // one per window given
 };
 
 // The ending, in 20 ms windows of RMS level up to `stop` seconds (or the rendering's end, if
 // sooner): the level of the last window, and how long the fall from the last window at -22 dB
 // or more to the first one after it at -40 dB or less takes (-1 if it never gets there).
 struct EndingFacts {
-    double lastLoudWindow = 0;   // seconds, the end of the last window at -22 dB or more
+    double lastLoudWindow = 0; // seconds, the end of the last window at -22 dB or more
     double decaySeconds = -1;
     double levelAtStopDb = 0;
 };

@@ -9,7 +9,8 @@ namespace soundcheck {
 
 struct Cell {
     unsigned note = 0, ins = 0, vol = 0, eff = 0, par = 0;
-    bool operator==(const Cell &o) const {
+    bool operator==(const Cell &o) const
+    {
         return note == o.note && ins == o.ins && vol == o.vol && eff == o.eff && par == o.par;
     }
     bool strikes() const { return note >= 1 && note <= 96; }
@@ -22,7 +23,8 @@ struct Grid {
     int channels = 0, rows = 0;
     double rowSeconds = 0;
     std::vector<Cell> cells;
-    const Cell &at(int row, int channel) const {
+    const Cell &at(int row, int channel) const
+    {
         return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(channels) +
                      static_cast<std::size_t>(channel)];
     }

@@ -7,8 +7,8 @@
 // come from libopenmpt renderings at 44.1 kHz, and xmp's peak from Debian's xmp where it is
 // installed.
 #include "music.h"
-#include "soundtrack_roles.h"
 #include "soundcheck.h"
+#include "soundtrack_roles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +23,14 @@ namespace {
 // Where the demo's closing fade ends and it stops.
 constexpr double kStop = 253.96;
 
-const char *pitchName(int pc) {
+const char *pitchName(int pc)
+{
     static const char *names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     return pc >= 0 && pc < 12 ? names[pc] : "-";
 }
 
-void printWriting(const soundcheck::WritingFacts &w) {
+void printWriting(const soundcheck::WritingFacts &w)
+{
     std::printf("writing: %zu pitched instruments; bar basses and main progressions by section:\n",
                 w.pitchedInstruments.size());
     for (std::size_t s = 0; s < w.sections.size(); ++s) {
@@ -36,12 +38,12 @@ void printWriting(const soundcheck::WritingFacts &w) {
         std::printf("  section %zu (bars %d-%d): main %s %s %s %s (%d of %d runs); basses", s + 1, sec.firstBar + 1,
                     sec.firstBar + sec.bars, pitchName(sec.main[0]), pitchName(sec.main[1]), pitchName(sec.main[2]),
                     pitchName(sec.main[3]), sec.mainRuns, sec.runs);
-        for (int b : sec.bass) std::printf(" %s", pitchName(b > 0 ? (b - 1) % 12 : -1));
-        std::printf(
-            "\n    %d rhythms over %d channel-bars (%.1f per 100); %d strong-beat melody notes, %d leaning and "
-            "resolving\n",
-            sec.rhythms, sec.channelBars, 100.0 * sec.rhythms / std::max(1, sec.channelBars), sec.strongMelodyNotes,
-            sec.resolvingNonChordTones);
+        for (int b : sec.bass)
+            std::printf(" %s", pitchName(b > 0 ? (b - 1) % 12 : -1));
+        std::printf("\n    %d rhythms over %d channel-bars (%.1f per 100); %d strong-beat melody notes, %d leaning and "
+                    "resolving\n",
+                    sec.rhythms, sec.channelBars, 100.0 * sec.rhythms / std::max(1, sec.channelBars),
+                    sec.strongMelodyNotes, sec.resolvingNonChordTones);
     }
     std::printf("different main progressions: %d of %zu sections\n", w.distinctMains, w.sections.size());
     std::printf("rhythms: %d different over %d channel-bars (%.1f per 100)\n", w.rhythms, w.channelBars,
@@ -55,7 +57,8 @@ void printWriting(const soundcheck::WritingFacts &w) {
 
 // The mix: the figures a producer reads first.
 void printMix(const std::vector<std::uint8_t> &bytes, const std::string &path, const std::vector<float> &audio,
-              int rate, const std::vector<soundcheck::Section> &sections) {
+              int rate, const std::vector<soundcheck::Section> &sections)
+{
     const soundcheck::Roles roles = gen::soundtrackRoles();
     const soundcheck::Loudness l = soundcheck::loudness(audio, rate);
     std::printf("loudness: integrated %.1f LUFS, range %.1f LU, true peak %.1f dBTP\n", l.integrated, l.range,
@@ -67,7 +70,8 @@ void printMix(const std::vector<std::uint8_t> &bytes, const std::string &path, c
     }
     double otherLoudest = -70;
     for (std::size_t s = 0; s < lufs.size(); ++s)
-        if (s != 7) otherLoudest = std::max(otherLoudest, lufs[s]);
+        if (s != 7)
+            otherLoudest = std::max(otherLoudest, lufs[s]);
     std::printf("climax (scene 8) above the loudest other section: %.1f LU\n", lufs[7] - otherLoudest);
     std::printf("power below 60 Hz: %.1f %%; 100-250 Hz: %.1f %%\n", 100.0 * soundcheck::bandShare(audio, rate, 0, 60),
                 100.0 * soundcheck::bandShare(audio, rate, 100, 250));
@@ -78,8 +82,10 @@ void printMix(const std::vector<std::uint8_t> &bytes, const std::string &path, c
     std::printf("the pad channels alone: %.1f %% of the power\n",
                 100.0 * soundcheck::energy(soundcheck::renderOnly(bytes, rate, roles.pads, {})) / all);
     // The driving sections: 2, 4, the groove of 5 (from its ninth bar), 7 and 8.
-    const soundcheck::Section driving[5] = {{"section 2", 30.72, 53.76}, {"section 4", 76.80, 99.84},
-                                            {"section 5's groove", 115.20, 145.92}, {"section 7", 184.32, 207.36},
+    const soundcheck::Section driving[5] = {{"section 2", 30.72, 53.76},
+                                            {"section 4", 76.80, 99.84},
+                                            {"section 5's groove", 115.20, 145.92},
+                                            {"section 7", 184.32, 207.36},
                                             {"section 8", 207.36, 230.40}};
     const std::vector<float> kick = soundcheck::renderOnly(bytes, rate, {roles.kick}, {});
     const std::vector<float> snare = soundcheck::renderOnly(bytes, rate, {roles.snare}, {});
@@ -101,7 +107,8 @@ void printMix(const std::vector<std::uint8_t> &bytes, const std::string &path, c
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: tarvinox-soundcheck MODULE.xm\n");
         return 2;
@@ -115,7 +122,8 @@ int main(int argc, char **argv) {
         std::printf("note events: %d, with an effect: %d (%.1f %%); cells with an effect: %d\n", m.noteEvents,
                     m.noteEventsWithEffect, 100.0 * m.noteEventsWithEffect / std::max(1, m.noteEvents), m.effectCells);
         std::printf("effect kinds: %zu\n", m.kinds.size());
-        for (const auto &[kind, n] : m.kinds) std::printf("  %-34s %6d\n", kind.c_str(), n);
+        for (const auto &[kind, n] : m.kinds)
+            std::printf("  %-34s %6d\n", kind.c_str(), n);
         std::printf("looped samples: %d, moving: %d (%.0f %%)\n", m.loopedSamples, m.movingLoopedSamples,
                     100.0 * m.movingLoopedSamples / std::max(1, m.loopedSamples));
         std::printf("  %-22s %5s %6s %6s %7s %7s %7s %7s\n", "instrument", "loop", "vib", "panenv", "loop s", "attack",

@@ -6,7 +6,8 @@
 
 namespace gen {
 
-inline soundcheck::Roles soundtrackRoles() {
+inline soundcheck::Roles soundtrackRoles()
+{
     soundcheck::Roles r;
     r.marker = kSceneEndInstrument;
     r.melody.assign(kMelodyChannels.begin(), kMelodyChannels.end());

@@ -31,15 +31,13 @@ enum Effect : std::uint8_t {
     kEffJump = 0xB,
     kEffSetVolume = 0xC,
     kEffBreak = 0xD,
-    kEffExtended = 0xE,  // param 0xDx is note delay by x ticks
-    kEffSpeed = 0xF,     // param < 0x20 sets ticks per row, else BPM
-    kEffGlobalVolume = 0x10,  // G
+    kEffExtended = 0xE,      // param 0xDx is note delay by x ticks
+    kEffSpeed = 0xF,         // param < 0x20 sets ticks per row, else BPM
+    kEffGlobalVolume = 0x10, // G
 };
 
 // Returns the XM note number (1..96) of a note name octave pair: semitone 0 = C, 11 = B.
-constexpr std::uint8_t note(int semitone, int octave) {
-    return static_cast<std::uint8_t>(octave * 12 + semitone + 1);
-}
+constexpr std::uint8_t note(int semitone, int octave) { return static_cast<std::uint8_t>(octave * 12 + semitone + 1); }
 
 // Volume column value that sets volume v (0..64).
 constexpr std::uint8_t setVolume(int v) { return static_cast<std::uint8_t>(0x10 + v); }
@@ -59,33 +57,33 @@ struct Pattern {
 
     int rows;
     int channels;
-    std::vector<Cell> cells;  // row-major: cells[row * channels + channel]
+    std::vector<Cell> cells; // row-major: cells[row * channels + channel]
 };
 
 struct EnvelopePoint {
-    std::uint16_t frame;  // ticks since the note started; strictly increasing, first is 0
-    std::uint8_t value;   // 0..64
+    std::uint16_t frame; // ticks since the note started; strictly increasing, first is 0
+    std::uint8_t value;  // 0..64
 };
 
 struct Envelope {
-    std::vector<EnvelopePoint> points;  // at most 12; the envelope is on when there are 2 or more
-    int sustain = -1;                   // index of the sustain point, -1 for none
-    int loopStart = -1;                 // loop between two point indices, -1 for none
+    std::vector<EnvelopePoint> points; // at most 12; the envelope is on when there are 2 or more
+    int sustain = -1;                  // index of the sustain point, -1 for none
+    int loopStart = -1;                // loop between two point indices, -1 for none
     int loopEnd = -1;
 };
 
 enum class Loop : std::uint8_t { none = 0, forward = 1, pingPong = 2 };
 
 struct Sample {
-    std::string name;                 // at most 22 characters
-    std::vector<std::int16_t> data;   // 16-bit mono frames
+    std::string name;               // at most 22 characters
+    std::vector<std::int16_t> data; // 16-bit mono frames
     Loop loop = Loop::none;
-    std::uint32_t loopStart = 0;      // in frames
-    std::uint32_t loopLength = 0;     // in frames; > 0 when looped, loopStart + loopLength <= size
-    std::uint8_t volume = 64;         // 0..64
-    std::int8_t finetune = 0;         // 1/128 semitone
-    std::uint8_t panning = 128;       // 0 = left, 255 = right
-    std::int8_t relativeNote = 0;     // semitones added to every note
+    std::uint32_t loopStart = 0;  // in frames
+    std::uint32_t loopLength = 0; // in frames; > 0 when looped, loopStart + loopLength <= size
+    std::uint8_t volume = 64;     // 0..64
+    std::int8_t finetune = 0;     // 1/128 semitone
+    std::uint8_t panning = 128;   // 0 = left, 255 = right
+    std::int8_t relativeNote = 0; // semitones added to every note
 
     // Sets relativeNote and finetune so that XM note C-4 (49) sounds at middle C (261.63 Hz)
     // when data holds a tone of rootHz recorded at sampleRate frames per second.
@@ -93,26 +91,26 @@ struct Sample {
 };
 
 struct Instrument {
-    std::string name;                  // at most 22 characters
-    std::vector<Sample> samples;       // at most 16
-    std::array<std::uint8_t, 96> keymap{};  // sample index for each note, all 0 by default
+    std::string name;                      // at most 22 characters
+    std::vector<Sample> samples;           // at most 16
+    std::array<std::uint8_t, 96> keymap{}; // sample index for each note, all 0 by default
     Envelope volumeEnvelope;
     Envelope panningEnvelope;
-    std::uint16_t fadeout = 0;         // volume fade per tick after key off, 0..0xFFF
+    std::uint16_t fadeout = 0; // volume fade per tick after key off, 0..0xFFF
     std::uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
 };
 
 struct Module {
-    std::string name;                  // at most 20 characters
-    std::string tracker = "Tarvinox assetgen";  // at most 20 characters
-    int channels = 8;                  // 1..32
-    int speed = 6;                     // ticks per row, 1..31
-    int bpm = 125;                     // 32..255
-    int restart = 0;                   // order index to restart from
+    std::string name;                          // at most 20 characters
+    std::string tracker = "Tarvinox assetgen"; // at most 20 characters
+    int channels = 8;                          // 1..32
+    int speed = 6;                             // ticks per row, 1..31
+    int bpm = 125;                             // 32..255
+    int restart = 0;                           // order index to restart from
     bool linearFrequencies = true;
-    std::vector<std::uint8_t> order;   // 1..256 entries, each < patterns.size()
-    std::vector<Pattern> patterns;     // at most 256, each with `channels` channels
-    std::vector<Instrument> instruments;  // at most 128; instrument n is instruments[n - 1]
+    std::vector<std::uint8_t> order;     // 1..256 entries, each < patterns.size()
+    std::vector<Pattern> patterns;       // at most 256, each with `channels` channels
+    std::vector<Instrument> instruments; // at most 128; instrument n is instruments[n - 1]
 };
 
 // Serialises the module. Throws std::invalid_argument naming the first field out of range.

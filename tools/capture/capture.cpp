@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -77,7 +77,8 @@ public:
     }
 
 private:
-    struct sigaction oldInt_ {}, oldTerm_ {}, oldPipe_ {};
+    struct sigaction oldInt_ {
+    }, oldTerm_{}, oldPipe_{};
 };
 
 // Paths removed when the run does not complete (and scratch paths removed always).
@@ -199,8 +200,7 @@ class Progress {
 public:
     Progress(bool enabled, double totalSeconds, bool totalKnown)
         : enabled_(enabled), terminal_(::isatty(2) != 0), total_(totalSeconds), known_(totalKnown)
-    {
-    }
+    {}
 
     // known: the total is exact, not an estimate from the song's length.
     void setTotal(double seconds, bool known)
@@ -238,7 +238,7 @@ public:
         const int filled = std::min(kWidth, int(fraction * kWidth));
         const std::string bar = std::string(std::size_t(filled), '#') + std::string(std::size_t(kWidth - filled), '-');
         const double left = rate_ > 0.0 ? (total - video) * fps / rate_ : 0.0;
-        const std::string sceneText = scene == 0             ? "loading"
+        const std::string sceneText = scene == 0            ? "loading"
                                       : scene > kSceneCount ? "fade-out"
                                                             : "scene " + std::to_string(scene);
         std::fprintf(stderr, "%s%-8s %s / %s%s [%s] %5.0f fps, %s left%s", terminal_ ? "\r" : "", sceneText.c_str(),
@@ -321,13 +321,13 @@ bool isTerminal(const fs::path &path)
 // WAV and MKV are streamed into it, and MKV's scratch files go to a temporary folder.
 struct OutputPaths {
     fs::path final;
-    bool stream = false;  // written into directly, not renamed into place
-    std::string written;  // where the output is written: the part, or the stream ("-": standard output)
-    fs::path part;        // the output while it is written: a file, or the PNG folder
-    fs::path video;       // the video stream alone (MP4, MKV)
-    fs::path wav;         // the sound (MP4, MKV: scratch; PNG: inside the folder; WAV: the output)
-    fs::path log;         // ffmpeg's messages
-    fs::path scratch;     // a streamed MKV's temporary folder, made by makeScratch()
+    bool stream = false; // written into directly, not renamed into place
+    std::string written; // where the output is written: the part, or the stream ("-": standard output)
+    fs::path part;       // the output while it is written: a file, or the PNG folder
+    fs::path video;      // the video stream alone (MP4, MKV)
+    fs::path wav;        // the sound (MP4, MKV: scratch; PNG: inside the folder; WAV: the output)
+    fs::path log;        // ffmpeg's messages
+    fs::path scratch;    // a streamed MKV's temporary folder, made by makeScratch()
 };
 
 OutputPaths planOutput(const Settings &s)
@@ -383,9 +383,9 @@ OutputPaths planOutput(const Settings &s)
     p.part = folder / (stem + ".part");
     p.written = p.part.string();
     p.video = folder / (stem + ".video");
-    p.wav = s.kind == OutputKind::Png ? p.part / "soundtrack.wav"
+    p.wav = s.kind == OutputKind::Png   ? p.part / "soundtrack.wav"
             : s.kind == OutputKind::Wav ? p.part
-                                         : folder / (stem + ".wav");
+                                        : folder / (stem + ".wav");
     p.log = folder / (stem + ".log");
     return p;
 }
@@ -427,11 +427,9 @@ public:
         : s_(settings), cleanup_(cleanup), data_(findData(settings.dataDir)),
           usesFfmpeg_(settings.kind == OutputKind::Mp4 || settings.kind == OutputKind::Mkv),
           out_(planWithFfmpeg(settings, usesFfmpeg_)), firstFrame_(frameAt(settings.from, settings.fps)),
-          endFrame_(settings.to >= 0.0 ? frameAt(settings.to, settings.fps) : -1),
-          framePeriod_(1.0 / settings.fps), fadeOut_(double(kFadeOutFrames) / settings.fps),
-          openEnded_(endFrame_ < 0 && settings.keyAt < 0.0)
-    {
-    }
+          endFrame_(settings.to >= 0.0 ? frameAt(settings.to, settings.fps) : -1), framePeriod_(1.0 / settings.fps),
+          fadeOut_(double(kFadeOutFrames) / settings.fps), openEnded_(endFrame_ < 0 && settings.keyAt < 0.0)
+    {}
 
     // Written straight into a FIFO, a device or standard output, not renamed into place.
     bool streamed() const { return out_.stream; }
@@ -483,8 +481,8 @@ private:
     void openWriters()
     {
         // Open-ended, the total is told once the song's length is (when the music starts).
-        progress_.emplace(s_.progress || ::isatty(2), endFrame_ >= 0 ? double(endFrame_) / s_.fps : kTitleCardSeconds + fadeOut_,
-                          true);
+        progress_.emplace(s_.progress || ::isatty(2),
+                          endFrame_ >= 0 ? double(endFrame_) / s_.fps : kTitleCardSeconds + fadeOut_, true);
         wav_.emplace(out_.wav.string());
         FrameSink *sink = &noFrames_;
         if (s_.kind == OutputKind::Png) {

@@ -8,9 +8,9 @@
 namespace capture {
 
 struct Framing {
-    int width = 0, height = 0;                // the frame
-    int left = 0, top = 0;                    // the picture's top-left corner in the frame
-    int pictureWidth = 0, pictureHeight = 0;  // the scaled picture
+    int width = 0, height = 0;               // the frame
+    int left = 0, top = 0;                   // the picture's top-left corner in the frame
+    int pictureWidth = 0, pictureHeight = 0; // the scaled picture
     bool bars() const { return pictureWidth != width || pictureHeight != height; }
 };
 

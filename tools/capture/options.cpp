@@ -42,8 +42,8 @@ int parseWhole(std::string_view option, const std::string &text, int lowest, int
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || value < lowest || value > highest)
-        throw UsageError(std::string(option) + " expects a whole number from " + std::to_string(lowest) +
-                         " to " + std::to_string(highest) + ", not '" + text + "'");
+        throw UsageError(std::string(option) + " expects a whole number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest) + ", not '" + text + "'");
     return int(value);
 }
 
@@ -195,7 +195,8 @@ Options:
   --to T             end the capture at T, exclusive (default: the end of the demo); the
                      run stops soon after T
   --key T            press a key at T: the demo ends as if the viewer had pressed one
-  --data DIR         the folder holding )" + files + R"(, or the folder holding
+  --data DIR         the folder holding )" +
+           files + R"(, or the folder holding
                      data/ (default: ./data)
   --progress         draw the progress bar even when standard error is not a terminal
   -h, --help         show this text

@@ -10,8 +10,7 @@ Timeline::Timeline(int fps, std::int64_t firstFrame, std::int64_t endFrame, Fram
     : fps_(fps), firstFrame_(firstFrame), endFrame_(endFrame), frames_(frames), audio_(audio),
       held_(std::size_t(kFrameWidth) * kFrameHeight, 0u), audioStart_(sampleAt(firstFrame, fps)),
       audioEnd_(endFrame >= 0 ? sampleAt(endFrame, fps) : -1), audioNext_(audioStart_)
-{
-}
+{}
 
 std::int64_t Timeline::sampleAt(std::int64_t frame, int fps)
 {

@@ -65,14 +65,14 @@ private:
     std::int64_t endFrame_;
     FrameSink &frames_;
     AudioSink &audio_;
-    std::vector<std::uint32_t> held_;      // the picture on screen now (black before the first)
-    std::int64_t nextFrame_ = 0;           // the next video frame not yet decided
-    std::int64_t written_ = 0;             // frames handed to the frame sink
-    std::int64_t audioStart_;              // the range's first sample pair
-    std::int64_t audioEnd_;                // its end (exclusive), or -1 while open
-    std::int64_t audioNext_;               // the next sample pair to write
-    std::int64_t musicStart_ = -1;         // the sample pair where the music began
-    std::int64_t musicReceived_ = 0;       // music sample pairs received so far
+    std::vector<std::uint32_t> held_; // the picture on screen now (black before the first)
+    std::int64_t nextFrame_ = 0;      // the next video frame not yet decided
+    std::int64_t written_ = 0;        // frames handed to the frame sink
+    std::int64_t audioStart_;         // the range's first sample pair
+    std::int64_t audioEnd_;           // its end (exclusive), or -1 while open
+    std::int64_t audioNext_;          // the next sample pair to write
+    std::int64_t musicStart_ = -1;    // the sample pair where the music began
+    std::int64_t musicReceived_ = 0;  // music sample pairs received so far
 };
 
 } // namespace capture

@@ -25,10 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string systemError(const std::string &what)
-{
-    return what + ": " + std::strerror(errno);
-}
+std::string systemError(const std::string &what) { return what + ": " + std::strerror(errno); }
 
 void putLe(std::uint8_t *at, std::uint32_t value, int bytes)
 {
@@ -60,13 +57,13 @@ std::array<std::uint8_t, 44> wavHeader(std::uint64_t dataBytes, bool unknown)
     std::memcpy(&h[0], "RIFF", 4);
     putLe(&h[4], unknown ? 0xFFFFFFFFu : std::uint32_t(36 + dataBytes), 4);
     std::memcpy(&h[8], "WAVEfmt ", 8);
-    putLe(&h[16], 16, 4);                    // format chunk size
-    putLe(&h[20], 1, 2);                     // PCM
-    putLe(&h[22], 2, 2);                     // channels
+    putLe(&h[16], 16, 4); // format chunk size
+    putLe(&h[20], 1, 2);  // PCM
+    putLe(&h[22], 2, 2);  // channels
     putLe(&h[24], kSampleRate, 4);
-    putLe(&h[28], kSampleRate * 4, 4);       // bytes per second
-    putLe(&h[32], 4, 2);                     // bytes per frame
-    putLe(&h[34], 16, 2);                    // bits per sample
+    putLe(&h[28], kSampleRate * 4, 4); // bytes per second
+    putLe(&h[32], 4, 2);               // bytes per frame
+    putLe(&h[34], 16, 2);              // bits per sample
     std::memcpy(&h[36], "data", 4);
     putLe(&h[40], unknown ? 0xFFFFFFFFu : std::uint32_t(dataBytes), 4);
     return h;
@@ -172,8 +169,7 @@ void WavWriter::close()
 
 PngFolderWriter::PngFolderWriter(std::string folder, const Framing &framing)
     : folder_(std::move(folder)), framing_(framing)
-{
-}
+{}
 
 void PngFolderWriter::frame(const std::uint32_t *pixels)
 {
@@ -344,17 +340,17 @@ std::vector<std::string> videoArguments(const std::string &path, bool lossless, 
     const bool scales = ffmpegScales(framing);
     const std::string size = scales ? std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight)
                                     : std::to_string(framing.width) + "x" + std::to_string(framing.height);
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size,
-                                     "-framerate", std::to_string(fps), "-i", "-"};
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel",         "error", "-y",
+                                     "-f",     "rawvideo",     "-pix_fmt",          "bgr0",  "-s",
+                                     size,     "-framerate",   std::to_string(fps), "-i",    "-"};
     if (scales)
         args.insert(args.end(), {"-vf", "scale=" + std::to_string(framing.width) + ":" +
                                             std::to_string(framing.height) + ":flags=neighbor"});
     if (lossless) {
         args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-f", "matroska"});
     } else {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-                                 "-f", "mp4"});
+        args.insert(args.end(),
+                    {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p", "-f", "mp4"});
     }
     args.push_back(path);
     return args;
@@ -366,8 +362,7 @@ FfmpegVideoWriter::FfmpegVideoWriter(const std::string &path, bool lossless, int
                                      const std::string &logPath)
     : process_(videoArguments(path, lossless, fps, framing), logPath, true), framing_(framing),
       framed_(!ffmpegScales(framing))
-{
-}
+{}
 
 void FfmpegVideoWriter::frame(const std::uint32_t *pixels)
 {
@@ -384,8 +379,8 @@ void FfmpegVideoWriter::finish() { process_.finish("ffmpeg"); }
 void muxWithFfmpeg(const std::string &video, const std::string &wav, const std::string &path, bool lossless,
                    const std::string &logPath)
 {
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-                                     "-i", video, "-i", wav, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",    "-i",   video, "-i",
+                                     wav,      "-map",         "0:v:0",     "-map",  "1:a:0", "-c:v", "copy"};
     if (lossless)
         args.insert(args.end(), {"-c:a", "flac", "-f", "matroska"});
     else

@@ -28,7 +28,7 @@ public:
     ~WavWriter() override;
     void write(const std::int16_t *samples, std::size_t frames) override;
     void truncate(std::uint64_t frames) override; // throws WriteError when a stream has passed the cut
-    void close(); // throws WriteError
+    void close();                                 // throws WriteError
     std::uint64_t frames() const { return frames_; }
     bool streamed() const { return stream_; }
 
@@ -38,8 +38,8 @@ private:
     std::string path_;
     std::FILE *file_ = nullptr;
     bool stream_ = false;
-    std::uint64_t frames_ = 0;             // sample pairs written, the held ones included
-    std::vector<std::int16_t> held_;       // a stream's last sample pairs, not yet written
+    std::uint64_t frames_ = 0;       // sample pairs written, the held ones included
+    std::vector<std::int16_t> held_; // a stream's last sample pairs, not yet written
     std::vector<std::int16_t> silence_;
 };
 
@@ -64,7 +64,7 @@ public:
     // `passOutput` set, it writes to this program's standard output (else to /dev/null).
     Process(const std::vector<std::string> &argv, const std::string &logPath, bool feed,
             bool passOutput = false); // throws WriteError
-    ~Process();                 // kills and reaps a child still running
+    ~Process();                       // kills and reaps a child still running
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
     void feed(const void *bytes, std::size_t size); // throws WriteError when the child stops reading
@@ -85,12 +85,12 @@ public:
     FfmpegVideoWriter(const std::string &path, bool lossless, int fps, const Framing &framing,
                       const std::string &logPath);
     void frame(const std::uint32_t *pixels) override; // throws WriteError
-    void finish();                                     // throws WriteError
+    void finish();                                    // throws WriteError
 
 private:
     Process process_;
     Framing framing_;
-    bool framed_;                         // frames are fed framed, not at 320x240
+    bool framed_; // frames are fed framed, not at 320x240
     std::vector<std::uint32_t> scaled_;
 };
 

@@ -12,22 +12,10 @@ namespace {
 // The letter's bar is three units high and its stem four wide, so at 16 px it is a solid
 // shape of whole pixels; the line under it is one unit, a pixel at 16 px.
 constexpr const char *kShape[kGrid] = {
-    "################",
-    "#..............#",
-    "#.TTTTTTTTTTTT.#",
-    "#.TTTTTTTTTTTT.#",
-    "#.TTTTTTTTTTTT.#",
-    "#.....TTTT.....#",
-    "#.....TTTT.....#",
-    "#.....TTTT.....#",
-    "#.....TTTT.....#",
-    "#.....TTTT.....#",
-    "#.....TTTT.....#",
-    "#..............#",
-    "#.============.#",
-    "#..............#",
-    "#..............#",
-    "################",
+    "################", "#..............#", "#.TTTTTTTTTTTT.#", "#.TTTTTTTTTTTT.#",
+    "#.TTTTTTTTTTTT.#", "#.....TTTT.....#", "#.....TTTT.....#", "#.....TTTT.....#",
+    "#.....TTTT.....#", "#.....TTTT.....#", "#.....TTTT.....#", "#..............#",
+    "#.============.#", "#..............#", "#..............#", "################",
 };
 
 struct Rgb {

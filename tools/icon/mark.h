@@ -8,8 +8,8 @@
 
 namespace icon {
 
-constexpr int kGrid = 16;                                   // units across the mark
-constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};        // the hicolor sizes installed
+constexpr int kGrid = 16;                            // units across the mark
+constexpr int kSizes[] = {16, 32, 48, 64, 128, 256}; // the hicolor sizes installed
 
 // What a unit of the grid shows.
 enum class Part { Ground, Rim, Letter, Line };

@@ -19,7 +19,7 @@ enum class Look { EnvMapped, Textured };
 
 struct Pose {
     const MeshSet *set;
-    float a, b, c;  // turn, as rotateObject takes it
+    float a, b, c; // turn, as rotateObject takes it
     Look look;
 };
 
@@ -64,7 +64,7 @@ void bounds(const Object3D &o, double lo[3], double hi[3])
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -74,12 +74,12 @@ int main(int argc, char **argv)
     }
     const Look E = Look::EnvMapped, T = Look::Textured;
     const Pose poses[] = {
-        {&Mesh01, 0, 0, 60, E},   {&Mesh02, 0, 0, 60, E},   {&Mesh03, 0, 0, 60, E},   {&Mesh04, 0, 0, 60, E},
-        {&Mesh05, 0, 0, 60, E},   {&Mesh06, 0, 0, 60, E},   {&Mesh07, 0, 0, 60, E},   {&Mesh08, 0, 0, 0, E},
-        {&Mesh09, 0, 0, 157, T},  {&Mesh10, 0, 0, 157, T},  {&Mesh11, 0, 0, 157, T},  {&Mesh12, 0, 0, 157, T},
-        {&Mesh13, 0, 0, 157, T},  {&Mesh14, 0, 0, 157, T},  {&Mesh15, 0, 0, 157, T},  {&Mesh16, 0, 0, 157, T},
-        {&Mesh17, 0, 0, 157, T},  {&Mesh18, 0, 0, 157, T},  {&Mesh19, 0, 0, 30, T},   {&Mesh20, 0, 30, 20, T},
-        {&Mesh21, 0, 0, 60, T},   {&Mesh22, 0, 0, 157, T},
+        {&Mesh01, 0, 0, 60, E},  {&Mesh02, 0, 0, 60, E},  {&Mesh03, 0, 0, 60, E},  {&Mesh04, 0, 0, 60, E},
+        {&Mesh05, 0, 0, 60, E},  {&Mesh06, 0, 0, 60, E},  {&Mesh07, 0, 0, 60, E},  {&Mesh08, 0, 0, 0, E},
+        {&Mesh09, 0, 0, 157, T}, {&Mesh10, 0, 0, 157, T}, {&Mesh11, 0, 0, 157, T}, {&Mesh12, 0, 0, 157, T},
+        {&Mesh13, 0, 0, 157, T}, {&Mesh14, 0, 0, 157, T}, {&Mesh15, 0, 0, 157, T}, {&Mesh16, 0, 0, 157, T},
+        {&Mesh17, 0, 0, 157, T}, {&Mesh18, 0, 0, 157, T}, {&Mesh19, 0, 0, 30, T},  {&Mesh20, 0, 30, 20, T},
+        {&Mesh21, 0, 0, 60, T},  {&Mesh22, 0, 0, 157, T},
     };
     const std::vector<Pixel32> env = environmentMap(), tex = checker();
     const int columns = 6, rows = 4;

@@ -42,7 +42,7 @@ std::string sourceName(const MeshData &mesh)
     return lower + ".cpp";
 }
 
-}  // namespace
+} // namespace
 
 void writeMeshSource(const MeshData &mesh, const std::string &folder)
 {

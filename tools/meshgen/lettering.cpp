@@ -14,7 +14,7 @@
 namespace {
 
 struct P2 {
-    double x, y;  // x along the text, y toward the tops of the letters (the mesh's z)
+    double x, y; // x along the text, y toward the tops of the letters (the mesh's z)
 };
 
 P2 operator-(P2 a, P2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -70,7 +70,7 @@ Outline layOut(const std::vector<std::string> &lines, const std::string &fontPat
     FT_Face face;
     if (FT_Init_FreeType(&library) || FT_New_Face(library, fontPath.c_str(), 0, &face))
         throw std::runtime_error("cannot open font " + fontPath);
-    const double lineStep = 1.3 * 1493;  // cap height of DejaVu Sans Bold is 1493 units
+    const double lineStep = 1.3 * 1493; // cap height of DejaVu Sans Bold is 1493 units
     Outline outline;
     FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -128,7 +128,9 @@ bool inTriangle(P2 p, P2 a, P2 b, P2 c)
 
 double smallestAngle(P2 a, P2 b, P2 c)
 {
-    auto angle = [](P2 u, P2 v) { return std::acos(std::clamp((u.x * v.x + u.y * v.y) / (length2(u) * length2(v)), -1.0, 1.0)); };
+    auto angle = [](P2 u, P2 v) {
+        return std::acos(std::clamp((u.x * v.x + u.y * v.y) / (length2(u) * length2(v)), -1.0, 1.0));
+    };
     return std::min({angle(b - a, c - a), angle(a - b, c - b), angle(a - c, b - c)});
 }
 
@@ -267,8 +269,7 @@ struct FlatOutline {
 // piece); `used` is left at the points taken. Curves first: a curve gets one more piece at a
 // time, the longest piece first, while pieces are longer than a fiftieth of the cap height
 // and points remain.
-std::vector<std::vector<int>> piecesPerSegment(const Outline &outline, int budget, int &used,
-                                               const std::string &name)
+std::vector<std::vector<int>> piecesPerSegment(const Outline &outline, int budget, int &used, const std::string &name)
 {
     std::vector<std::vector<int>> pieces(outline.contours.size());
     used = 0;
@@ -385,8 +386,8 @@ void splitLongestEdges(FlatOutline &flat, std::vector<Tri> &front, int count, co
 // (x along the text, z the letters' height, y zero), with the loops and the triangles in
 // that numbering.
 struct Face {
-    std::vector<Vec3> flat;                 // point i in the new numbering
-    std::vector<P2> outline;                // the same points before the fit
+    std::vector<Vec3> flat;  // point i in the new numbering
+    std::vector<P2> outline; // the same points before the fit
     std::vector<std::vector<int>> loops;
     std::vector<Tri> triangles;
 };
@@ -405,7 +406,7 @@ Face numberInLoopOrder(const FlatOutline &flat, const std::vector<Tri> &front, c
         face.flat.push_back({flat.pts[order[i]].x, 0, flat.pts[order[i]].y});
         face.outline.push_back(flat.pts[order[i]]);
     }
-    face.flat.push_back({0, 1, 0});  // gives the y axis a span for the fit; dropped below
+    face.flat.push_back({0, 1, 0}); // gives the y axis a span for the fit; dropped below
     fitExtents(face.flat, {design.lo.x, 0, design.lo.z}, {design.hi.x, 1, design.hi.z});
     face.flat.pop_back();
     face.loops = flat.loops;
@@ -585,11 +586,11 @@ void finish(MeshData &mesh, const LetteringDesign &design, int n)
         throw std::runtime_error(design.name + ": lettering wound inward");
     smoothNormals(mesh);
     for (std::size_t v = 0; v < mesh.vertexNormals.size(); ++v)
-        mesh.vertexNormals[v] = (static_cast<int>(v) < n || static_cast<int>(v) == 2 * n) ? Int3{0, 16384, 0}
-                                                                                          : Int3{0, -16384, 0};
+        mesh.vertexNormals[v] =
+            (static_cast<int>(v) < n || static_cast<int>(v) == 2 * n) ? Int3{0, 16384, 0} : Int3{0, -16384, 0};
 }
 
-}  // namespace
+} // namespace
 
 MeshData makeLettering(const LetteringDesign &design, const std::string &fontPath)
 {

@@ -16,15 +16,15 @@ using Int3 = std::array<int, 3>;
 
 // One mesh: positions in whole units (double) until quantised, then 16.16 fixed point.
 struct MeshData {
-    std::string name;   // "Mesh01"
-    std::string role;   // one line for the generated file's header
+    std::string name; // "Mesh01"
+    std::string role; // one line for the generated file's header
     std::vector<Vec3> positions;
     std::vector<Tri> faces;
     std::vector<Uv> uvs;
     std::vector<Tri> uvFaces;
-    std::vector<Int3> fixed;          // 16.16 vertices
-    std::vector<Int3> faceNormals;    // 2.14
-    std::vector<Int3> vertexNormals;  // 2.14
+    std::vector<Int3> fixed;         // 16.16 vertices
+    std::vector<Int3> faceNormals;   // 2.14
+    std::vector<Int3> vertexNormals; // 2.14
 };
 
 // Stored coordinate of a modelled value: rounded to four decimals, held as a float,
@@ -71,7 +71,7 @@ struct LetteringDesign {
     std::string name;
     std::vector<std::string> lines;
     int vertices, faces, pairs;
-    Vec3 lo, hi;  // extents; y: back face lo.y, front face hi.y
+    Vec3 lo, hi; // extents; y: back face lo.y, front face hi.y
 };
 MeshData makeLettering(const LetteringDesign &design, const std::string &fontPath);
 const std::vector<LetteringDesign> &letteringDesigns();

@@ -11,7 +11,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-int texel(double value) { return static_cast<int>(value); }  // truncated toward zero
+int texel(double value) { return static_cast<int>(value); } // truncated toward zero
 
 // The faces and texture pairs of a tube closed along its length and around: K rings of M
 // vertices, ring after ring. Each grid quad is split along the diagonal from (k, m) to
@@ -35,8 +35,7 @@ void closedTubeGrid(MeshData &mesh, int K, int M)
 // A torus around the y axis: K positions along the ring starting at +z and turning toward
 // +x, M around the tube starting at the outer equator and turning toward -y. Vertices run
 // around the tube first.
-MeshData torus(const std::string &name, const std::string &role, int K, int M, double R, double r, double cx,
-               double cz)
+MeshData torus(const std::string &name, const std::string &role, int K, int M, double R, double r, double cx, double cz)
 {
     MeshData mesh;
     mesh.name = name;
@@ -61,15 +60,15 @@ void orientOutward(MeshData &mesh)
         reverseFaces(mesh);
 }
 
-}  // namespace
+} // namespace
 
 MeshData makeTorus01()
 {
     MeshData mesh = torus("Mesh01", "torus about the y axis", 24, 12, 61.8, 34.139, 0.369, 1.109);
     // The first normals as published with the model; they differ from the recomputed ones
     // by at most one or two steps of 1/16384.
-    const Int3 faceNormals[4] = {{2067, -4208, 15699}, {2067, -4208, 15699}, {1518, -11536, 11535},
-                                 {1518, -11536, 11535}};
+    const Int3 faceNormals[4] = {
+        {2067, -4208, 15699}, {2067, -4208, 15699}, {1518, -11536, 11535}, {1518, -11536, 11535}};
     const Int3 vertexNormals[4] = {{0, 0, 16384}, {-96, -8199, 14185}, {-166, -14192, 8183}, {-194, -16383, 0}};
     for (int i = 0; i < 4; ++i) {
         mesh.faceNormals[i] = faceNormals[i];
@@ -308,8 +307,8 @@ MeshData makeRay08()
         ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
     }
     for (const Vec3 &p : mesh.positions)
-        mesh.uvs.push_back({61 + texel(195.0 * (p.x - xmin) / (xmax - xmin)),
-                            61 + texel(195.0 * (p.y - ymin) / (ymax - ymin))});
+        mesh.uvs.push_back(
+            {61 + texel(195.0 * (p.x - xmin) / (xmax - xmin)), 61 + texel(195.0 * (p.y - ymin) / (ymax - ymin))});
     mesh.uvFaces = mesh.faces;
     std::vector<Vec3> sums(mesh.positions.size(), Vec3{0, 0, 0});
     for (std::size_t i = 0; i < mesh.faces.size(); ++i) {
@@ -336,12 +335,13 @@ MeshData makeBody20()
     const int rings = 12, around = 37, pairsWanted = 659;
     auto radius = [&](double theta, double phi) {
         const double s = std::sin(theta);
-        return 1.0 + 0.10 * std::cos(3 * phi) * s * s + 0.12 * std::exp(-std::pow((theta - 2.1) / 0.35, 2)) * std::cos(phi) +
-               0.08 * std::cos(2 * theta);
+        return 1.0 + 0.10 * std::cos(3 * phi) * s * s +
+               0.12 * std::exp(-std::pow((theta - 2.1) / 0.35, 2)) * std::cos(phi) + 0.08 * std::cos(2 * theta);
     };
     auto point = [&](double theta, double phi) {
         const double r = radius(theta, phi);
-        return Vec3{r * std::sin(theta) * std::sin(phi), -0.8 * r * std::cos(theta), 0.9 * r * std::sin(theta) * std::cos(phi)};
+        return Vec3{r * std::sin(theta) * std::sin(phi), -0.8 * r * std::cos(theta),
+                    0.9 * r * std::sin(theta) * std::cos(phi)};
     };
     mesh.positions.push_back(point(0, 0));
     for (int i = 1; i <= rings; ++i)

@@ -10,10 +10,10 @@
 #include <streambuf>
 #include <string>
 
+#include "common/utf8_path.h"
 #include "platform/bassmod/offline_output_local.h"
 #include "platform/bassmod/realtime_output.h"
 #include "platform/bassmod/syncs.h"
-#include "common/utf8_path.h"
 #include "platform/files.h"
 
 namespace bassmod::detail {

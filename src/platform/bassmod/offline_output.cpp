@@ -9,8 +9,7 @@
 
 namespace bassmod::detail {
 
-OfflineOutput::OfflineOutput(std::shared_ptr<offline::detail::SessionState> session, std::int32_t rate,
-                             Syncs &syncs)
+OfflineOutput::OfflineOutput(std::shared_ptr<offline::detail::SessionState> session, std::int32_t rate, Syncs &syncs)
     : session_(std::move(session)), rate_(rate), syncs_(syncs)
 {
     session_->music = this;
@@ -46,9 +45,8 @@ void OfflineOutput::play(std::unique_ptr<openmpt::module> module, const Song *so
 
 bool OfflineOutput::playedOut(std::int64_t reached) const
 {
-    const bool markersLeft = session_->options.scriptedMarkers
-                                 ? next_ < markers_.size()
-                                 : next_ < song_.strikes.size() || reached < song_.frames;
+    const bool markersLeft = session_->options.scriptedMarkers ? next_ < markers_.size()
+                                                               : next_ < song_.strikes.size() || reached < song_.frames;
     return !markersLeft && (!module_ || ended_);
 }
 

@@ -43,8 +43,8 @@ private:
     std::unique_ptr<openmpt::module> module_;
     Song song_;
     std::vector<std::pair<double, int>> markers_;
-    std::size_t next_ = 0;        // next strike or marker to fire
-    std::int64_t rendered_ = 0;   // frames the clock has passed (and rendered, with a sink)
+    std::size_t next_ = 0;      // next strike or marker to fire
+    std::int64_t rendered_ = 0; // frames the clock has passed (and rendered, with a sink)
     bool ended_ = false;
     std::vector<std::int16_t> buffer_;
 };

@@ -24,8 +24,8 @@ std::int64_t tickFrames(std::int32_t rate, std::int32_t tempo)
 
 // The effect letters of a module type, as its tracker shows them.
 struct Letters {
-    char extended;   // carries the note delay as param 0xDx
-    char tonePorta;  // tone portamento
+    char extended;  // carries the note delay as param 0xDx
+    char tonePorta; // tone portamento
     char tonePortaVol;
 };
 

@@ -7,7 +7,7 @@
 namespace openmpt {
 class module;
 class module_ext;
-}
+} // namespace openmpt
 
 namespace bassmod::detail {
 

@@ -31,8 +31,7 @@ void Syncs::fire(int instrument, int note, bool log)
         std::lock_guard<std::mutex> lock(mutex_);
         for (const Sync &sync : syncs_) {
             const std::uint32_t wantNote = sync.param >> 16;
-            if ((sync.param & 0xFFFFu) == std::uint32_t(instrument) &&
-                (wantNote == 0xFFFFu || int(wantNote) == note))
+            if ((sync.param & 0xFFFFu) == std::uint32_t(instrument) && (wantNote == 0xFFFFu || int(wantNote) == note))
                 matching.push_back(sync);
         }
     }

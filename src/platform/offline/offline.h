@@ -20,7 +20,8 @@ struct Options {
     double framePeriod = 1.0 / 60.0;
     // Each present hands the console's 320x240 0x00RRGGBB frame here (may be empty).
     // presentIndex counts presents from 0; time is the virtual clock after the advance.
-    std::function<void(const std::uint32_t *pixels, int width, int height, std::int64_t presentIndex, double time)> onPresent;
+    std::function<void(const std::uint32_t *pixels, int width, int height, std::int64_t presentIndex, double time)>
+        onPresent;
     // A key press is latched once this many presents have happened (0: waiting from the start).
     // Negative: never.
     std::int64_t keyAfterPresents = -1;
@@ -60,9 +61,9 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    double now() const;                 // the virtual clock, seconds since the session began
-    std::int64_t presents() const;      // presents so far
-    void pressKey();                    // latch a key press now
+    double now() const;            // the virtual clock, seconds since the session began
+    std::int64_t presents() const; // presents so far
+    void pressKey();               // latch a key press now
     // Fires the registered syncs of this instrument at once, as a struck marker would.
     void strike(int instrument);
     MusicProgress music() const;

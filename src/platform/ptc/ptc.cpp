@@ -20,10 +20,7 @@ namespace {
 
 using offline::detail::logEvent;
 
-std::string sizeText(int width, int height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
-}
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 void logSized(const char *event, int width, int height)
 {
@@ -35,8 +32,7 @@ void logSized(const char *event, int width, int height)
 struct Channel {
     explicit Channel(std::uint32_t mask)
         : mask(mask), shift(mask ? std::countr_zero(mask) : 0), bits(std::popcount(mask))
-    {
-    }
+    {}
     // The channel of pixel p widened or narrowed to 8 bits (a full channel maps to 255).
     std::uint32_t to8(std::uint32_t p) const
     {
@@ -76,8 +72,7 @@ double monotonicSeconds(std::chrono::steady_clock::time_point at)
 }
 
 // Copies the overlapping top-left part of one pixel grid onto another, row by row.
-void copyOverlap(std::uint32_t *to, int toWidth, int toHeight, const std::uint32_t *from, int fromWidth,
-                 int fromHeight)
+void copyOverlap(std::uint32_t *to, int toWidth, int toHeight, const std::uint32_t *from, int fromWidth, int fromHeight)
 {
     const int w = std::min(fromWidth, toWidth);
     const int h = std::min(fromHeight, toHeight);
@@ -143,8 +138,7 @@ void *Surface::lock()
 
 void Surface::unlock() { logSized("surface.unlock", width_, height_); }
 
-void Surface::load(const void *pixels, int width, int height, int pitch, const Format &format,
-                   const Palette &)
+void Surface::load(const void *pixels, int width, int height, int pitch, const Format &format, const Palette &)
 {
     logSized("surface.load", width, height);
     if (format.bits() != 16 && format.bits() != 24 && format.bits() != 32)
@@ -319,10 +313,7 @@ void Timer::set(double seconds)
     mark_ = clock();
 }
 
-void Timer::follow(std::shared_ptr<music::HeardClock> music)
-{
-    music_ = std::move(music);
-}
+void Timer::follow(std::shared_ptr<music::HeardClock> music) { music_ = std::move(music); }
 
 double Timer::time()
 {

@@ -145,14 +145,14 @@ public:
     void follow(std::shared_ptr<music::HeardClock> music);
 
 private:
-    double clock();         // the underlying clock: monotonic seconds, or the virtual clock
-    double reading();       // the timer's value now
+    double clock();   // the underlying clock: monotonic seconds, or the virtual clock
+    double reading(); // the timer's value now
 
-    double base_ = 0.0;     // the value at mark_ (while stopped: the value it holds)
-    double mark_ = 0.0;     // clock reading when it was set or last started
+    double base_ = 0.0; // the value at mark_ (while stopped: the value it holds)
+    double mark_ = 0.0; // clock reading when it was set or last started
     bool running_ = false;
     std::shared_ptr<offline::detail::SessionState> session_; // set when made inside a session
-    std::shared_ptr<music::HeardClock> music_;                // the music followed, or null
+    std::shared_ptr<music::HeardClock> music_;               // the music followed, or null
 };
 
 } // namespace ptc

@@ -3,11 +3,11 @@
 // playing passes a strike.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,8 +25,8 @@ using music::SteadyClock;
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
-    RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
-                   std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs);
+    RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate, std::unique_ptr<openmpt::module> module,
+                   Song song, Syncs &syncs);
     ~RealtimeOutput();
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
@@ -44,10 +44,10 @@ private:
     Song song_;
     Syncs &syncs_;
 
-    std::int64_t queued_ = 0;  // frames handed to SDL
-    bool ended_ = false;       // the module has no more frames
+    std::int64_t queued_ = 0; // frames handed to SDL
+    bool ended_ = false;      // the module has no more frames
     std::shared_ptr<HeardClock> heard_;
-    SilentDevice silent_;      // device -2
+    SilentDevice silent_;                 // device -2
     std::optional<SilentDevice> drained_; // device -1 once the song has left its queue: silence
 
     std::mutex mutex_;

@@ -154,7 +154,8 @@ void RealtimeOutput::run()
 RealtimeOutputHandle startRealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
                                          std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
 {
-    return RealtimeOutputHandle(new RealtimeOutput(device, deviceFrames, rate, std::move(module), std::move(song), syncs));
+    return RealtimeOutputHandle(
+        new RealtimeOutput(device, deviceFrames, rate, std::move(module), std::move(song), syncs));
 }
 
 void RealtimeOutputCloser::operator()(RealtimeOutput *output) const { delete output; }

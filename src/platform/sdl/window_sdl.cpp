@@ -161,9 +161,9 @@ private:
     static int onError(Display *display, XErrorEvent *error)
     {
         // BadWindow or BadDrawable about the window, or an extension's (GLX) error about it.
-        const bool aboutWindow = error->resourceid == window_ &&
-                                 (error->error_code == BadWindow || error->error_code == BadDrawable ||
-                                  error->error_code >= 128);
+        const bool aboutWindow =
+            error->resourceid == window_ &&
+            (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code >= 128);
         if (gone_ || aboutWindow) {
             gone_ = 1;
             return 0;
@@ -231,8 +231,7 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
         // in SDL_VIDEODRIVER.
         const char *driver = SDL_GetCurrentVideoDriver();
         const char *named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-        const bool invisible =
-            driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+        const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
         if (invisible && (named == nullptr || *named == '\0')) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             // SDL's own probing now and then passes over a display that answers when a process
@@ -268,8 +267,8 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
         window_ = SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     } else {
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k * width,
-                                   k * height, SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k * width, k * height,
+                                   SDL_WINDOW_RESIZABLE);
     }
     if (window_) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -296,7 +295,8 @@ Console::Window::Window(const std::string &title, int width, int height, WindowM
         rate = mode.refresh_rate;
     if (rate <= 0)
         rate = 60;
-    period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    period_ =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
 
     if (windowMode.fullscreen)
         SDL_ShowCursor(SDL_DISABLE);

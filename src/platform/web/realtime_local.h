@@ -25,8 +25,8 @@ using music::SteadyClock;
 class RealtimeOutput {
 public:
     // device 0: silent, against the monotonic clock (module may be null).
-    RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
-                   std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs);
+    RealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate, std::unique_ptr<openmpt::module> module,
+                   Song song, Syncs &syncs);
     ~RealtimeOutput();
     RealtimeOutput(const RealtimeOutput &) = delete;
     RealtimeOutput &operator=(const RealtimeOutput &) = delete;
@@ -43,11 +43,11 @@ private:
     Song song_;
     Syncs &syncs_;
 
-    std::int64_t queued_ = 0;  // frames handed to the page
-    bool ended_ = false;       // the module has no more frames
-    std::size_t next_ = 0;     // the next strike to fire
+    std::int64_t queued_ = 0; // frames handed to the page
+    bool ended_ = false;      // the module has no more frames
+    std::size_t next_ = 0;    // the next strike to fire
     std::shared_ptr<HeardClock> heard_;
-    SilentDevice silent_;      // device -2
+    SilentDevice silent_;                 // device -2
     std::optional<SilentDevice> drained_; // device -1 once the whole song was heard: silence
     std::vector<float> buffer_;
 };

@@ -29,9 +29,8 @@ EM_JS(void, tarvinox_audio_close, (), {
         Module.tarvinoxAudio.close();
 });
 // Hands frames of interleaved stereo float samples to the output's queue.
-EM_JS(void, tarvinox_audio_push, (const float *samples, int frames), {
-    Module.tarvinoxAudio.push(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * 2));
-});
+EM_JS(void, tarvinox_audio_push, (const float *samples, int frames),
+      { Module.tarvinoxAudio.push(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * 2)); });
 // Frames of the queue heard so far: the AudioContext's clock, less its output latency.
 EM_JS(double, tarvinox_audio_heard, (), { return Module.tarvinoxAudio.heard(); });
 
@@ -39,7 +38,7 @@ namespace bassmod::detail {
 
 namespace {
 
-constexpr int kRenderFrames = 1024;            // frames rendered per top-up step
+constexpr int kRenderFrames = 1024; // frames rendered per top-up step
 // The music is rendered on the page's one thread, in the turns the demo gives the browser,
 // and played by the AudioWorklet on the audio thread from its queue. The queue holds enough
 // to ride out the page being busy for two seconds (a long task, a screenshot, a tab
@@ -48,7 +47,7 @@ constexpr int kRenderFrames = 1024;            // frames rendered per top-up ste
 // whole queue is rendered when the music starts (a few milliseconds), so the first scene's
 // setup, however slow the machine, does not drain it either.
 constexpr double kAheadSeconds = 2.0;
-constexpr std::int64_t kSilentLatency = 1024;  // frames, the silent output's nominal buffer
+constexpr std::int64_t kSilentLatency = 1024; // frames, the silent output's nominal buffer
 
 } // namespace
 
@@ -131,7 +130,8 @@ void RealtimeOutput::pump()
 RealtimeOutputHandle startRealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
                                          std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
 {
-    return RealtimeOutputHandle(new RealtimeOutput(device, deviceFrames, rate, std::move(module), std::move(song), syncs));
+    return RealtimeOutputHandle(
+        new RealtimeOutput(device, deviceFrames, rate, std::move(module), std::move(song), syncs));
 }
 
 void RealtimeOutputCloser::operator()(RealtimeOutput *output) const { delete output; }

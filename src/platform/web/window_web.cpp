@@ -32,13 +32,14 @@ EM_JS(void, tarvinox_page_closed, (), {
 // Resolves at the browser's next animation frame (frame), or after a short timeout: a page
 // whose animation frames have stopped (a hidden tab) still moves on.
 EM_ASYNC_JS(void, tarvinox_page_wait, (int frame), {
-    await new Promise(resolve => {
+    await new Promise(resolve = > {
         if (!frame) {
             setTimeout(resolve, 4);
             return;
         }
         let done = false;
-        const finish = () => {
+        const finish = () = >
+        {
             if (!done) {
                 done = true;
                 resolve();
