@@ -149,17 +149,7 @@ void RealtimeOutput::run()
     }
 }
 
-// ---------------------------------------------------------------- the player's calls
-
-RealtimeOutputHandle startRealtimeOutput(std::uint32_t device, int deviceFrames, std::int32_t rate,
-                                         std::unique_ptr<openmpt::module> module, Song song, Syncs &syncs)
-{
-    return RealtimeOutputHandle(
-        new RealtimeOutput(device, deviceFrames, rate, std::move(module), std::move(song), syncs));
-}
-
-void RealtimeOutputCloser::operator()(RealtimeOutput *output) const { delete output; }
-
-std::shared_ptr<HeardClock> heardClock(const RealtimeOutput &output) { return output.heardClock(); }
-
 } // namespace bassmod::detail
+
+// The calls that hand on to the class above.
+#include "platform/bassmod/realtime_output_calls.h"

@@ -114,20 +114,7 @@ bool Console::Window::key() { return tarvinox_page_key() != 0; }
 
 void windowTimerRead() { web::detail::timerRead(); }
 
-// ---------------------------------------------------------------- the console's calls
-
-std::unique_ptr<Console::Window, Console::WindowCloser> openWindow(const std::string &title, int width, int height,
-                                                                   WindowMode mode)
-{
-    return std::unique_ptr<Console::Window, Console::WindowCloser>(new Console::Window(title, width, height, mode));
-}
-
-void Console::WindowCloser::operator()(Window *window) const { delete window; }
-
-void presentWindow(Console::Window &window, const std::uint32_t *pixels) { window.present(pixels); }
-
-bool windowKey(Console::Window &window) { return window.key(); }
-
-bool windowInterrupted(const Console::Window &window) { return window.interrupted(); }
-
 } // namespace ptc
+
+// The calls that hand on to the class above.
+#include "platform/ptc/console_window_calls.h"
