@@ -13,6 +13,8 @@
 // The page's audio output (site/audio.js): an AudioContext made on the click that starts the
 // demo, and a queue that an AudioWorklet (or a ScriptProcessor) plays from.
 // Returns the output's own buffer in frames, or 0 when there is no output at this rate.
+// The page's JavaScript keeps its own layout: clang-format would read it as C++.
+// clang-format off
 EM_JS(int, tarvinox_audio_open, (int rate), {
     const audio = Module.tarvinoxAudio;
     if (!audio || !audio.ready || audio.context.sampleRate != rate)
@@ -29,10 +31,12 @@ EM_JS(void, tarvinox_audio_close, (), {
         Module.tarvinoxAudio.close();
 });
 // Hands frames of interleaved stereo float samples to the output's queue.
-EM_JS(void, tarvinox_audio_push, (const float *samples, int frames),
-      { Module.tarvinoxAudio.push(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * 2)); });
+EM_JS(void, tarvinox_audio_push, (const float *samples, int frames), {
+    Module.tarvinoxAudio.push(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames * 2));
+});
 // Frames of the queue heard so far: the AudioContext's clock, less its output latency.
 EM_JS(double, tarvinox_audio_heard, (), { return Module.tarvinoxAudio.heard(); });
+// clang-format on
 
 namespace bassmod::detail {
 

@@ -11,6 +11,8 @@
 
 // The page (site/page.js) sets Module.tarvinoxPage: its canvas context, the latched key and
 // the end-of-demo hook. Without it (a program run outside the page) there is no display.
+// The page's JavaScript keeps its own layout: clang-format would read it as C++.
+// clang-format off
 EM_JS(int, tarvinox_page_ready, (), { return Module.tarvinoxPage && Module.tarvinoxPage.context ? 1 : 0; });
 
 EM_JS(void, tarvinox_page_draw, (const std::uint8_t *rgba, int width, int height), {
@@ -32,14 +34,13 @@ EM_JS(void, tarvinox_page_closed, (), {
 // Resolves at the browser's next animation frame (frame), or after a short timeout: a page
 // whose animation frames have stopped (a hidden tab) still moves on.
 EM_ASYNC_JS(void, tarvinox_page_wait, (int frame), {
-    await new Promise(resolve = > {
+    await new Promise(resolve => {
         if (!frame) {
             setTimeout(resolve, 4);
             return;
         }
         let done = false;
-        const finish = () = >
-        {
+        const finish = () => {
             if (!done) {
                 done = true;
                 resolve();
@@ -49,6 +50,7 @@ EM_ASYNC_JS(void, tarvinox_page_wait, (int frame), {
         setTimeout(finish, 100);
     });
 });
+// clang-format on
 
 namespace web::detail {
 
