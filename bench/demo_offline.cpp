@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "span_set_choice.h"
 #include "platform/offline/offline.h"
 #include "shell/demo.h"
 #include "shell/sequencer.h"
+#include "span_set_choice.h"
 
 namespace {
 

@@ -19,7 +19,8 @@ std::vector<Pixel32> picture()
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             pixels[y * kScreenWidth + x] = pack((x * 255) / 319, (y * 255) / 239, (x + y) & 255);
-    for (int k = 0; k < 500; ++k) pixels[random() % kScreenPixels] = pack(255, 255, 255);
+    for (int k = 0; k < 500; ++k)
+        pixels[random() % kScreenPixels] = pack(255, 255, 255);
     return pixels;
 }
 
@@ -38,17 +39,47 @@ void runFilter(benchmark::State &state, Filter filter)
     state.SetItemsProcessed(state.iterations() * kScreenPixels);
 }
 
-void BM_ScaleBrightness_Reference(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { fxref::scaleBrightness(p, 0.9f); }); }
-void BM_ScaleBrightness_Fast(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { scaleBrightness(p, 0.9f); }); }
-void BM_BoxBlur_Reference(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { fxref::boxBlur(p); }); }
-void BM_BoxBlur_Fast(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { boxBlur(p); }); }
+void BM_ScaleBrightness_Reference(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { fxref::scaleBrightness(p, 0.9f); });
+}
+void BM_ScaleBrightness_Fast(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { scaleBrightness(p, 0.9f); });
+}
+void BM_BoxBlur_Reference(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { fxref::boxBlur(p); });
+}
+void BM_BoxBlur_Fast(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { boxBlur(p); });
+}
 // Factor 0.95 (the transition) and 0.85 (scene 1, off-centre).
-void BM_ZoomBlur_Reference(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { fxref::zoomBlur(p, 0, 0, 0.95f); }); }
-void BM_ZoomBlur_Fast(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { zoomBlur(p, 0, 0, 0.95f); }); }
-void BM_ZoomBlurOffCentre_Reference(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { fxref::zoomBlur(p, 40, -8, 0.85f); }); }
-void BM_ZoomBlurOffCentre_Fast(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { zoomBlur(p, 40, -8, 0.85f); }); }
-void BM_ShiftZoomBlur_Reference(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { fxref::shiftZoomBlur(p, 0, 0, 3); }); }
-void BM_ShiftZoomBlur_Fast(benchmark::State &s) { runFilter(s, [](Pixel32 *p) { shiftZoomBlur(p, 0, 0, 3); }); }
+void BM_ZoomBlur_Reference(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { fxref::zoomBlur(p, 0, 0, 0.95f); });
+}
+void BM_ZoomBlur_Fast(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { zoomBlur(p, 0, 0, 0.95f); });
+}
+void BM_ZoomBlurOffCentre_Reference(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { fxref::zoomBlur(p, 40, -8, 0.85f); });
+}
+void BM_ZoomBlurOffCentre_Fast(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { zoomBlur(p, 40, -8, 0.85f); });
+}
+void BM_ShiftZoomBlur_Reference(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { fxref::shiftZoomBlur(p, 0, 0, 3); });
+}
+void BM_ShiftZoomBlur_Fast(benchmark::State &s)
+{
+    runFilter(s, [](Pixel32 *p) { shiftZoomBlur(p, 0, 0, 3); });
+}
 
 // The logo blits of the scenes: a 246 x 133 image and the 47 x 240 strip.
 template <typename Blit>
@@ -56,7 +87,8 @@ void runBlit(benchmark::State &state, Blit blit, int width, int height, int x, i
 {
     std::vector<Pixel32> screen = picture();
     std::vector<Pixel32> image(width * height);
-    for (int i = 0; i < width * height; ++i) image[i] = pack(i & 63, (i >> 3) & 63, 20);
+    for (int i = 0; i < width * height; ++i)
+        image[i] = pack(i & 63, (i >> 3) & 63, 20);
     for (auto _ : state) {
         blit(image.data(), std::int16_t(width), std::int16_t(height), std::int16_t(x), std::int16_t(y), screen.data());
         benchmark::DoNotOptimize(screen.data());
@@ -76,7 +108,8 @@ void runWater(benchmark::State &state, StepFn step, RenderFn render)
 {
     std::vector<std::int16_t> a(kWaterEntries), b(kWaterEntries);
     std::vector<Pixel32> source(256 * 256), texture(256 * 256);
-    for (int i = 0; i < 256 * 256; ++i) source[i] = pack(i & 255, (i >> 8) & 255, (i >> 4) & 255);
+    for (int i = 0; i < 256 * 256; ++i)
+        source[i] = pack(i & 255, (i >> 8) & 255, (i >> 4) & 255);
     clearWaterBuffers(a.data(), b.data());
     // Warm up to a surface full of ripples.
     bool phase = false;
@@ -89,7 +122,8 @@ void runWater(benchmark::State &state, StepFn step, RenderFn render)
         const int x = int(64 * std::sin(0.02 * n) + 127), y = int(64 * std::sin(0.03 * n) + 127);
         a[y * 256 + x] = b[y * 256 + x] = 512;
     };
-    for (int n = 0; n < 200; ++n) frame(n);
+    for (int n = 0; n < 200; ++n)
+        frame(n);
     int n = 200;
     for (auto _ : state) {
         frame(n++);
@@ -102,7 +136,7 @@ void runWater(benchmark::State &state, StepFn step, RenderFn render)
 void BM_WaterStepRender_Reference(benchmark::State &s) { runWater(s, fxref::waterStep, fxref::waterRender); }
 void BM_WaterStepRender_Fast(benchmark::State &s) { runWater(s, waterStep, waterRender); }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ScaleBrightness_Reference);
 BENCHMARK(BM_ScaleBrightness_Fast);

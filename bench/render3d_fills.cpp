@@ -22,8 +22,7 @@ struct BenchTriangle {
         : x1(static_cast<ScreenCoord>(160 - leg / 2)), y1(static_cast<ScreenCoord>(120 - leg / 2)),
           x2(static_cast<ScreenCoord>(160 + (leg + 1) / 2)), y2(y1), x3(x1),
           y3(static_cast<ScreenCoord>(120 + (leg + 1) / 2))
-    {
-    }
+    {}
 };
 
 // Legs giving about 10, 100 and 10 000 pixels.
@@ -170,8 +169,8 @@ void BM_RenderColour(benchmark::State &state)
             renderEnvMapped(mesh.faceList, mesh.object, mesh.faceNormalList, mesh.vertexNormalList, b.depth.data(),
                             b.texture.data(), b.screen.data());
         else
-            renderEnvMappedAdd(mesh.faceList, mesh.object, mesh.faceNormalList, mesh.vertexNormalList,
-                               b.depth.data(), b.texture.data(), b.screen.data());
+            renderEnvMappedAdd(mesh.faceList, mesh.object, mesh.faceNormalList, mesh.vertexNormalList, b.depth.data(),
+                               b.texture.data(), b.screen.data());
         benchmark::DoNotOptimize(b.screen.data());
         benchmark::ClobberMemory();
     }

@@ -57,8 +57,17 @@ void texturedSpan(benchmark::State &state, const SpanRoutines *set, TexelOp op)
     SpanRow row;
     // u runs across the texture, v down a quarter of it.
     const auto uStep = static_cast<Texel64>(16000 / count), vStep = static_cast<Texel64>(4000 / count);
-    const TexturedSpan span{row.depth.data(), row.screen.data(), SpanRow::kStart, count, SpanRow::kZ, SpanRow::kZStep,
-                            100, 200, uStep, vStep, row.texture.data()};
+    const TexturedSpan span{row.depth.data(),
+                            row.screen.data(),
+                            SpanRow::kStart,
+                            count,
+                            SpanRow::kZ,
+                            SpanRow::kZStep,
+                            100,
+                            200,
+                            uStep,
+                            vStep,
+                            row.texture.data()};
     // As the fills draw it: the short path where the span is short and on the texture.
     const bool add = op == TexelOp::Add;
     const auto draw = shortOnTexture(span) ? (add ? set->shortTexturedAdd : set->shortTextured)
@@ -76,8 +85,8 @@ bool plainDepth(const DepthSpan &span) { return ScalarSpans::depth(span); }
 bool plainBehind(const DepthBox &box) { return ScalarSpans::behind(box); }
 bool plainTextured(const TexturedSpan &span) { return ScalarSpans::textured(span); }
 bool plainTexturedAdd(const TexturedSpan &span) { return ScalarSpans::texturedAdd(span); }
-constexpr SpanRoutines kPlain = {plainDepth, plainBehind, plainTextured, plainTexturedAdd, plainTextured,
-                                 plainTexturedAdd};
+constexpr SpanRoutines kPlain = {plainDepth,       plainBehind,   plainTextured,
+                                 plainTexturedAdd, plainTextured, plainTexturedAdd};
 
 // Each span set this build and processor run: plain, then each Highway target.
 const bool kRegistered = [] {
@@ -87,9 +96,13 @@ const bool kRegistered = [] {
     for (const auto &[name, set] : sets) {
         benchmark::RegisterBenchmark(("BM_DepthSpan/" + name).c_str(), depthSpan, set)->Arg(8)->Arg(40)->Arg(300);
         benchmark::RegisterBenchmark(("BM_TexturedSpan/" + name).c_str(), texturedSpan, set, TexelOp::Copy)
-            ->Arg(8)->Arg(40)->Arg(300);
+            ->Arg(8)
+            ->Arg(40)
+            ->Arg(300);
         benchmark::RegisterBenchmark(("BM_TexturedAddSpan/" + name).c_str(), texturedSpan, set, TexelOp::Add)
-            ->Arg(8)->Arg(40)->Arg(300);
+            ->Arg(8)
+            ->Arg(40)
+            ->Arg(300);
     }
     return true;
 }();

@@ -21,10 +21,10 @@
 #include "common/pixel.h"
 #include "fx/fx_reference.h"
 #include "mesh/catalogue.h"
-#include "span_set_choice.h"
 #include "platform/ptc/ptc.h"
 #include "scene_harness.h"
 #include "scenes/scene.h"
+#include "span_set_choice.h"
 
 namespace {
 

@@ -50,8 +50,10 @@ void zoomRows(Pixel32 *screen, int cx, int cy, const std::int16_t *sampleColumn,
         else
             blendFromRow(row, screen + sampleRow[y] * kScreenWidth, sampleColumn);
     };
-    for (int y = cy; y >= 0; --y) doRow(y);
-    for (int y = cy + 1; y < kScreenHeight; ++y) doRow(y);
+    for (int y = cy; y >= 0; --y)
+        doRow(y);
+    for (int y = cy + 1; y < kScreenHeight; ++y)
+        doRow(y);
 }
 
 // --- Box blur ---------------------------------------------------------------------------
@@ -64,7 +66,7 @@ constexpr std::uint64_t kSpreadMask = 0x0000FF0000FF00FFull;
 inline std::uint64_t spread(Pixel32 p) { return (p & kRedBlue) | (static_cast<std::uint64_t>(p & kGreen) << 32); }
 inline Pixel32 unspread(std::uint64_t e) { return static_cast<Pixel32>(e) | static_cast<Pixel32>(e >> 32); }
 
-}  // namespace
+} // namespace
 
 void zoomBlur(Pixel32 *screen, std::int32_t dx, std::int32_t dy, float factor)
 {
@@ -89,8 +91,10 @@ void shiftZoomBlur(Pixel32 *screen, std::int32_t dx, std::int32_t dy, std::int32
     // of or above the centre always moves at least one step towards it.
     std::int16_t sampleColumn[kScreenWidth];
     std::int16_t sampleRow[kScreenHeight];
-    for (int x = 0; x < kScreenWidth; ++x) sampleColumn[x] = static_cast<std::int16_t>(x - ((x - cx) >> shift));
-    for (int y = 0; y < kScreenHeight; ++y) sampleRow[y] = static_cast<std::int16_t>(y - ((y - cy) >> shift));
+    for (int x = 0; x < kScreenWidth; ++x)
+        sampleColumn[x] = static_cast<std::int16_t>(x - ((x - cx) >> shift));
+    for (int y = 0; y < kScreenHeight; ++y)
+        sampleRow[y] = static_cast<std::int16_t>(y - ((y - cy) >> shift));
     zoomRows(screen, cx, cy, sampleColumn, sampleRow);
 }
 

@@ -13,16 +13,14 @@
 // --- Pixel arithmetic and blits ---------------------------------------------------------
 
 // Stores pack(red, green, blue) at (x, y). No bounds test.
-void putPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-              Pixel32 *screen);
+void putPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Pixel32 *screen);
 // As putPixel, only when 0 <= x < 320 and 0 <= y < 240.
 void putPixelClipped(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                      Pixel32 *screen);
 
 // Adds signed amounts to the channels at (x, y): each sum is capped at 255, then floored at 0.
 // No bounds test.
-void addPixel(std::int32_t x, std::int32_t y, std::int32_t red, std::int32_t green, std::int32_t blue,
-              Pixel32 *screen);
+void addPixel(std::int32_t x, std::int32_t y, std::int32_t red, std::int32_t green, std::int32_t blue, Pixel32 *screen);
 // As addPixel, only when 0 <= x < 320 and 0 <= y < 240.
 void addPixelClipped(std::int32_t x, std::int32_t y, std::int32_t red, std::int32_t green, std::int32_t blue,
                      Pixel32 *screen);
@@ -33,8 +31,8 @@ void addPixelClipped(std::int32_t x, std::int32_t y, std::int32_t red, std::int3
 void blitAdd(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x, std::int16_t y,
              Pixel32 *screen);
 // As blitAdd, but clipped at all four screen edges: nothing wraps to the next row.
-void blitAddClipped(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x,
-                    std::int16_t y, Pixel32 *screen);
+void blitAddClipped(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x, std::int16_t y,
+                    Pixel32 *screen);
 
 // Stores a whole 320 x 240 image over the screen, pixel for pixel.
 void blitScreen(const Pixel32 *image, Pixel32 *screen);
@@ -76,8 +74,8 @@ void waterSeedFromImage(WaterHeight *heights, const Pixel32 *stencil);
 
 // Draws from (x0, y0) towards (x1, y1), one pixel per column (shallow) or per row (steep);
 // the far endpoint is not set. drawLine and drawLineAdd leave staying inside to the caller.
-void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red,
-              std::uint8_t green, std::uint8_t blue, Pixel32 *screen);
+void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red, std::uint8_t green,
+              std::uint8_t blue, Pixel32 *screen);
 void drawLineClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red,
                      std::uint8_t green, std::uint8_t blue, Pixel32 *screen);
 void drawLineAdd(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red,
@@ -88,12 +86,11 @@ void drawLineAddClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::
 // The edges (x0, y0)->(x1, y1), (x1, y1)->(x2, y2), (x2, y2)->(x0, y0) with the matching line routine.
 void drawTriangleOutline(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                          std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Pixel32 *screen);
-void drawTriangleOutlineClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                                std::int32_t x2, std::int32_t y2, std::uint8_t red, std::uint8_t green,
-                                std::uint8_t blue, Pixel32 *screen);
+void drawTriangleOutlineClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                Pixel32 *screen);
 void drawTriangleOutlineAdd(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                            std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                            Pixel32 *screen);
-void drawTriangleOutlineAddClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                                   std::int32_t x2, std::int32_t y2, std::uint8_t red, std::uint8_t green,
-                                   std::uint8_t blue, Pixel32 *screen);
+                            std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Pixel32 *screen);
+void drawTriangleOutlineAddClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                   std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                   Pixel32 *screen);

@@ -45,4 +45,4 @@ inline Pixel32 blendQuarter(Pixel32 d, Pixel32 s)
     return rb | g;
 }
 
-}  // namespace fx_local
+} // namespace fx_local

@@ -35,13 +35,17 @@ void zoomPasses(Pixel32 *screen, int cx, int cy, SampleColumn sampleColumn, Samp
 {
     const int right = kScreenWidth - 1;
     const int bottom = kScreenHeight - 1;
-    if (cx >= 0 && cy >= 0) zoomPass(screen, cx, 0, cy, 0, sampleColumn, sampleRow);
-    if (cx + 1 <= right && cy >= 0) zoomPass(screen, cx + 1, right, cy, 0, sampleColumn, sampleRow);
-    if (cx >= 0 && cy + 1 <= bottom) zoomPass(screen, cx, 0, cy + 1, bottom, sampleColumn, sampleRow);
-    if (cx + 1 <= right && cy + 1 <= bottom) zoomPass(screen, cx + 1, right, cy + 1, bottom, sampleColumn, sampleRow);
+    if (cx >= 0 && cy >= 0)
+        zoomPass(screen, cx, 0, cy, 0, sampleColumn, sampleRow);
+    if (cx + 1 <= right && cy >= 0)
+        zoomPass(screen, cx + 1, right, cy, 0, sampleColumn, sampleRow);
+    if (cx >= 0 && cy + 1 <= bottom)
+        zoomPass(screen, cx, 0, cy + 1, bottom, sampleColumn, sampleRow);
+    if (cx + 1 <= right && cy + 1 <= bottom)
+        zoomPass(screen, cx + 1, right, cy + 1, bottom, sampleColumn, sampleRow);
 }
 
-}  // namespace
+} // namespace
 
 void blitAdd(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x, std::int16_t y,
              Pixel32 *screen)
@@ -49,10 +53,12 @@ void blitAdd(const Pixel32 *image, std::int16_t width, std::int16_t height, std:
     for (std::int16_t i = 0; i < height; ++i)
         for (std::int16_t j = 0; j < width; ++j) {
             const std::int32_t target = (y + i) * kScreenWidth + x + j;
-            if (target < 0 || target >= kScreenPixels) continue;
+            if (target < 0 || target >= kScreenPixels)
+                continue;
             const Pixel32 s = image[i * width + j];
             const Pixel32 d = screen[target];
-            screen[target] = pack(saturate(red(s) + red(d)), saturate(green(s) + green(d)), saturate(blue(s) + blue(d)));
+            screen[target] =
+                pack(saturate(red(s) + red(d)), saturate(green(s) + green(d)), saturate(blue(s) + blue(d)));
         }
 }
 
@@ -81,7 +87,8 @@ void boxBlur(Pixel32 *screen)
             std::uint32_t r = 0, g = 0, b = 0;
             for (int ny = y - 1; ny <= y + 1; ++ny)
                 for (int nx = x - 1; nx <= x + 1; ++nx) {
-                    if (nx == x && ny == y) continue;
+                    if (nx == x && ny == y)
+                        continue;
                     const Pixel32 p = screen[ny * kScreenWidth + nx];
                     r += red(p);
                     g += green(p);
@@ -128,8 +135,10 @@ void waterRender(const std::int16_t *heights, Pixel32 *output, const Pixel32 *so
             const int h = heights[i];
             const int d = h >> 2;
             int j = (y - d) * 256 + (x - d);
-            if (j <= 0) j = 0;
-            if (j >= 64000) j = 64000;
+            if (j <= 0)
+                j = 0;
+            if (j >= 64000)
+                j = 64000;
             const Pixel32 q = source[j];
             auto shade = [h](std::uint32_t c) {
                 const int v = static_cast<int>(c) + h;
@@ -139,4 +148,4 @@ void waterRender(const std::int16_t *heights, Pixel32 *output, const Pixel32 *so
         }
 }
 
-}  // namespace fxref
+} // namespace fxref

@@ -17,4 +17,4 @@ void scaleBrightness(Pixel32 *screen, float factor);
 void waterStep(std::int16_t *current, std::int16_t *previous);
 void waterRender(const std::int16_t *heights, Pixel32 *output, const Pixel32 *source);
 
-}  // namespace fxref
+} // namespace fxref

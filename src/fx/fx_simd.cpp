@@ -72,8 +72,8 @@ int scaleBrightness(Pixel32 *screen, int n, std::uint32_t ub)
         const VU32 p = hn::LoadU(du, screen + i);
         const VU32 rb = hn::Mul(hn::And(p, redBlue), b);
         const VU32 g = hn::Mul(hn::ShiftRight<8>(hn::And(p, hn::Set(du, kGreen))), b);
-        const VU32 rbq = hn::And(hn::ShiftRight<8>(hn::Add(hn::Add(rb, hn::And(hn::ShiftRight<8>(rb), redBlue)), round)),
-                                 redBlue);
+        const VU32 rbq =
+            hn::And(hn::ShiftRight<8>(hn::Add(hn::Add(rb, hn::And(hn::ShiftRight<8>(rb), redBlue)), round)), redBlue);
         const VU32 gq = hn::ShiftRight<8>(hn::Add(hn::Add(g, hn::ShiftRight<8>(g)), one));
         hn::StoreU(hn::Or(rbq, hn::ShiftLeft<8>(gq)), du, screen + i);
     }
@@ -110,10 +110,9 @@ int waterStepRow(const std::int16_t *c, std::int16_t *p, int x, int end, int gri
                                               hn::Add(hn::ShiftRight<2>(n2), hn::ShiftRight<2>(n3))),
                                       hn::Add(hn::Add(hn::ShiftRight<2>(n4), hn::ShiftRight<2>(n5)),
                                               hn::Add(hn::ShiftRight<2>(n6), hn::ShiftRight<2>(n7))));
-        const auto remainders = hn::Add(hn::Add(hn::Add(hn::And(n0, low2), hn::And(n1, low2)),
-                                                hn::Add(hn::And(n2, low2), hn::And(n3, low2))),
-                                        hn::Add(hn::Add(hn::And(n4, low2), hn::And(n5, low2)),
-                                                hn::Add(hn::And(n6, low2), hn::And(n7, low2))));
+        const auto remainders = hn::Add(
+            hn::Add(hn::Add(hn::And(n0, low2), hn::And(n1, low2)), hn::Add(hn::And(n2, low2), hn::And(n3, low2))),
+            hn::Add(hn::Add(hn::And(n4, low2), hn::And(n5, low2)), hn::Add(hn::And(n6, low2), hn::And(n7, low2))));
         const auto v = hn::Sub(hn::Add(quarters, hn::ShiftRight<2>(remainders)), hn::LoadU(d, p + x));
         hn::StoreU(hn::Sub(v, hn::ShiftRight<4>(v)), d, p + x);
     }
@@ -134,14 +133,13 @@ int waterRender(const std::int16_t *heights, Pixel32 *output, const Pixel32 *sou
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         const auto h = hn::PromoteTo(di, hn::LoadU(d16, heights + i));
-        const auto index = hn::Min(hn::Max(hn::Sub(hn::Iota(di, i), hn::Mul(hn::Set(di, 257), hn::ShiftRight<2>(h))),
-                                           zero),
-                                   limit);
+        const auto index =
+            hn::Min(hn::Max(hn::Sub(hn::Iota(di, i), hn::Mul(hn::Set(di, 257), hn::ShiftRight<2>(h))), zero), limit);
         const VU32 q = hn::GatherIndex(du, source, index);
         const VU32 raise = hn::Mul(hn::BitCast(du, hn::Min(hn::Max(h, zero), byteMax)), spread);
         const VU32 lower = hn::Mul(hn::BitCast(du, hn::Min(hn::Max(hn::Neg(h), zero), byteMax)), spread);
-        const auto t = hn::SaturatedSub(hn::SaturatedAdd(hn::BitCast(d8, q), hn::BitCast(d8, raise)),
-                                        hn::BitCast(d8, lower));
+        const auto t =
+            hn::SaturatedSub(hn::SaturatedAdd(hn::BitCast(d8, q), hn::BitCast(d8, raise)), hn::BitCast(d8, lower));
         hn::StoreU(hn::And(hn::BitCast(du, t), keep), du, output + i);
     }
     return i;

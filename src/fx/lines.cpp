@@ -24,7 +24,8 @@ void walkLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    if (x0 == x1 && y0 == y1) return;
+    if (x0 == x1 && y0 == y1)
+        return;
 
     auto advance = [](float &running, float step) {
         const double exact = static_cast<double>(running) + static_cast<double>(step);
@@ -37,7 +38,8 @@ void walkLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
                         static_cast<float>(static_cast<std::int64_t>(x1) - x0);
         if (s > -1.0f && s < 1.0f) {
             float y = static_cast<float>(y0);
-            for (std::int32_t x = x0; x < x1; ++x) set(x, advance(y, s));
+            for (std::int32_t x = x0; x < x1; ++x)
+                set(x, advance(y, s));
             return;
         }
     }
@@ -45,16 +47,17 @@ void walkLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    const float m = static_cast<float>(static_cast<std::int64_t>(x1) - x0) /
-                    static_cast<float>(static_cast<std::int64_t>(y1) - y0);
+    const float m =
+        static_cast<float>(static_cast<std::int64_t>(x1) - x0) / static_cast<float>(static_cast<std::int64_t>(y1) - y0);
     float x = static_cast<float>(x0);
-    for (std::int32_t y = y0; y < y1; ++y) set(advance(x, m), y);
+    for (std::int32_t y = y0; y < y1; ++y)
+        set(advance(x, m), y);
 }
 
-}  // namespace
+} // namespace
 
-void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red,
-              std::uint8_t green, std::uint8_t blue, Pixel32 *screen)
+void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red, std::uint8_t green,
+              std::uint8_t blue, Pixel32 *screen)
 {
     const Pixel32 colour = pack(red, green, blue);
     walkLine<Truncation::ExactSum>(x0, y0, x1, y1,
@@ -71,8 +74,8 @@ void drawLineClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int
 void drawLineAdd(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red,
                  std::uint8_t green, std::uint8_t blue, Pixel32 *screen)
 {
-    walkLine<Truncation::RoundedSum>(
-        x0, y0, x1, y1, [&](std::int32_t x, std::int32_t y) { addPixel(x, y, red, green, blue, screen); });
+    walkLine<Truncation::RoundedSum>(x0, y0, x1, y1,
+                                     [&](std::int32_t x, std::int32_t y) { addPixel(x, y, red, green, blue, screen); });
 }
 
 void drawLineAddClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t red,
@@ -96,7 +99,7 @@ void outline(LineRoutine line, std::int32_t x0, std::int32_t y0, std::int32_t x1
     line(x2, y2, x0, y0, red, green, blue, screen);
 }
 
-}  // namespace
+} // namespace
 
 void drawTriangleOutline(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                          std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Pixel32 *screen)
@@ -104,23 +107,22 @@ void drawTriangleOutline(std::int32_t x0, std::int32_t y0, std::int32_t x1, std:
     outline(drawLine, x0, y0, x1, y1, x2, y2, red, green, blue, screen);
 }
 
-void drawTriangleOutlineClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                                std::int32_t x2, std::int32_t y2, std::uint8_t red, std::uint8_t green,
-                                std::uint8_t blue, Pixel32 *screen)
+void drawTriangleOutlineClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                Pixel32 *screen)
 {
     outline(drawLineClipped, x0, y0, x1, y1, x2, y2, red, green, blue, screen);
 }
 
 void drawTriangleOutlineAdd(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                            std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                            Pixel32 *screen)
+                            std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Pixel32 *screen)
 {
     outline(drawLineAdd, x0, y0, x1, y1, x2, y2, red, green, blue, screen);
 }
 
-void drawTriangleOutlineAddClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                                   std::int32_t x2, std::int32_t y2, std::uint8_t red, std::uint8_t green,
-                                   std::uint8_t blue, Pixel32 *screen)
+void drawTriangleOutlineAddClipped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                   std::int32_t y2, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                   Pixel32 *screen)
 {
     outline(drawLineAddClipped, x0, y0, x1, y1, x2, y2, red, green, blue, screen);
 }

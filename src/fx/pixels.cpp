@@ -17,8 +17,10 @@ inline bool onScreen(std::int32_t x, std::int32_t y)
 inline std::uint32_t addClamp(std::uint32_t channel, std::int32_t amount)
 {
     std::int32_t sum = static_cast<std::int32_t>(channel) + amount;
-    if (sum > 255) sum = 255;
-    if (sum < 0) sum = 0;
+    if (sum > 255)
+        sum = 255;
+    if (sum < 0)
+        sum = 0;
     return static_cast<std::uint32_t>(sum);
 }
 
@@ -32,10 +34,9 @@ inline void addRow(const Pixel32 *source, Pixel32 *target, std::int32_t n)
         target[k] = addSaturate(target[k], source[k]);
 }
 
-}  // namespace
+} // namespace
 
-void putPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-              Pixel32 *screen)
+void putPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Pixel32 *screen)
 {
     screen[y * kScreenWidth + x] = pack(red, green, blue);
 }
@@ -43,11 +44,11 @@ void putPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t gre
 void putPixelClipped(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                      Pixel32 *screen)
 {
-    if (onScreen(x, y)) putPixel(x, y, red, green, blue, screen);
+    if (onScreen(x, y))
+        putPixel(x, y, red, green, blue, screen);
 }
 
-void addPixel(std::int32_t x, std::int32_t y, std::int32_t red, std::int32_t green, std::int32_t blue,
-              Pixel32 *screen)
+void addPixel(std::int32_t x, std::int32_t y, std::int32_t red, std::int32_t green, std::int32_t blue, Pixel32 *screen)
 {
     Pixel32 &p = screen[y * kScreenWidth + x];
     p = pack(addClamp(::red(p), red), addClamp(::green(p), green), addClamp(::blue(p), blue));
@@ -56,7 +57,8 @@ void addPixel(std::int32_t x, std::int32_t y, std::int32_t red, std::int32_t gre
 void addPixelClipped(std::int32_t x, std::int32_t y, std::int32_t red, std::int32_t green, std::int32_t blue,
                      Pixel32 *screen)
 {
-    if (onScreen(x, y)) addPixel(x, y, red, green, blue, screen);
+    if (onScreen(x, y))
+        addPixel(x, y, red, green, blue, screen);
 }
 
 // The target of texel (j, i) is element (y + i) * 320 + x + j, formed in 32 bits, so a row
@@ -74,23 +76,21 @@ void blitAdd(const Pixel32 *image, std::int16_t width, std::int16_t height, std:
     }
 }
 
-void blitAddClipped(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x,
-                    std::int16_t y, Pixel32 *screen)
+void blitAddClipped(const Pixel32 *image, std::int16_t width, std::int16_t height, std::int16_t x, std::int16_t y,
+                    Pixel32 *screen)
 {
     const std::int32_t firstColumn = std::max<std::int32_t>(0, -x);
     const std::int32_t lastColumn = std::min<std::int32_t>(width, kScreenWidth - x);
     const std::int32_t firstRow = std::max<std::int32_t>(0, -y);
     const std::int32_t lastRow = std::min<std::int32_t>(height, kScreenHeight - y);
-    if (firstColumn >= lastColumn) return;
+    if (firstColumn >= lastColumn)
+        return;
     for (std::int32_t i = firstRow; i < lastRow; ++i)
         addRow(image + i * width + firstColumn, screen + (y + i) * kScreenWidth + x + firstColumn,
                lastColumn - firstColumn);
 }
 
-void blitScreen(const Pixel32 *image, Pixel32 *screen)
-{
-    std::copy_n(image, kScreenPixels, screen);
-}
+void blitScreen(const Pixel32 *image, Pixel32 *screen) { std::copy_n(image, kScreenPixels, screen); }
 
 // Sizes and sample positions are formed in single precision (an int with a float gives a
 // float) and truncated toward zero. Each output pixel is a distinct target, so the order of
@@ -103,7 +103,8 @@ void blitScaledAdd(const Pixel32 *image, std::int32_t width, std::int32_t height
     const float scaledHeight = static_cast<float>(height) * scaleY;
     const auto outWidth = static_cast<std::int32_t>(scaledWidth);
     const auto outHeight = static_cast<std::int32_t>(scaledHeight);
-    if (outWidth <= 0 || outHeight <= 0) return;
+    if (outWidth <= 0 || outHeight <= 0)
+        return;
     const std::int32_t left = centreX - static_cast<std::int32_t>(scaledWidth * 0.5);
     const std::int32_t top = centreY - static_cast<std::int32_t>(scaledHeight * 0.5);
 
@@ -111,7 +112,8 @@ void blitScaledAdd(const Pixel32 *image, std::int32_t width, std::int32_t height
     const std::int32_t lastColumn = std::min<std::int32_t>(outWidth, kScreenWidth - left);
     const std::int32_t firstRow = std::max<std::int32_t>(0, -top);
     const std::int32_t lastRow = std::min<std::int32_t>(outHeight, kScreenHeight - top);
-    if (firstColumn >= lastColumn || firstRow >= lastRow) return;
+    if (firstColumn >= lastColumn || firstRow >= lastRow)
+        return;
 
     // A quotient that float rounding lifts to the image's width or height would read past
     // the image; it is held on the last texel instead.

@@ -22,7 +22,7 @@ inline std::int16_t nextHeight(std::int32_t sum, std::int16_t previous)
     return static_cast<std::int16_t>(v - (v >> 4));
 }
 
-}  // namespace
+} // namespace
 
 void clearWaterBuffers(WaterHeight *fieldA, WaterHeight *fieldB)
 {
@@ -70,7 +70,9 @@ void waterRender(const WaterHeight *heights, Pixel32 *output, const Pixel32 *sou
     for (; i < kGrid * kGrid; ++i) {
         const int h = heights[i];
         const Pixel32 q = source[sampleIndex(i, h)];
-        auto shade = [h](std::uint32_t c) { return static_cast<std::uint32_t>(std::clamp(static_cast<int>(c) + h, 0, 255)); };
+        auto shade = [h](std::uint32_t c) {
+            return static_cast<std::uint32_t>(std::clamp(static_cast<int>(c) + h, 0, 255));
+        };
         output[i] = pack(shade(red(q)), shade(green(q)), shade(blue(q)));
     }
 }
@@ -78,5 +80,6 @@ void waterRender(const WaterHeight *heights, Pixel32 *output, const Pixel32 *sou
 void waterSeedFromImage(WaterHeight *heights, const Pixel32 *stencil)
 {
     for (int i = 0; i < kStencilCells; ++i)
-        if (red(stencil[i]) != 0) heights[i] = kSeedHeight;
+        if (red(stencil[i]) != 0)
+            heights[i] = kSeedHeight;
 }

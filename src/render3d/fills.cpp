@@ -27,7 +27,6 @@ using namespace render3d_detail;
 
 namespace {
 
-
 // The span ends found for one screen row: slot 0 is the first end written, slot 1 the second.
 struct DepthRow {
     std::int16_t x[2];
@@ -40,7 +39,6 @@ struct TexturedRow {
     Texel64 u[2];
     Texel64 v[2];
 };
-
 
 // Walks the edge a -> b into the row tables: the rows below its upper end down to and
 // including its lower end, each value written to the row's first end if that is still free,
@@ -120,7 +118,6 @@ inline RowRange rowRange(const FillTriangle &t)
     return {std::max(std::min({y1, y2, y3}), 0), std::min(std::max({y1, y2, y3}), kLastRow)};
 }
 
-
 // One end of a row's span: x, and the depth and texture coordinates there.
 struct RowEnd {
     int x;
@@ -133,9 +130,9 @@ struct RowEnd {
 // earlier values) never matter. The values are picked by comparison, not by indexing, so
 // that they stay in registers.
 struct RowSpan {
-    int left, right;   // clipped: pixels left .. right - 1 are drawn
-    int leftX, width;  // unclipped left x and right x - left x
-    RowEnd l, r;       // the left end and the right one
+    int left, right;  // clipped: pixels left .. right - 1 are drawn
+    int leftX, width; // unclipped left x and right x - left x
+    RowEnd l, r;      // the left end and the right one
 };
 
 FILL_INLINE bool spanOf(const RowEnd &a, const RowEnd &b, RowSpan &span)
@@ -184,8 +181,8 @@ FILL_INLINE bool drawDepthRow(const RowEnd &a, const RowEnd &b, int y, Depth8 *d
 
 // True when some pixel's depth matched the stored entry.
 template <class SpanSet, TexelOp kOp>
-FILL_INLINE bool drawTexturedRow(const RowEnd &a, const RowEnd &b, int y, const Depth8 *depth,
-                                 const Pixel32 *texture, Pixel32 *screen)
+FILL_INLINE bool drawTexturedRow(const RowEnd &a, const RowEnd &b, int y, const Depth8 *depth, const Pixel32 *texture,
+                                 Pixel32 *screen)
 {
     RowSpan columns;
     if (!spanOf(a, b, columns))
@@ -237,10 +234,10 @@ struct EdgeStepper {
             x += skipped * dx;
             z += skipped * dz;
             if constexpr (kTextured) {
-                u = static_cast<Texel64>(static_cast<std::uint32_t>(u) + static_cast<std::uint32_t>(skipped) *
-                                                                             static_cast<std::uint32_t>(du));
-                v = static_cast<Texel64>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(skipped) *
-                                                                             static_cast<std::uint32_t>(dv));
+                u = static_cast<Texel64>(static_cast<std::uint32_t>(u) +
+                                         static_cast<std::uint32_t>(skipped) * static_cast<std::uint32_t>(du));
+                v = static_cast<Texel64>(static_cast<std::uint32_t>(v) +
+                                         static_cast<std::uint32_t>(skipped) * static_cast<std::uint32_t>(dv));
             }
         }
     }
@@ -263,7 +260,6 @@ FILL_INLINE RowEnd endOf(const EdgeStepper<kTextured> &e)
 {
     return {e.x >> 8, static_cast<Depth8>(e.z >> 5), e.u, e.v};
 }
-
 
 // The rows of a triangle without a row table. Every row below the top corner down to the
 // bottom one lies on exactly two edges that are not level: the edge from the top corner to
@@ -307,7 +303,6 @@ FILL_INLINE bool walkRows(const FillTriangle &t, FaceRows rows, DrawRow drawRow)
     }
     return true;
 }
-
 
 template <class SpanSet, bool kRowTableOnly = false>
 FaceRows fillDepthWith(const FillTriangle &t, Depth8 *depth)
@@ -363,7 +358,6 @@ FillTriangle triangleOf(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoor
 {
     return {{{x1, y1, z1, u1, v1}, {x2, y2, z2, u2, v2}, {x3, y3, z3, u3, v3}}};
 }
-
 
 template <class SpanSet>
 void depthPassWith(const FillTriangle *triangles, const Index16 *order, std::size_t count, Depth8 *depth,
@@ -481,30 +475,24 @@ FaceRows render3d_detail::fillTexturedThroughRowTable(const FillTriangle &t, con
     return fillTexturedWith<ScalarSpans, TexelOp::Copy, true>(t, depth, texture, screen, rows);
 }
 
-void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
-                       ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
-                       ScreenCoord x3, ScreenCoord y3, DepthUnit z3,
-                       Depth8 *depth)
+void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
+                       ScreenCoord x3, ScreenCoord y3, DepthUnit z3, Depth8 *depth)
 {
     fillDepth(triangleOf(x1, y1, z1, x2, y2, z2, x3, y3, z3), depth);
 }
 
-void fillTexturedTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
-                          ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
-                          ScreenCoord x3, ScreenCoord y3, DepthUnit z3,
-                          TexelCoord u1, TexelCoord v1, TexelCoord u2, TexelCoord v2,
-                          TexelCoord u3, TexelCoord v3,
-                          const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
+void fillTexturedTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
+                          ScreenCoord x3, ScreenCoord y3, DepthUnit z3, TexelCoord u1, TexelCoord v1, TexelCoord u2,
+                          TexelCoord v2, TexelCoord u3, TexelCoord v3, const Depth8 *depth, const Pixel32 *texture,
+                          Pixel32 *screen)
 {
     fillTextured(triangleOf(x1, y1, z1, x2, y2, z2, x3, y3, z3, u1, v1, u2, v2, u3, v3), depth, texture, screen);
 }
 
-void fillTexturedAddTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
-                             ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
-                             ScreenCoord x3, ScreenCoord y3, DepthUnit z3,
-                             TexelCoord u1, TexelCoord v1, TexelCoord u2, TexelCoord v2,
-                             TexelCoord u3, TexelCoord v3,
-                             const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen)
+void fillTexturedAddTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
+                             ScreenCoord x3, ScreenCoord y3, DepthUnit z3, TexelCoord u1, TexelCoord v1, TexelCoord u2,
+                             TexelCoord v2, TexelCoord u3, TexelCoord v3, const Depth8 *depth, const Pixel32 *texture,
+                             Pixel32 *screen)
 {
     fillTexturedAdd(triangleOf(x1, y1, z1, x2, y2, z2, x3, y3, z3, u1, v1, u2, v2, u3, v3), depth, texture, screen);
 }

@@ -51,9 +51,9 @@ constexpr bool kTrueMasks = HWY_TARGET <= HWY_AVX3;
 // AVX2 stores 32-bit lanes under a mask in one instruction; the 128-bit targets do not.
 constexpr bool kMaskedStore32 = HWY_TARGET <= HWY_AVX2;
 
-using D16 = hn::FixedTag<std::int16_t, 8>;    // eight depth entries
-using D32 = hn::CappedTag<std::int32_t, 8>;   // a block of texels: eight, or four on 128-bit targets
-using DH = hn::Rebind<std::int16_t, D32>;     // the block's depth entries
+using D16 = hn::FixedTag<std::int16_t, 8>;  // eight depth entries
+using D32 = hn::CappedTag<std::int32_t, 8>; // a block of texels: eight, or four on 128-bit targets
+using DH = hn::Rebind<std::int16_t, D32>;   // the block's depth entries
 using DU8 = hn::Repartition<std::uint8_t, D32>;
 using DF = hn::Rebind<float, D32>;
 using V16 = hn::Vec<D16>;
@@ -288,8 +288,8 @@ struct SimdSpans {
             const int at = std::min(x, kScreenWidth - kColumns);
             const auto column = hn::Iota(db, static_cast<std::int16_t>(at));
             // Integer lanes have no >=: x <= column is column > x - 1.
-            const auto inBox = hn::And(hn::Gt(column, hn::Set(db, static_cast<std::int16_t>(x - 1))),
-                                       hn::Gt(afterRight, column));
+            const auto inBox =
+                hn::And(hn::Gt(column, hn::Set(db, static_cast<std::int16_t>(x - 1))), hn::Gt(afterRight, column));
             const Depth8 *entries = box.depth + box.top * kScreenWidth + at;
             for (int y = box.top; y <= box.bottom; ++y, entries += kScreenWidth) {
                 const auto farther = hn::Gt(hn::LoadU(db, entries), nearest);
@@ -338,7 +338,8 @@ private:
             if (!hn::AllFalse(dh, pass16)) {
                 passed = true;
                 const auto pass = widened(d32, pass16);
-                putTexels<kOp, !kTrueMasks>(d32, s + k, span.texture, hn::IfThenElseZero(pass, texelIndex(us, vs)), pass);
+                putTexels<kOp, !kTrueMasks>(d32, s + k, span.texture, hn::IfThenElseZero(pass, texelIndex(us, vs)),
+                                            pass);
             }
             if (kBlock >= 8)
                 break;
@@ -364,8 +365,8 @@ HWY_INLINE V32 signExtend16(V32 v) { return hn::ShiftRight<16>(hn::ShiftLeft<16>
 // One edge's values at a group of rows: x and z x 256, u and v (their low 16 bits count).
 template <bool kTextured>
 struct EdgeLanes {
-    V32 x, z, u, v;         // at the group's rows
-    V32 xN, zN, uN, vN;     // one group on
+    V32 x, z, u, v;     // at the group's rows
+    V32 xN, zN, uN, vN; // one group on
 
     // An edge with no rows: every value zero.
     HWY_INLINE EdgeLanes()
@@ -381,10 +382,10 @@ struct EdgeLanes {
         if (h <= 0)
             return;
         const auto rows = static_cast<std::uint32_t>(first - a.y);
-        setLanes(static_cast<std::uint32_t>(a.x * 256), static_cast<std::uint32_t>(kDivide((b.x - a.x) * 256, h)),
-                 rows, x, xN);
-        setLanes(static_cast<std::uint32_t>(a.z * 256), static_cast<std::uint32_t>(kDivide((b.z - a.z) * 256, h)),
-                 rows, z, zN);
+        setLanes(static_cast<std::uint32_t>(a.x * 256), static_cast<std::uint32_t>(kDivide((b.x - a.x) * 256, h)), rows,
+                 x, xN);
+        setLanes(static_cast<std::uint32_t>(a.z * 256), static_cast<std::uint32_t>(kDivide((b.z - a.z) * 256, h)), rows,
+                 z, zN);
         if constexpr (kTextured) {
             const auto step16 = [h](int from, int to) {
                 return static_cast<std::uint32_t>(static_cast<Texel64>(kDivide(to - from, h)));
@@ -395,8 +396,7 @@ struct EdgeLanes {
     }
 
     // A value `rows` steps on from `start`, in lane 0, and one more step in each lane after.
-    HWY_INLINE static void setLanes(std::uint32_t start, std::uint32_t step, std::uint32_t rows, V32 &value,
-                                    V32 &stepN)
+    HWY_INLINE static void setLanes(std::uint32_t start, std::uint32_t step, std::uint32_t rows, V32 &value, V32 &stepN)
     {
         const D32 d;
         value = hn::Add(hn::Set(d, static_cast<std::int32_t>(start + rows * step)),
@@ -523,9 +523,9 @@ HWY_INLINE bool walkRowsInGroups(const FillTriangle &t, FaceRows rows, DrawRows 
                 hn::Store(v, d, lanes.v);
                 hn::Store(uStep, d, lanes.uStep);
                 hn::Store(vStep, d, lanes.vStep);
-                const auto quick = hn::And(hn::And(hn::Gt(hn::Set(d, 9), count), drawn),
-                                           hn::And(staysOnTextureLanes(u, uStep, count),
-                                                   staysOnTextureLanes(v, vStep, count)));
+                const auto quick =
+                    hn::And(hn::And(hn::Gt(hn::Set(d, 9), count), drawn),
+                            hn::And(staysOnTextureLanes(u, uStep, count), staysOnTextureLanes(v, vStep, count)));
                 lanes.shortOnTexture = maskBits(quick);
             }
             drawRows(y, lanes);
@@ -602,8 +602,8 @@ template <TexelOp kOp>
 bool hidden(const FillTriangle &t, const Depth8 *depth) { return hiddenWith<SimdSpans>(t, depth); }
 
 // The depth pass with the hidden test and the depth fill inlined into its loop.
-[[gnu::flatten]] void depthPass(const FillTriangle *triangles, const Index16 *order, std::size_t count,
-                                Depth8 *depth, FaceRows *rows)
+[[gnu::flatten]] void depthPass(const FillTriangle *triangles, const Index16 *order, std::size_t count, Depth8 *depth,
+                                FaceRows *rows)
 {
     depthPassOf<hidden, fillDepth>(triangles, order, count, depth, rows);
 }
@@ -620,8 +620,8 @@ bool spanTexturedAdd(const TexturedSpan &span) { return SimdSpans::texturedAdd(s
 bool spanShortTextured(const TexturedSpan &span) { return SimdSpans::shortTextured<TexelOp::Copy>(span); }
 bool spanShortTexturedAdd(const TexturedSpan &span) { return SimdSpans::shortTextured<TexelOp::Add>(span); }
 
-constexpr SpanRoutines kSpanRoutines = {spanDepth,         spanBehind,        spanTextured,
-                                        spanTexturedAdd,   spanShortTextured, spanShortTexturedAdd};
+constexpr SpanRoutines kSpanRoutines = {spanDepth,       spanBehind,        spanTextured,
+                                        spanTexturedAdd, spanShortTextured, spanShortTexturedAdd};
 
 const SpanRoutines *SimdSpanRoutines() { return &kSpanRoutines; }
 

@@ -24,9 +24,9 @@ struct SpanRoutines {
 
 // One Highway target this build compiled that this processor runs.
 struct SimdTarget {
-    std::int64_t target;        // Highway's bit for it
-    const FillSet *fills;       // its eight-row fills
-    const SpanRoutines *spans;  // its span set
+    std::int64_t target;       // Highway's bit for it
+    const FillSet *fills;      // its eight-row fills
+    const SpanRoutines *spans; // its span set
 };
 
 // The fills of the best target this processor runs; null where that is Highway's emulation

@@ -167,5 +167,4 @@ FILL_INLINE void depthPassOf(const FillTriangle *triangles, const Index16 *order
     }
 }
 
-
 } // namespace render3d_detail

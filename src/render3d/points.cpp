@@ -54,8 +54,7 @@ void renderParticles(const ParticleSet &particles, Pixel32 *screen, const Pixel3
         const auto sy = static_cast<std::int32_t>(p.y * 100.0f / divisor + static_cast<float>(py));
         // 0 at depth -127 (the blit then draws nothing), about 0.0199 at 0, about 0.0355 at 99.
         const auto scale = static_cast<float>((d + 127) / 255.0 * 0.04);
-        blitScaledAdd(sprite, kSpriteSize, kSpriteSize, scale, scale, sx + kScreenCentreX, sy + kScreenCentreY,
-                      screen);
+        blitScaledAdd(sprite, kSpriteSize, kSpriteSize, scale, scale, sx + kScreenCentreX, sy + kScreenCentreY, screen);
     }
 }
 

@@ -25,10 +25,7 @@ inline Origin originOf(const Object3D &object)
 
 // Depth of a vertex: its whole part (arithmetic shift, so -1.5 becomes -2) plus the origin's
 // z, wrapped to 16 bits.
-inline DepthUnit depthOf(const Vertex3 &v, const Origin &o)
-{
-    return static_cast<DepthUnit>((v.z >> 16) + o.z);
-}
+inline DepthUnit depthOf(const Vertex3 &v, const Origin &o) { return static_cast<DepthUnit>((v.z >> 16) + o.z); }
 
 struct ScreenCorner {
     ScreenCoord x, y;
@@ -109,7 +106,8 @@ public:
 #if defined(__GNUC__)
     [[gnu::always_inline]]
 #endif
-    bool face(const Triangle16 &face, const Object3D &object, int nearLimit, FillTriangle &out) const
+    bool
+    face(const Triangle16 &face, const Object3D &object, int nearLimit, FillTriangle &out) const
     {
         const auto known = [n = static_cast<unsigned>(count_)](Index16 i) { return static_cast<unsigned>(i) < n; };
         if (!known(face.a) || !known(face.b) || !known(face.c)) [[unlikely]]
@@ -140,7 +138,8 @@ private:
 #if defined(__GNUC__)
     [[gnu::noinline]]
 #endif
-    bool faceOutside(const Triangle16 &face, const Object3D &object, int nearLimit, FillTriangle &out) const
+    bool
+    faceOutside(const Triangle16 &face, const Object3D &object, int nearLimit, FillTriangle &out) const
     {
         return projectFace(face, object, origin_, nearLimit, out);
     }

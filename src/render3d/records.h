@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-using Fixed16 = std::int32_t;   // 16.16 fixed point: 65536 is one unit
-using WholeUnit = std::int32_t; // object position, whole units
-using Normal14 = std::int16_t;  // 2.14 fixed point: 16384 is 1.0
+using Fixed16 = std::int32_t;    // 16.16 fixed point: 65536 is one unit
+using WholeUnit = std::int32_t;  // object position, whole units
+using Normal14 = std::int16_t;   // 2.14 fixed point: 16384 is 1.0
 using TexelCoord = std::int16_t; // whole texels, 0..256 across a 256-texel texture
-using Index16 = std::int16_t;   // counts and indices
+using Index16 = std::int16_t;    // counts and indices
 
 struct Vertex3 {
     Fixed16 x, y, z;
@@ -18,9 +18,9 @@ struct Vertex3 {
 // The vertex block of a mesh.
 struct Object3D {
     std::int32_t vertexCount;
-    WholeUnit position[3];       // added to every vertex when drawn; renderers use the low 16 bits
-    std::uint32_t reserved[3];   // zero; nothing reads or writes them
-    Vertex3 *vertices;           // vertexCount entries, relative to the origin
+    WholeUnit position[3];     // added to every vertex when drawn; renderers use the low 16 bits
+    std::uint32_t reserved[3]; // zero; nothing reads or writes them
+    Vertex3 *vertices;         // vertexCount entries, relative to the origin
 };
 
 // Three corner indices; in a FaceList into the vertices, in a UvFaceList into the UvList.
@@ -52,7 +52,7 @@ struct UvList {
 };
 
 struct UvFaceList {
-    Index16 count;   // equals the FaceList count
+    Index16 count;     // equals the FaceList count
     Triangle16 *faces; // texture indices of corners a, b, c
 };
 

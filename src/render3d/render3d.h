@@ -8,10 +8,10 @@
 #include "common/pixel.h"
 #include "render3d/records.h"
 
-using Angle100 = float;          // an angle in hundredths of a radian: 157 is 1.57 rad
+using Angle100 = float;           // an angle in hundredths of a radian: 157 is 1.57 rad
 using ScreenCoord = std::int16_t; // a screen pixel coordinate; may lie off the screen
-using DepthUnit = std::int16_t;  // a depth in whole units, larger is nearer
-using Depth8 = std::int16_t;     // a DepthBuffer entry: 8 x depth, -16000 when empty
+using DepthUnit = std::int16_t;   // a depth in whole units, larger is nearer
+using Depth8 = std::int16_t;      // a DepthBuffer entry: 8 x depth, -16000 when empty
 
 // A cloud of points: the floating-point twin of Object3D. Every value is in whole units.
 struct Particle3 {
@@ -46,32 +46,26 @@ void moveObject(Object3D &object, std::int16_t dx, std::int16_t dy, std::int16_t
 void scaleObject(Object3D &object, float factor);
 // Turns the vertices, the first (low 16 bits of vertexCount) vertex normals and every face
 // normal about the origin: in the x-y plane by a, then x-z by b, then y-z by c.
-void rotateObject(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals,
-                  Angle100 a, Angle100 b, Angle100 c);
+void rotateObject(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a, Angle100 b,
+                  Angle100 c);
 
 // ---- Triangle fills over a 320x240 DepthBuffer (entry y * 320 + x) and screen.
 // The top row of a triangle and the right end of each span are never drawn; column 319 is
 // never written. Texture coordinates are whole texels; the texture has a row pitch of 256.
 
 // Stores the triangle's depth where it is nearer than the stored entry.
-void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
-                       ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
-                       ScreenCoord x3, ScreenCoord y3, DepthUnit z3,
-                       Depth8 *depth);
+void fillDepthTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
+                       ScreenCoord x3, ScreenCoord y3, DepthUnit z3, Depth8 *depth);
 // Copies texels where the triangle's depth equals the stored entry exactly.
-void fillTexturedTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
-                          ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
-                          ScreenCoord x3, ScreenCoord y3, DepthUnit z3,
-                          TexelCoord u1, TexelCoord v1, TexelCoord u2, TexelCoord v2,
-                          TexelCoord u3, TexelCoord v3,
-                          const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
+void fillTexturedTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
+                          ScreenCoord x3, ScreenCoord y3, DepthUnit z3, TexelCoord u1, TexelCoord v1, TexelCoord u2,
+                          TexelCoord v2, TexelCoord u3, TexelCoord v3, const Depth8 *depth, const Pixel32 *texture,
+                          Pixel32 *screen);
 // Adds texels (per channel, saturating at 255) where the depth equals the stored entry.
-void fillTexturedAddTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1,
-                             ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
-                             ScreenCoord x3, ScreenCoord y3, DepthUnit z3,
-                             TexelCoord u1, TexelCoord v1, TexelCoord u2, TexelCoord v2,
-                             TexelCoord u3, TexelCoord v3,
-                             const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen);
+void fillTexturedAddTriangle(ScreenCoord x1, ScreenCoord y1, DepthUnit z1, ScreenCoord x2, ScreenCoord y2, DepthUnit z2,
+                             ScreenCoord x3, ScreenCoord y3, DepthUnit z3, TexelCoord u1, TexelCoord v1, TexelCoord u2,
+                             TexelCoord v2, TexelCoord u3, TexelCoord v3, const Depth8 *depth, const Pixel32 *texture,
+                             Pixel32 *screen);
 
 // ---- Object renderers: every face whose corners all lie below the near limit (130; 150 for
 // renderEnvMappedAdd) is projected and filled, whichever way it faces. The face normals do
@@ -116,31 +110,28 @@ struct DepthPassRecord {
     int passesUntested = 0;
 };
 
-void renderDepth(const FaceList &faces, const Object3D &object, const NormalList &faceNormals,
-                 Depth8 *depth, DepthPassRecord *record = nullptr);
-void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs,
-                    const UvFaceList &uvFaces, const NormalList &faceNormals,
-                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+void renderDepth(const FaceList &faces, const Object3D &object, const NormalList &faceNormals, Depth8 *depth,
+                 DepthPassRecord *record = nullptr);
+void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs, const UvFaceList &uvFaces,
+                    const NormalList &faceNormals, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                     DepthPassRecord *record = nullptr);
-void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs,
-                       const UvFaceList &uvFaces, const NormalList &faceNormals,
-                       const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs, const UvFaceList &uvFaces,
+                       const NormalList &faceNormals, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                        DepthPassRecord *record = nullptr);
 void renderEnvMapped(const FaceList &faces, const Object3D &object, const NormalList &faceNormals,
-                     const NormalList &vertexNormals, const Depth8 *depth,
-                     const Pixel32 *environmentMap, Pixel32 *screen, DepthPassRecord *record = nullptr);
-void renderEnvMappedAdd(const FaceList &faces, const Object3D &object,
-                        const NormalList &faceNormals, const NormalList &vertexNormals,
-                        const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen,
-                        DepthPassRecord *record = nullptr);
+                     const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
+                     Pixel32 *screen, DepthPassRecord *record = nullptr);
+void renderEnvMappedAdd(const FaceList &faces, const Object3D &object, const NormalList &faceNormals,
+                        const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
+                        Pixel32 *screen, DepthPassRecord *record = nullptr);
 
 // ---- Dots, wireframe and particles: no depth buffer.
 
 // Each vertex as one pixel (red 178, green 229, blue 255), at two thirds of the face scale.
 void renderDots(const Object3D &object, Pixel32 *screen);
 // Each face as an additive triangle outline in the given colour.
-void renderWireframe(const FaceList &faces, const Object3D &object, std::uint8_t red,
-                     std::uint8_t green, std::uint8_t blue, Pixel32 *screen);
+void renderWireframe(const FaceList &faces, const Object3D &object, std::uint8_t red, std::uint8_t green,
+                     std::uint8_t blue, Pixel32 *screen);
 // Each particle as the 400x400 sprite added at a depth-dependent scale.
 void renderParticles(const ParticleSet &particles, Pixel32 *screen, const Pixel32 *sprite);
 // One pass of an exchange sort toward ascending particle z (farthest first), over

@@ -114,8 +114,7 @@ bool standsAsRecorded(const DepthPassRecord &record, const Object3D &object)
 // those the record's depth pass found (or an earlier colour pass narrowed them to), when the
 // record is of this mesh where it is now and of this depth buffer, whose corners it then
 // takes as they are; else null, and every row is walked.
-FaceRows *projectForColour(DepthPassRecord *record, const FaceList &faces, const Object3D &object,
-                           const Depth8 *depth)
+FaceRows *projectForColour(DepthPassRecord *record, const FaceList &faces, const Object3D &object, const Depth8 *depth)
 {
     if (record == nullptr || record->faces != &faces || record->object != &object || record->depth != depth ||
         record->rows.size() != static_cast<std::size_t>(std::max<int>(faces.count, 0)) ||
@@ -138,8 +137,7 @@ public:
     explicit HiddenFaces(DepthPassRecord *followed)
         : record_(followed), hidden_(fillsInUse().hidden),
           testing_(followed == nullptr || followed->hiddenTestPays || followed->passesUntested >= kRetestAfter)
-    {
-    }
+    {}
 
     bool hidden(const FillTriangle &t, const Depth8 *depth)
     {
@@ -225,8 +223,8 @@ void renderWithEnvMap(TexturedFill fill, int nearLimit, const FaceList &faces, c
 // stored depth wherever it could reach is passed over. A face the pass does not fill (a corner
 // at or beyond its near limit) is recorded with every row, since a colour pass with a farther
 // limit may still draw it.
-void renderDepth(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
-                 Depth8 *depth, DepthPassRecord *record)
+void renderDepth(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/, Depth8 *depth,
+                 DepthPassRecord *record)
 {
     projected.project(object);
     FaceRows *rows = nullptr;
@@ -245,34 +243,32 @@ void renderDepth(const FaceList &faces, const Object3D &object, const NormalList
                            rows);
 }
 
-void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs,
-                    const UvFaceList &uvFaces, const NormalList & /*faceNormals*/,
-                    const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen, DepthPassRecord *record)
+void renderTextured(const FaceList &faces, const Object3D &object, const UvList &uvs, const UvFaceList &uvFaces,
+                    const NormalList & /*faceNormals*/, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+                    DepthPassRecord *record)
 {
     renderWithUvList(copyingFill(), faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
 
-void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs,
-                       const UvFaceList &uvFaces, const NormalList & /*faceNormals*/,
-                       const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
+void renderTexturedAdd(const FaceList &faces, const Object3D &object, const UvList &uvs, const UvFaceList &uvFaces,
+                       const NormalList & /*faceNormals*/, const Depth8 *depth, const Pixel32 *texture, Pixel32 *screen,
                        DepthPassRecord *record)
 {
     renderWithUvList(addingFill(), faces, object, uvs, uvFaces, depth, texture, screen, record);
 }
 
 void renderEnvMapped(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
-                     const NormalList &vertexNormals, const Depth8 *depth,
-                     const Pixel32 *environmentMap, Pixel32 *screen, DepthPassRecord *record)
+                     const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
+                     Pixel32 *screen, DepthPassRecord *record)
 {
-    renderWithEnvMap(copyingFill(), kNearLimitFaces, faces, object, vertexNormals, depth, environmentMap,
-                     screen, record);
+    renderWithEnvMap(copyingFill(), kNearLimitFaces, faces, object, vertexNormals, depth, environmentMap, screen,
+                     record);
 }
 
-void renderEnvMappedAdd(const FaceList &faces, const Object3D &object,
-                        const NormalList & /*faceNormals*/, const NormalList &vertexNormals,
-                        const Depth8 *depth, const Pixel32 *environmentMap, Pixel32 *screen,
-                        DepthPassRecord *record)
+void renderEnvMappedAdd(const FaceList &faces, const Object3D &object, const NormalList & /*faceNormals*/,
+                        const NormalList &vertexNormals, const Depth8 *depth, const Pixel32 *environmentMap,
+                        Pixel32 *screen, DepthPassRecord *record)
 {
-    renderWithEnvMap(addingFill(), kNearLimitEnvAdd, faces, object, vertexNormals, depth,
-                     environmentMap, screen, record);
+    renderWithEnvMap(addingFill(), kNearLimitEnvAdd, faces, object, vertexNormals, depth, environmentMap, screen,
+                     record);
 }

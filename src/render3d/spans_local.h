@@ -49,9 +49,9 @@ constexpr int kTexelMax64 = 16320; // texel 255 in 64ths: a running coordinate n
 // has depth z + k * zStep, wrapped to 16 bits, and raises the entry to it if it is larger.
 // The span reached the buffer where that depth was at least the entry before the pixel.
 struct DepthSpan {
-    Depth8 *depthRow;  // column 0 of the row
-    int start, count;  // count >= 1, and start + count <= 319
-    Depth8 z, zStep;   // x8 depth just left of the first pixel, and per pixel
+    Depth8 *depthRow; // column 0 of the row
+    int start, count; // count >= 1, and start + count <= 319
+    Depth8 z, zStep;  // x8 depth just left of the first pixel, and per pixel
 };
 
 // A textured fill's span over the same columns. At each pixel, in order:

@@ -60,11 +60,10 @@ void turnAllScalar(Object3D &object, NormalList &vertexNormals, NormalList &face
 
 } // namespace
 
-
 namespace render3d_detail {
 
-void rotateObjectScalar(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a,
-                        Angle100 b, Angle100 c)
+void rotateObjectScalar(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a, Angle100 b,
+                        Angle100 c)
 {
     turnAllScalar(object, vertexNormals, faceNormals, turnsFor(a, b, c));
 }
@@ -72,8 +71,7 @@ void rotateObjectScalar(Object3D &object, NormalList &vertexNormals, NormalList 
 Turn turnFor(Angle100 angle)
 {
     const float q = angle / 100.0f;
-    return {static_cast<float>(std::cos(static_cast<double>(q))),
-            static_cast<float>(std::sin(static_cast<double>(q)))};
+    return {static_cast<float>(std::cos(static_cast<double>(q))), static_cast<float>(std::sin(static_cast<double>(q)))};
 }
 
 namespace {
@@ -94,8 +92,8 @@ TurnAllFunction simdTurnAll() { return nullptr; }
 
 } // namespace render3d_detail
 
-void rotateObject(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals,
-                  Angle100 a, Angle100 b, Angle100 c)
+void rotateObject(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a, Angle100 b,
+                  Angle100 c)
 {
     const Turns t = render3d_detail::turnsFor(a, b, c);
     if (const render3d_detail::TurnAllFunction turn = render3d_detail::simdTurnAll()) {

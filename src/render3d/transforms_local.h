@@ -51,17 +51,16 @@ inline void turnVector(T &x, T &y, T &z, const Turns &t)
     z = static_cast<T>(viaFloat(oy * t.c.s + oz * t.c.c));
 }
 
-using RotateFunction = void (*)(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals,
-                                Angle100 a, Angle100 b, Angle100 c);
+using RotateFunction = void (*)(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a,
+                                Angle100 b, Angle100 c);
 
 // The plain turn: the reference the vector one is held to, and the turn of a build without
 // vector code and of processors that run only Highway's emulation.
-void rotateObjectScalar(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals,
-                        Angle100 a, Angle100 b, Angle100 c);
+void rotateObjectScalar(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, Angle100 a, Angle100 b,
+                        Angle100 c);
 
 // The vertices, then the vertex normals, then the face normals turned by t.
-using TurnAllFunction = void (*)(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals,
-                                 const Turns &t);
+using TurnAllFunction = void (*)(Object3D &object, NormalList &vertexNormals, NormalList &faceNormals, const Turns &t);
 
 // The vector turn of the best target the processor runs, or null where there is none (a build
 // without vector code, or Highway's emulation). rotateObject uses it wherever it is not null.

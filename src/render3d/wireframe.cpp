@@ -8,8 +8,8 @@
 
 using namespace render3d_detail;
 
-void renderWireframe(const FaceList &faces, const Object3D &object, std::uint8_t red,
-                     std::uint8_t green, std::uint8_t blue, Pixel32 *screen)
+void renderWireframe(const FaceList &faces, const Object3D &object, std::uint8_t red, std::uint8_t green,
+                     std::uint8_t blue, Pixel32 *screen)
 {
     const Origin o = originOf(object);
     FillTriangle p;
