@@ -139,7 +139,9 @@ Pixel32 SceneHarness::step(const Scene &scene, float t, float dt)
     return centre;
 }
 
-constexpr std::array<SceneBenchCase, kSceneCount> kSceneBenchCases = {{
+namespace {
+// Listed by count: a scene added to the sequence without a case here does not compile.
+const auto kListedBenchCases = std::to_array<SceneBenchCase>({
     {&kScene1, 12.0f},
     {&kScene2, 42.0f},
     {&kScene3, 65.0f},
@@ -149,16 +151,10 @@ constexpr std::array<SceneBenchCase, kSceneCount> kSceneBenchCases = {{
     {&kScene7, 196.0f},
     {&kScene8, 219.0f},
     {&kScene9, 242.0f},
-}};
-// A scene added to the sequence without a case here would leave a null case behind.
-static_assert(
-    [] {
-        for (const SceneBenchCase &c : kSceneBenchCases)
-            if (c.scene == nullptr)
-                return false;
-        return true;
-    }(),
-    "every scene has a benchmark case");
+});
+} // namespace
+static_assert(std::tuple_size_v<decltype(kListedBenchCases)> == kSceneCount, "every scene has a benchmark case");
+const std::array<SceneBenchCase, kSceneCount> kSceneBenchCases = kListedBenchCases;
 
 void writePpm(const std::vector<Pixel32> &frame, int width, int height, const std::string &path)
 {

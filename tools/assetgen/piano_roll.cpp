@@ -17,26 +17,12 @@ namespace {
 
 Rgb fromPixel(std::uint32_t p) { return rgb(int(p >> 16) & 0xFF, int(p >> 8) & 0xFF, int(p) & 0xFF); }
 
-constexpr std::array<const char *, kSceneCount> kSectionNames = {
-    "1 intro, A minor",
-    "2 theme A, A minor",
-    "3 theme B, C major",
-    "4 drive, D minor",
-    "5 breakdown and groove, D minor",
-    "6 water, F major",
-    "7 groove, A minor",
-    "8 climax, B minor",
-    "9 outro, A minor",
-};
-// A scene added to the demo without its name here would leave a null caption.
-static_assert(
-    [] {
-        for (const char *name : kSectionNames)
-            if (name == nullptr)
-                return false;
-        return true;
-    }(),
-    "every section has a name");
+// Listed by count: a scene added to the demo without its name here does not compile.
+constexpr auto kSectionNames =
+    std::to_array<const char *>({"1 intro, A minor", "2 theme A, A minor", "3 theme B, C major", "4 drive, D minor",
+                                 "5 breakdown and groove, D minor", "6 water, F major", "7 groove, A minor",
+                                 "8 climax, B minor", "9 outro, A minor"});
+static_assert(kSectionNames.size() == kSceneCount, "every section has a name");
 
 } // namespace
 
