@@ -446,9 +446,8 @@ EndingFacts analyseEnding(const std::vector<float> &s, int rate, double stop)
     return e;
 }
 
-std::vector<float> render(const std::vector<std::uint8_t> &module, int rate)
+std::vector<float> renderToEnd(openmpt::module &mod, int rate)
 {
-    openmpt::module mod(module);
     std::vector<float> out, buffer(2 * 4096);
     for (;;) {
         const std::size_t n = mod.read_interleaved_stereo(rate, 4096, buffer.data());
@@ -457,6 +456,12 @@ std::vector<float> render(const std::vector<std::uint8_t> &module, int rate)
         out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * n));
     }
     return out;
+}
+
+std::vector<float> render(const std::vector<std::uint8_t> &module, int rate)
+{
+    openmpt::module mod(module);
+    return renderToEnd(mod, rate);
 }
 
 } // namespace soundcheck

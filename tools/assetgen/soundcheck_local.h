@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace openmpt {
+class module;
+}
+
 namespace soundcheck {
 
 struct Cell {
@@ -29,6 +33,9 @@ struct Grid {
                      static_cast<std::size_t>(channel)];
     }
 };
+
+// Renders the module from where it stands to its end: interleaved stereo at the rate.
+std::vector<float> renderToEnd(openmpt::module &mod, int rate);
 
 // Throws std::runtime_error on a file it cannot read.
 Grid playedGrid(const std::vector<std::uint8_t> &xm);

@@ -225,14 +225,7 @@ std::vector<float> renderOnly(const std::vector<std::uint8_t> &module, int rate,
         for (int i = 0; i < mod.get_num_instruments(); ++i)
             live->set_instrument_mute_status(i, std::find(instruments.begin(), instruments.end(), i + 1) ==
                                                     instruments.end());
-    std::vector<float> out, buffer(2 * 4096);
-    for (;;) {
-        const std::size_t n = mod.read_interleaved_stereo(rate, 4096, buffer.data());
-        if (n == 0)
-            break;
-        out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(2 * n));
-    }
-    return out;
+    return renderToEnd(mod, rate);
 }
 
 std::vector<double> strikeTimes(const std::vector<std::uint8_t> &xm, int channel, double from, double to)
